@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// An INI text file as the Windows build reads and writes it: GBK text, or
+// UTF-16LE throughout when the file begins with FF FE. Section and key names
+// match ignoring case; spaces and tabs around names and values are not part
+// of them. A write keeps every other byte of the file as it was: it replaces
+// the value in place, else adds the line at the end of its section, else adds
+// the section at the end of the file. Saving replaces the file atomically.
+//
+// Use the static one-shot functions to read or write a single value straight
+// from or to the file; load a document to read or change many values at once.
+class IniFile final
+{
+public:
+    IniFile() = default;
+
+    // Reads the file. A missing file gives an empty document and true; a file
+    // that exists but cannot be read gives false.
+    bool Load(const QString& path);
+    // Writes the whole document to path through a QSaveFile.
+    bool Save(const QString& path) const;
+
+    static IniFile FromBytes(const QByteArray& bytes);
+    QByteArray ToBytes() const;
+
+    bool IsUtf16() const { return utf16; }
+
+    std::optional<QString> Value(QStringView section, QStringView key) const;
+    QString GetString(QStringView section, QStringView key, const QString& def) const;
+    int GetInt(QStringView section, QStringView key, int def) const;
+
+    // Refuses (false, nothing changed) a value holding a line break or NUL, a
+    // key that is empty or holds '=', and a section holding ']': any of them
+    // would plant other lines in the file. A value GBK cannot hold turns a GBK
+    // document into UTF-16LE rather than losing characters.
+    bool SetValue(QStringView section, QStringView key, const QString& value);
+    bool SetInt(QStringView section, QStringView key, int value);
+
+    // One value straight from or to the file at path.
+    static QString ReadString(const QString& path, QStringView section, QStringView key,
+                              const QString& def);
+    static int ReadInt(const QString& path, QStringView section, QStringView key, int def);
+    static bool WriteString(const QString& path, QStringView section, QStringView key,
+                            const QString& value);
+    static bool WriteInt(const QString& path, QStringView section, QStringView key, int value);
+
+    // The leading optional sign and decimal digits of text; 0 when it does
+    // not begin with a number. Out-of-range numbers are clamped.
+    static int ParseInt(QStringView text);
+
+private:
+    struct Line
+    {
+        QByteArray raw; // encoded bytes without the line end
+        QByteArray end; // "\r\n", "\n" (encoded) or empty for a last line without one
+    };
+    struct Found
+    {
+        qsizetype sectionLine = -1; // line of "[section]", -1 when missing
+        qsizetype keyLine = -1;     // line of the key, -1 when missing
+        qsizetype insertAt = -1;    // where a new key line of the section goes
+    };
+
+    QString decode(const QByteArray& raw) const;
+    QByteArray encode(QStringView text) const;
+    Found find(QStringView section, QStringView key) const;
+    QByteArray newLineEnd() const;
+    void convertToUtf16();
+
+    QList<Line> lines;
+    bool utf16 = false;
+};

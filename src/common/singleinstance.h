@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// Keeps one copy of a program running per user session. The lock file says a
+// copy is running; the local server says that copy has a window to bring
+// forward, and it only listens while it has one. A second start that finds a
+// listening copy sends it "activate" and ends; one that finds the lock taken
+// but nobody listening (the first copy has no window yet) carries on.
+//
+// Both live in the user's runtime folder, named after the program and the
+// display, so each desktop session has its own copy.
+class SingleInstance final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the lock when it is free. When another copy holds it and
+    // listens, asks that copy to activate and returns true: this copy should
+    // end. Otherwise returns false.
+    bool ActivateRunningCopy();
+    bool HoldsLock() const;
+
+    // Listen for "activate" while a window of this copy exists. Never takes
+    // the name from another copy that is listening.
+    bool Listen();
+    void StopListening();
+    bool IsListening() const;
+
+    // Stops listening and lets the lock go, so a new copy can start.
+    void Release();
+
+    QString ServerPath() const { return serverPath; }
+    QString LockPath() const { return lockPath; }
+
+Q_SIGNALS:
+    void ActivateRequested();
+
+private:
+    void accept();
+
+    QString serverPath;
+    QString lockPath;
+    std::unique_ptr<QLockFile> lock;
+    QLocalServer* server = nullptr;
+};
