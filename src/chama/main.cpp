@@ -1,0 +1,23 @@
+#include "cchamadlg.h"
+#include "common/singleinstance.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+
+    // A second start brings the running copy forward and ends.
+    SingleInstance instance(u"chama-single-instance-854976258"_s);
+    if (instance.ActivateRunningCopy()) return 0;
+
+    CChamaDlg dlg;
+    dlg.LoadDictionaries();
+    QObject::connect(&instance, &SingleInstance::ActivateRequested, &dlg, &CChamaDlg::BringForward);
+    dlg.show();
+    instance.Listen();
+    dlg.exec();
+    return 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// Chama's program icon, for the window and the about box.
+QIcon ProgramIcon();
