@@ -1,0 +1,13 @@
+#include "wrongchars.h"
+
+#include "view/textclass.h"
+
+QString CollectWrongChars(const CHARDATA* begin, const CHARDATA* end)
+{
+    QString collected;
+    for (const CHARDATA* cell = begin; cell < end; ++cell) {
+        if (cell->typed != cell->target && IsChineseChar(cell->target))
+            collected.append(QChar(cell->target));
+    }
+    return collected;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "common/chardata.h"
+
+#include <QRect>
+#include <QSize>
+
+#include <memory>
+#include <vector>
+
+class CharMetrics;
+
+// A rectangle as the layout computes it: right and bottom lie just outside.
+struct ViewRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool IsNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    ViewRect Inset(int d) const { return {left + d, top + d, right - d, bottom - d}; }
+    QRect ToQRect() const { return QRect(left, top, right - left, bottom - top); }
+    friend bool operator==(const ViewRect&, const ViewRect&) = default;
+};
+
+// The spacing and margin settings the layout works with.
+struct LayoutOptions
+{
+    int charExtra = 0; // after every character
+    int rowExtra = 10; // between rows, and between line pairs in mode 1
+    int marginLeft = 25, marginTop = 25, marginRight = 25, marginBottom = 25;
+    int lineCount = 5; // lines per page, 0 = as many as fit
+};
+
+// How the typing view places its text: character widths through a width
+// cache, the text box of each view mode, and lines and pages laid into the
+// cells' x and y.
+class PageLayout final
+{
+public:
+    enum ViewMode { SingleLine = 0, LinePairs = 1, TwoBoxes = 2, Overlay = 3 };
+    enum FontFlag { ChineseFont = 1, EnglishFont = 2, BothFonts = 3 };
+    static constexpr int ReturnMarkWidth = 18; // both halves of the sprite
+    static constexpr int ReturnMarkHeight = 9;
+
+    explicit PageLayout(const CharMetrics* metrics = nullptr);
+    PageLayout(const PageLayout&) = delete;
+    PageLayout& operator=(const PageLayout&) = delete;
+
+    void SetMetrics(const CharMetrics* metrics) { this->metrics = metrics; }
+    const CharMetrics* Metrics() const { return metrics; }
+    void SetOptions(const LayoutOptions& options) { this->options = options; }
+    const LayoutOptions& Options() const { return options; }
+
+    // After a font was made anew: forgets its measured widths and takes the
+    // heights. The blank is measured again for the language last given.
+    void MakeFonts(int which);
+    // The blank is as wide as in the font of the text's language (English:
+    // the English font; Chinese and other: the Chinese font).
+    void MeasureBlank(int textLanguage);
+
+    int CharWidth(char16_t c)
+    {
+        const int w = widthCache[c];
+        return w != 0 ? w : measure(c);
+    }
+    int LineHeight() const { return lineHeight; }
+    int EnglishHeight() const { return englishHeight; }
+    int ChineseHeight() const { return chineseHeight; }
+
+    // Geometry of a view mode in a client area of the given size. With
+    // withKeyboard (mode 0 only) the box stays at the top and the keyboard
+    // gets the rest.
+    void ApplyViewMode(int mode, QSize client, bool withKeyboard);
+    int Mode() const { return mode; }
+    ViewRect Box() const { return box; }
+    ViewRect LowerBox() const { return lowerBox; } // mode 2 only
+    ViewRect Frame() const { return box.Inset(3); }
+    ViewRect LowerFrame() const { return lowerBox.IsNull() ? ViewRect{} : lowerBox.Inset(3); }
+    ViewRect TextRect() const { return textRect; }
+    ViewRect KeyboardArea() const { return keyboardArea; } // null without a keyboard
+    int TypedRowOffset() const { return typedRowOffset; }
+    int LinePitch() const { return linePitch; }
+    int LinesPerPage() const { return linesPerPage; }
+
+    // Lays out count cells (the terminator not included) from the first one
+    // into lines and pages. False when memory ran out.
+    bool Paginate(CHARDATA* cells, qsizetype count, int category);
+    // Lays out one line from start at (x0, y); returns the first cell of the
+    // next line.
+    qsizetype BreakLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
+                        bool blanksOnly);
+    // The first cell of each page, then the text end.
+    const std::vector<qsizetype>& PageStarts() const { return pageStarts; }
+    int PageCount() const { return int(pageStarts.empty() ? 0 : pageStarts.size() - 1); }
+    void ClearPages() { pageStarts.clear(); }
+
+    // The Wubi basic practice categories break lines only at blanks.
+    static bool BreaksOnlyAtBlanks(int category);
+
+private:
+    int measure(char16_t c);
+
+    const CharMetrics* metrics;
+    LayoutOptions options;
+    std::unique_ptr<int[]> widthCache;
+    int blankLanguage = -1;
+    int englishHeight = 0;
+    int chineseHeight = 0;
+    int lineHeight = 0;
+
+    int mode = SingleLine;
+    ViewRect box;
+    ViewRect lowerBox;
+    ViewRect textRect;
+    ViewRect keyboardArea;
+    int typedRowOffset = 0;
+    int linePitch = 0;
+    int linesPerPage = 1;
+
+    std::vector<qsizetype> pageStarts;
+};

@@ -1,0 +1,627 @@
+#include "fakehost.h"
+
+#include "aids/keyboardmodel.h"
+#include "dict/ccodedict.h"
+#include "lessons/lessoncategory.h"
+#include "results/testrecord.h"
+#include "view/fixedcharmetrics.h"
+#include "view/typingrun.h"
+
+#include <QTest>
+
+namespace {
+
+CCodeDict& wubi86()
+{
+    static CCodeDict dict;
+    if (!dict.IsLoaded()) dict.Load(QStringLiteral(KEYWELL_APP_DIR "winwb86U.dat"));
+    return dict;
+}
+
+// One run over a lesson, laid out with fixed widths: letters 8 pixels, other
+// characters 16, a line end 9 (half the return mark).
+struct Lesson
+{
+    FixedCharMetrics metrics{8, 16, 16};
+    FakeHost host;
+    FakeClock clock;
+    TypingRun run{&host, &clock};
+
+    Lesson(int category, const QString& text, int mode = PageLayout::Overlay,
+           QSize client = QSize(600, 400), int keyboardKind = -1)
+    {
+        ResetLessonCategories();
+        run.Layout().SetMetrics(&metrics);
+        run.Layout().MakeFonts(PageLayout::BothFonts);
+        run.SetCategory(category);
+        run.SetDictionary(&wubi86());
+        run.ApplyViewMode(mode, client, keyboardKind, 9);
+        loaded = run.LoadText(text);
+        if (loaded) run.PlaceAfterLoad(false, 0, 0);
+    }
+
+    void type(const QString& keys)
+    {
+        for (QChar c : keys) run.TypeChar(c.unicode());
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) run.OnSecondTick();
+    }
+    QString typed() const
+    {
+        QString s;
+        for (qsizetype i = run.RunStart(); i < run.Caret(); ++i) s += QChar(run.Cells()[i].typed);
+        return s;
+    }
+
+    bool loaded = false;
+};
+
+} // namespace
+
+class TestTypingRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(wubi86().IsLoaded(), "winwb86U.dat must be built into the program folder");
+        // Test categories start on a random page by default; these tests
+        // want the first page unless they say otherwise.
+    }
+
+    void buildCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("targets");
+        QTest::addColumn<int>("language");
+
+        QTest::newRow("CR LF is one line end") << u"ab\r\ncd"_qs << u"ab\rcd"_qs << 1;
+        QTest::newRow("lone CR and LF") << u"a\rb\nc"_qs << u"a\rb\rc"_qs << 1;
+        QTest::newRow("LF CR is two line ends") << u"a\n\rb"_qs << u"a\r\rb"_qs << 1;
+        QTest::newRow("TAB and zero are blanks") << (u"a\tb"_qs + QChar(0) + u"c"_qs)
+                                                 << u"a b c"_qs << 1;
+        QTest::newRow("trailing CR LF") << u"中文\r\n"_qs << u"中文\r"_qs << 0;
+        QTest::newRow("Hangul alone is other") << u"한국어"_qs << u"한국어"_qs << 2;
+        QTest::newRow("Hangul with a blank is English") << u"한국 어"_qs << u"한국 어"_qs << 1;
+    }
+    void buildCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, targets);
+        QFETCH(int, language);
+        Lesson l(CatEngText, text);
+        QVERIFY(l.loaded);
+        QCOMPARE(l.run.TextLength(), targets.size());
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            QCOMPARE(l.run.Cells()[i].target, targets[i].unicode());
+            QCOMPARE(l.run.Cells()[i].typed, 0);
+        }
+        QCOMPARE(l.run.Cells()[targets.size()].target, 0); // terminator
+        QCOMPARE(l.run.Language(), language);
+        QCOMPARE(l.run.Caret(), 0);
+        QCOMPARE(l.run.RunStart(), 0);
+    }
+
+    void emptyTextIsNoLesson()
+    {
+        Lesson l(CatEngText, QString());
+        QVERIFY(!l.loaded);
+        QVERIFY(!l.run.HasLesson());
+        l.type(u"a"_qs);
+        l.run.TypeBackspace();
+        QVERIFY(!l.run.IsRunning());
+        QCOMPARE(l.run.Caret(), TypingRun::NoPosition);
+    }
+
+    void judging_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("soundTip");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("wrongChinese");
+        QTest::addColumn<int>("sounds");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("typed");
+
+        // Articles and tests: nothing refused but Enter mid-line and wide characters.
+        QTest::newRow("article: wrong letter taken silently")
+            << int(CatEngText) << u"abc def"_qs << u"axc"_qs << true << 3 << 2 << 0 << 0 << true << u"axc"_qs;
+        QTest::newRow("Enter mid-line does nothing")
+            << int(CatEngText) << u"ab\rcd"_qs << u"\r"_qs << true << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("Enter at a line end is right")
+            << int(CatEngText) << u"a\rcd"_qs << u"a\r"_qs << true << 2 << 2 << 0 << 0 << true << u"a\r"_qs;
+        QTest::newRow("narrow letter at a line end is taken wrong")
+            << int(CatEngText) << u"a\rcd"_qs << u"ab"_qs << true << 2 << 1 << 0 << 0 << true << u"ab"_qs;
+        QTest::newRow("Chinese character refused in English text")
+            << int(CatEngText) << u"abc"_qs << u"中"_qs << true << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("letter for a Chinese character counts wrong Chinese")
+            << int(CatChiTest) << u"中国人"_qs << u"a"_qs << true << 1 << 0 << 1 << 0 << true << u"a"_qs;
+        QTest::newRow("comma for full-width comma is wrong, not wrong Chinese")
+            << int(CatChiTest) << u"，中国"_qs << u","_qs << true << 1 << 0 << 0 << 0 << true << u","_qs;
+        QTest::newRow("blank is taken for a wide target")
+            << int(CatChiTest) << u"中国人"_qs << u" 国"_qs << true << 2 << 1 << 1 << 0 << true << u" 国"_qs;
+        QTest::newRow("Chinese text typed right")
+            << int(CatWbText) << u"中国人民"_qs << u"中国人"_qs << true << 3 << 3 << 0 << 0 << true << u"中国人"_qs;
+
+        // Key practice: a wrong key is refused where an ASCII key is expected.
+        QTest::newRow("key practice: wrong letter refused with sound, run started")
+            << int(CatBaseKey) << u"asdf"_qs << u"x"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+        QTest::newRow("key practice: refused key then the right one")
+            << int(CatBaseKey) << u"asdf"_qs << u"xas"_qs << true << 2 << 2 << 0 << 1 << true << u"as"_qs;
+        QTest::newRow("key practice: wrong key at a line end refused")
+            << int(CatBaseKey) << u"a\rb"_qs << u"ax"_qs << true << 1 << 1 << 0 << 1 << true << u"a"_qs;
+        QTest::newRow("key practice: wrong key on a Chinese target taken")
+            << int(CatBaseKey) << u"中as"_qs << u"x"_qs << true << 1 << 0 << 1 << 1 << true << u"x"_qs;
+        QTest::newRow("key practice: no sound with the setting off")
+            << int(CatBaseKey) << u"asdf"_qs << u"x"_qs << false << 0 << 0 << 0 << 0 << true << QString();
+        QTest::newRow("number keys: wrong digit refused")
+            << int(CatNumKey) << u"123"_qs << u"4"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+
+        // Radical practice: the first letter of the code stands for the character.
+        QTest::newRow("radical: code letter is right and shows the radical")
+            << int(CatZigen86) << u"王木王"_qs << u"gs"_qs << true << 2 << 2 << 0 << 0 << true << u"王木"_qs;
+        QTest::newRow("radical: capital letter folds to the code")
+            << int(CatZigen86) << u"王木王"_qs << u"GS"_qs << true << 2 << 2 << 0 << 0 << true << u"王木"_qs;
+        QTest::newRow("radical: other letter refused")
+            << int(CatZigen86) << u"王木王"_qs << u"h"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+        QTest::newRow("radical: the character itself is no code")
+            << int(CatZigen86) << u"王木王"_qs << u"王"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+        QTest::newRow("radical: no entry, ASCII target refused")
+            << int(CatZigen86) << u"x王"_qs << u"y"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+        QTest::newRow("radical: no entry, ASCII target right")
+            << int(CatZigen86) << u"x王王"_qs << u"xg"_qs << true << 2 << 2 << 0 << 0 << true << u"x王"_qs;
+        QTest::newRow("radical: no entry, other target taken wrong")
+            << int(CatZigen86) << u"é王"_qs << u"y"_qs << true << 1 << 0 << 0 << 1 << true << u"y"_qs;
+    }
+    void judging()
+    {
+        QFETCH(int, category);
+        QFETCH(QString, text);
+        QFETCH(QString, keys);
+        QFETCH(bool, soundTip);
+        Lesson l(category, text);
+        QVERIFY(l.loaded);
+        RunOptions options;
+        options.soundTip = soundTip;
+        l.run.SetOptions(options);
+        l.type(keys);
+        QTEST(int(l.run.Caret()), "caret");
+        QTEST(int(l.run.RightCount()), "right");
+        QTEST(int(l.run.WrongChineseCount()), "wrongChinese");
+        QTEST(l.host.sounds, "sounds");
+        QTEST(l.run.IsRunning(), "running");
+        QTEST(l.typed(), "typed");
+    }
+
+    void wideLetterRefusedAtLineEnd()
+    {
+        // With 10-pixel letters the 9-pixel return mark is narrower.
+        Lesson l(CatEngText, u"a\rcd"_qs);
+        l.metrics.SetWidths(10, 20);
+        l.run.Layout().MakeFonts(PageLayout::BothFonts);
+        l.type(u"ab"_qs);
+        QCOMPARE(l.run.Caret(), 1);
+        l.type(u" "_qs); // a blank is never too wide
+        QCOMPARE(l.run.Caret(), 2);
+    }
+
+    void radicalPracticeWithInputMethod()
+    {
+        Lesson l(CatZigen86, u"王木"_qs);
+        l.host.pointerHidden = true;
+        l.type(u"木"_qs);
+        QCOMPARE(l.host.messages, QStringList{u"在五笔字根练习下请将输入法切换为英文状态。"_qs});
+        QCOMPARE(l.run.Caret(), 0);
+        QCOMPARE(l.host.sounds, 1);
+        l.type(u"g"_qs);
+        QCOMPARE(l.run.Caret(), 1);
+        QCOMPARE(l.host.messages.size(), 1);
+    }
+
+    void wrongKeyMarksTheKeyboard()
+    {
+        Lesson l(CatBaseKey, u"asdf"_qs, PageLayout::SingleLine, QSize(885, 660), KbEnglish);
+        KeyboardModel* kb = l.run.Keyboard();
+        QVERIFY(kb);
+        QCOMPARE(kb->TargetKey(0), int('a'));
+        l.host.keys.leftShift = true;
+        l.type(u"S"_qs);
+        QCOMPARE(kb->TypedKey(), int('S'));
+        QCOMPARE(kb->TypedShift(), KeyboardModel::LeftShiftKey);
+        l.host.keys.leftShift = false;
+        l.type(u"a"_qs);
+        QCOMPARE(kb->TargetKey(0), int('s'));
+        QCOMPARE(kb->TypedKey(), -1); // a new target clears the mark
+        l.type(u"sdf"_qs);            // the end of the text clears the keyboard
+        QCOMPARE(l.host.dialogs.size(), 1);
+    }
+
+    void backspace()
+    {
+        Lesson l(CatChiTest, u"中国人民"_qs);
+        l.run.TypeBackspace(); // no run yet
+        QCOMPARE(l.run.BackspaceCount(), 0u);
+        QCOMPARE(l.run.Caret(), 0);
+
+        l.type(u"中x"_qs);
+        QCOMPARE(l.run.RightCount(), 1u);
+        QCOMPARE(l.run.WrongChineseCount(), 1u);
+        l.run.TypeBackspace();
+        QCOMPARE(l.run.Caret(), 1);
+        QCOMPARE(l.run.WrongChineseCount(), 0u);
+        QCOMPARE(l.run.FocusStart(), 1);
+        l.run.TypeBackspace();
+        QCOMPARE(l.run.Caret(), 0);
+        QCOMPARE(l.run.RightCount(), 0u);
+        l.run.TypeBackspace(); // never behind the run's start
+        QCOMPARE(l.run.Caret(), 0);
+        QCOMPARE(l.run.BackspaceCount(), 2u);
+        QVERIFY(l.host.pointerHidden);
+    }
+
+    void backspaceTurnsBackAPage()
+    {
+        // Single-line mode: every line is a page.
+        Lesson l(CatEngText, u"ab\rcd\ref"_qs, PageLayout::SingleLine);
+        QCOMPARE(l.run.PageCount(), 3);
+        l.type(u"ab\r"_qs);
+        QCOMPARE(l.run.CurrentPage(), 1);
+        QCOMPARE(l.run.Caret(), 3); // the next page's first cell
+        QCOMPARE(l.run.PageStart(), 3);
+        l.run.TypeBackspace();
+        QCOMPARE(l.run.CurrentPage(), 0);
+        QCOMPARE(l.run.Caret(), 2);
+        QCOMPARE(l.run.RunStart(), 0);
+    }
+
+    void speed_data()
+    {
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<QString>("speedLine");
+
+        QTest::newRow("45 in 30 s") << 45 << 0 << 30 << 90 << u"速度: 90 字符/分"_qs;
+        QTest::newRow("wrong ones do not count") << 45 << 20 << 30 << 90 << u"速度: 90 字符/分"_qs;
+        QTest::newRow("none right") << 0 << 5 << 30 << 0 << u"速度: 0 字符/分"_qs;
+        QTest::newRow("below one per minute") << 1 << 0 << 61 << 0 << u"速度: < 1 字符/分"_qs;
+        QTest::newRow("truncated") << 7 << 0 << 3 << 140 << u"速度: 140 字符/分"_qs;
+        QTest::newRow("truncated down") << 10 << 0 << 7 << 85 << u"速度: 85 字符/分"_qs;
+    }
+    void speed()
+    {
+        QFETCH(int, right);
+        QFETCH(int, wrong);
+        QFETCH(int, seconds);
+        Lesson l(CatEngText, QString(200, u'a'));
+        l.type(QString(right, u'a') + QString(wrong, u'b'));
+        QCOMPARE(l.run.StatusTexts()[2], u"速度:"_qs);
+        l.ticks(seconds);
+        QTEST(l.run.CurrentSpeed(), "speed");
+        QTEST(l.run.StatusTexts()[2], "speedLine");
+        QCOMPARE(l.run.ElapsedSeconds(), seconds);
+        QCOMPARE(l.run.SpeedSamples().size(), seconds + 1);
+        QCOMPARE(l.run.SpeedSamples().first(), 0);
+        QCOMPARE(int(l.run.SpeedSamples().last()), l.run.CurrentSpeed());
+    }
+
+    void bestSpeedAndSamples()
+    {
+        Lesson l(CatEngText, QString(200, u'a'));
+        l.type(u"aaaa"_qs);
+        l.ticks(1); // 240
+        l.ticks(1); // 120
+        l.type(u"aaaaaaaa"_qs);
+        l.ticks(1); // 240
+        l.ticks(1); // 180
+        QCOMPARE(l.run.SpeedSamples(), (QList<quint16>{0, 240, 120, 240, 180}));
+        QCOMPARE(l.run.BestSpeed(), 240);
+    }
+
+    void accuracy_data()
+    {
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("nothing typed") << 0 << 0 << u"0 %"_qs << u"正确率:"_qs;
+        QTest::newRow("all right") << 8 << 0 << u"100 %"_qs << u"正确率: 100 %"_qs;
+        QTest::newRow("three of four") << 3 << 1 << u"75 %"_qs << u"正确率: 75 %"_qs;
+        QTest::newRow("98.50") << 197 << 3 << u"98.5 %"_qs << u"正确率: 98.5 %"_qs;
+        QTest::newRow("90.10") << 901 << 99 << u"90.1 %"_qs << u"正确率: 90.1 %"_qs;
+        QTest::newRow("97.25") << 389 << 11 << u"97.25 %"_qs << u"正确率: 97.25 %"_qs;
+        QTest::newRow("one third") << 1 << 2 << u"33.33 %"_qs << u"正确率: 33.33 %"_qs;
+        QTest::newRow("none right") << 0 << 3 << u"0 %"_qs << u"正确率: 0 %"_qs;
+    }
+    void accuracy()
+    {
+        QFETCH(int, right);
+        QFETCH(int, wrong);
+        Lesson l(CatEngText, QString(1200, u'a'));
+        l.type(QString(right, u'a') + QString(wrong, u'b'));
+        QTEST(l.run.AccuracyText(), "text");
+        QTEST(l.run.StatusTexts()[3], "line");
+    }
+
+    void wholeTextRight()
+    {
+        Lesson l(CatEngTest, u"The end.\r"_qs);
+        l.ticks(0);
+        l.type(u"The"_qs);
+        l.ticks(2);
+        l.type(u" end.\r"_qs);
+        QCOMPARE(l.host.dialogs.size(), 1);
+        const TestOverInfo& info = l.host.dialogs.first();
+        QCOMPARE(info.accuracyText, u"100 %"_qs);
+        QCOMPARE(info.speedText, u"90 字符/分"_qs);
+        QCOMPARE(info.backspaceText, u"0"_qs);
+        QCOMPARE(info.Caption(), u"测试结束"_qs);
+        QVERIFY(!info.CanRestart());
+        QVERIFY(!info.CanGoNext());
+        QVERIFY(!info.CanCollect());
+        QCOMPARE(info.speedSamples, (QList<quint16>{0, 180, 90}));
+        QCOMPARE(l.host.records.size(), 1);
+        const RunResult& r = l.host.records.first().result;
+        QCOMPARE(l.host.records.first().type, u"EngTest"_qs);
+        QCOMPARE(r.speed, 90);
+        QCOMPARE(r.speedAgain, 90);
+        QCOMPARE(r.accuracy, 100.0f);
+        QCOMPARE(r.characters, 9u);
+        QCOMPARE(r.seconds, 2u);
+        QCOMPARE(r.startTime, ToOleDate(l.clock.now));
+        // Reset after the dialog; the next attempt starts on the page again.
+        QCOMPARE(l.run.RightCount(), 0u);
+        QCOMPARE(l.run.ElapsedSeconds(), 0);
+        QVERIFY(l.run.SpeedSamples().isEmpty());
+        QCOMPARE(l.run.Caret(), 0);
+        QVERIFY(!l.run.IsRunning());
+        QVERIFY(!l.host.timerOn);
+        QVERIFY(!l.host.buttons.value(1));
+        QVERIFY(!l.host.buttons.value(2));
+        QVERIFY(l.host.tipsRotating);
+    }
+
+    void recordType_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("Chinese") << u"中文测试。"_qs << u"ChiTest"_qs;
+        QTest::newRow("English text in the Chinese test") << u"plain words"_qs << u"EngTest"_qs;
+        QTest::newRow("no ASCII, no Chinese") << u"한국어한국어"_qs << u"OtherTest"_qs;
+    }
+    void recordType()
+    {
+        QFETCH(QString, text);
+        Lesson l(CatChiTest, text);
+        RunOptions options;
+        options.testModeRandomPage = false;
+        l.run.SetOptions(options);
+        l.type(text.left(2));
+        l.ticks(3);
+        l.run.StopRun(true);
+        QCOMPARE(l.host.records.size(), 1);
+        QTEST(l.host.records.first().type, "type");
+    }
+
+    void whenRecordsAreMade_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("showResult");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("test, 3 s, finish") << int(CatChiTest) << 3 << true << true;
+        QTest::newRow("test, 3 s, quiet stop") << int(CatEngTest) << 3 << false << true;
+        QTest::newRow("test, under a second") << int(CatChiTest) << 0 << true << false;
+        QTest::newRow("article practice") << int(CatWbText) << 30 << true << false;
+        QTest::newRow("key practice") << int(CatBaseKey) << 30 << false << false;
+        QTest::newRow("wrong-character practice") << int(CatWrongWord) << 30 << true << false;
+    }
+    void whenRecordsAreMade()
+    {
+        QFETCH(int, category);
+        QFETCH(int, seconds);
+        QFETCH(bool, showResult);
+        Lesson l(category, u"中文 text"_qs);
+        l.type(u"中"_qs);
+        l.ticks(seconds);
+        l.run.StopRun(showResult);
+        QTEST(!l.host.records.isEmpty(), "recorded");
+        QCOMPARE(l.host.dialogs.size(), showResult ? 1 : 0);
+        QVERIFY(!l.run.IsRunning());
+        // A quiet stop keeps the figures until the next load; a stop that
+        // was not running does nothing at all.
+        if (!showResult) QCOMPARE(l.run.ElapsedSeconds(), seconds);
+        l.run.StopRun(false);
+        QCOMPARE(l.host.records.size(), int(!l.host.records.isEmpty()));
+    }
+
+    void timeLimit()
+    {
+        Lesson l(CatEngText, u"abc"_qs);
+        l.type(u"a"_qs);
+        l.ticks(TypingRun::MaxSeconds);
+        QVERIFY(l.run.IsRunning());
+        QVERIFY(l.host.dialogs.isEmpty());
+        l.ticks(1);
+        QVERIFY(!l.run.IsRunning());
+        QCOMPARE(l.host.dialogs.size(), 1);
+        QCOMPARE(l.host.dialogs.first().speedSamples.size(), TypingRun::MaxSeconds + 2);
+        l.ticks(5); // ticks after the stop change nothing
+        QCOMPARE(l.run.ElapsedSeconds(), 0);
+    }
+
+    void pause()
+    {
+        Lesson l(CatEngText, u"abcdef"_qs);
+        l.type(u"ab"_qs);
+        l.ticks(2);
+        l.host.duringPause = [&l] {
+            QVERIFY(l.run.IsPaused());
+            QVERIFY(!l.run.IsRunning());
+            QVERIFY(!l.host.timerOn);
+            QVERIFY(!l.host.buttons.value(1));
+            l.ticks(10); // the clock stands still
+        };
+        l.run.PauseRun();
+        QCOMPARE(l.host.pauseDialogs, 1);
+        QCOMPARE(l.run.ElapsedSeconds(), 2);
+        QVERIFY(l.run.IsRunning());
+        QVERIFY(!l.run.IsPaused());
+        QVERIFY(l.host.timerOn);
+        QVERIFY(l.host.buttons.value(1));
+        l.run.StopRun(false);
+        l.run.PauseRun(); // not running: nothing
+        QCOMPARE(l.host.pauseDialogs, 1);
+    }
+
+    void startRunSetsButtonsAndClock()
+    {
+        Lesson l(CatEngText, QString(400, u'a'));
+        QVERIFY(l.run.PageCount() >= 2);
+        QVERIFY(l.host.buttons.value(7)); // next page while ready
+        l.clock.now = QDateTime(QDate(2020, 2, 3), QTime(4, 5, 6));
+        l.type(u"a"_qs);
+        QVERIFY(l.run.IsRunning());
+        QCOMPARE(l.run.StartTime(), l.clock.now);
+        QVERIFY(l.host.timerOn);
+        QVERIFY(l.host.buttons.value(1));
+        QVERIFY(l.host.buttons.value(2));
+        for (int b = 3; b <= 7; ++b) QVERIFY2(!l.host.buttons.value(b), "paging is off while running");
+        QVERIFY(!l.host.tipsRotating);
+    }
+
+    void continueAfterResult_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<bool>("saveCaretPos");
+        QTest::addColumn<bool>("randomPage");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("caretOffset"); // from the page start
+        QTest::addColumn<bool>("runStartAtCaret");
+
+        // 3 pages of 1 line each in single-line mode; typing stops on page 1.
+        QTest::newRow("end, keep the place") << int(CatEngText) << true << false << int(TestOverEnd) << 1 << 2 << true;
+        QTest::newRow("closed, keep the place") << int(CatEngText) << true << false << int(TestOverClosed) << 1 << 2 << true;
+        QTest::newRow("end, place not kept") << int(CatEngText) << false << false << int(TestOverEnd) << 1 << 0 << true;
+        QTest::newRow("restart") << int(CatEngText) << true << false << int(TestOverRestart) << 0 << 0 << true;
+        QTest::newRow("test with random pages") << int(CatEngTest) << true << true << int(TestOverEnd) << 2 << 0 << true;
+        QTest::newRow("test without random pages") << int(CatEngTest) << true << false << int(TestOverEnd) << 1 << 2 << true;
+    }
+    void continueAfterResult()
+    {
+        QFETCH(int, category);
+        QFETCH(bool, saveCaretPos);
+        QFETCH(bool, randomPage);
+        QFETCH(int, result);
+        Lesson l(category, u"abc\rdef\rghi\r"_qs, PageLayout::SingleLine);
+        RunOptions options;
+        options.saveCaretPos = saveCaretPos;
+        options.testModeRandomPage = randomPage;
+        l.run.SetOptions(options);
+        l.run.GoToPage(0, 0, true);
+        l.host.random = 2;
+        l.type(u"abc\rde"_qs);
+        l.host.dialogResult = result;
+        l.run.StopRun(true);
+        QTEST(l.run.CurrentPage(), "page");
+        QTEST(int(l.run.Caret() - l.run.PageStart()), "caretOffset");
+        QCOMPARE(l.run.RunStart() == l.run.Caret(), true);
+        QVERIFY(!l.run.IsRunning());
+        QCOMPARE(l.run.RightCount(), 0u);
+
+        // The next keystroke starts a new run from the caret, figures from zero.
+        const qsizetype at = l.run.Caret();
+        l.run.TypeChar(l.run.Cells()[at].target);
+        QVERIFY(l.run.IsRunning());
+        QCOMPARE(l.run.RunStart(), at);
+        QCOMPARE(l.run.RightCount(), 1u);
+        QCOMPARE(l.run.TypedCount(), 1);
+    }
+
+    void radicalAfterKeepingThePlace()
+    {
+        // The codes are freed with the run; the kept place must still be
+        // judged by the code, not by the radical itself.
+        Lesson l(CatZigen86, u"王木王木"_qs);
+        l.type(u"gs"_qs);
+        l.run.StopRun(true);
+        QCOMPARE(l.run.Caret(), 2);
+        QCOMPARE(l.run.CodeCount(), 1);
+        l.type(u"g"_qs);
+        QCOMPARE(l.run.Caret(), 3);
+        QCOMPARE(l.run.RightCount(), 1u);
+    }
+
+    void nextLesson()
+    {
+        Lesson l(CatBaseKey, u"ab"_qs);
+        l.host.course = QStringList{u"Data\\英文打字\\基本键位\\B06.txt"_qs};
+        l.host.openLesson = [&l](const QString&) {
+            if (!l.run.LoadText(u"next lesson"_qs)) return false;
+            l.run.PlaceAfterLoad(false, 0, 0);
+            return true;
+        };
+        l.host.dialogResult = TestOverNextLesson;
+        l.type(u"ab"_qs);
+        QCOMPARE(l.host.dialogs.size(), 1);
+        QVERIFY(l.host.dialogs.first().CanGoNext());
+        QCOMPARE(l.host.dialogs.first().Caption(), u"练习结束"_qs);
+        QVERIFY(l.host.dialogs.first().CanRestart());
+        QCOMPARE(l.host.opened, QStringList{u"Data\\英文打字\\基本键位\\B06.txt"_qs});
+        QCOMPARE(l.run.TextLength(), 11);
+        QCOMPARE(l.run.Caret(), 0);
+    }
+
+    void nextLessonOnlyAtTheEnd()
+    {
+        Lesson l(CatBaseKey, u"abcd"_qs);
+        l.host.course = QStringList{u"B06.txt"_qs};
+        l.type(u"ab"_qs);
+        l.run.StopRun(true); // F4 before the end
+        QVERIFY(!l.host.dialogs.first().CanGoNext());
+    }
+
+    void nextLessonMissing()
+    {
+        // The course ran out (every lesson deleted): a new attempt here.
+        Lesson l(CatBaseKey, u"ab\rcd"_qs);
+        RunOptions options;
+        options.saveCaretPos = true;
+        l.run.SetOptions(options);
+        l.host.course = QStringList{u"gone.txt"_qs};
+        l.host.dialogResult = TestOverNextLesson;
+        l.type(u"ab\rcd"_qs);
+        QCOMPARE(l.host.opened, QStringList{u"gone.txt"_qs});
+        QCOMPARE(l.run.Caret(), l.run.PageStart());
+        QCOMPARE(l.run.TextLength(), 5);
+    }
+
+    void collectWrongCharacters()
+    {
+        Lesson l(CatChiTest, u"的了的是的了"_qs);
+        l.type(u"x了yzw了"_qs);
+        QCOMPARE(l.host.dialogs.size(), 1);
+        QCOMPARE(l.host.collectedInDialog, u"的的是的"_qs);
+        QCOMPARE(l.host.dialogs.first().wrongChineseCount, 4u);
+        QVERIFY(l.host.dialogs.first().CanCollect());
+    }
+
+    void englishTextCannotCollect()
+    {
+        Lesson l(CatEngText, u"abc"_qs);
+        l.type(u"xyz"_qs);
+        QVERIFY(!l.host.dialogs.first().CanCollect());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTypingRun)
+#include "tst_typingrun.moc"
