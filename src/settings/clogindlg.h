@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The sign-in dialog: pick a known user or type a new name. Accepting
+// remembers the name in Config.ini as the last user; the name is then the
+// signed-in user's. "退出" ends the program.
+class CLoginDlg final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int BackgroundWidth = 390;
+    static constexpr int BackgroundHeight = 312;
+
+    explicit CLoginDlg(QWidget* parent = nullptr);
+
+    // The signed-in name, once the dialog was accepted.
+    QString UserName() const { return name; }
+
+    // The picture behind the controls, 390 x 312, 24 bits.
+    static QImage BackgroundPicture();
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fillList();
+    int findExact(const QString& text) const;
+    void selectRow(int row);
+    void editChanged(const QString& text);
+    void listChanged();
+    void deleteUser();
+    void setEditText(const QString& text);
+
+    QLabel* label;
+    QLineEdit* edit;
+    QListWidget* list;
+    QPushButton* okButton;
+    QPushButton* exitButton;
+    QPushButton* deleteButton;
+    QImage background;
+
+    QString name;
+    QString remembered;
+    bool selecting = false; // the program moves the selection, not the user
+};

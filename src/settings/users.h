@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The users of this program folder: a user exists exactly when
+// Users/<name>.tcfg exists; Users/<name>/ holds the user's data, and
+// Config.ini remembers who signed in last.
+class Users final
+{
+public:
+    enum NameCheck { NameOk, NameEmpty, NameForbidden, NameTooLong };
+    enum DeleteStep { FileStep = 1, FolderStep = 2 };
+
+    static constexpr int MaxPath = 260;
+    // What Config.ini's last user name is read into, without its terminator.
+    static constexpr int MaxLastUserName = 259;
+
+    static QString UsersFolder();                  // program folder + "Users/"
+    static QString SettingsPath(const QString& name); // Users/<name>.tcfg
+    static QString DataFolder(const QString& name);   // Users/<name>/
+    static QString WrongCharFolder(const QString& name); // Users/<name>/错字收集/
+    static QString ConfigPath();                   // program folder + "Config.ini"
+
+    // The names of the *.tcfg files in the users folder, in no set order.
+    static QStringList List();
+
+    // Checks a name that has been trimmed already, in this order: empty,
+    // forbidden characters (also "." and "..", which name no folder of
+    // its own), then the length of its settings path.
+    static NameCheck CheckName(const QString& name);
+
+    // Deletes the settings file and the data folder; a symbolic link among
+    // them is removed, never followed. Returns the steps that failed (0 on
+    // success); a missing file or folder is no failure.
+    static int Delete(const QString& name);
+
+    static QString LastUserName();
+    static bool SetLastUserName(const QString& name);
+};
