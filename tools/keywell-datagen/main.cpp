@@ -1,0 +1,398 @@
+// keywell-datagen: writes the data files the build generates.
+//   keywell-datagen wubi VERSION DICT FREQ OUTDIR
+//       the radical practice (字根练习) and basic practice (基础练习) lessons of
+//       Wubi VERSION (86 or 98) from its dictionary and a rime pinyin table
+//       whose weights give the character and word frequencies
+//   keywell-datagen sound FILE      a short soft beep (RIFF WAVE, 16-bit PCM)
+//   keywell-datagen picture FILE    a calm, seamlessly tiling background (BMP)
+#include "dict/ccodedict.h"
+#include "lessons/lessoncategory.h"
+#include "lessons/wubiradicals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <random>
+
+namespace {
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "keywell-datagen: " << message << Qt::endl;
+    return 1;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+    return file.commit();
+}
+
+// Lessons are written as the program writes its own text files: UTF-16LE
+// with its mark, lines ending in CR LF.
+QByteArray utf16Lesson(const QStringList& lines)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QString& line : lines) {
+        for (QChar c : line + u"\r\n"_qs) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+    }
+    return bytes;
+}
+
+// Items separated by blanks, perLine to a line.
+QStringList layOut(const QStringList& items, int perLine)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < items.size(); i += perLine) lines << items.mid(i, perLine).join(u' ');
+    return lines;
+}
+
+// A repeatable shuffle (the same output on every machine).
+template <typename T> void shuffle(QList<T>& list, std::mt19937& rng)
+{
+    for (qsizetype i = list.size() - 1; i > 0; --i) list.swapItemsAt(i, qsizetype(rng() % quint32(i + 1)));
+}
+
+constexpr char16_t zoneOrder[] = u"gfdsahjklmtrewqyuiopnbvcx";
+
+int keyRank(QChar c)
+{
+    for (int i = 0; i < 25; ++i)
+        if (zoneOrder[i] == c.unicode()) return i;
+    return 25;
+}
+
+bool byZoneOrder(const QString& a, const QString& b)
+{
+    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) return keyRank(a[i]) < keyRank(b[i]);
+    return a.size() < b.size();
+}
+
+// A character of GB2312's two levels of Chinese characters: the common set
+// the practice lessons draw from.
+bool isGb2312Hanzi(QStringView s)
+{
+    if (s.size() != 1) return false;
+    static QStringEncoder gbk("GBK");
+    const QByteArray b = gbk.encode(s);
+    if (b.size() != 2) return false;
+    const auto lead = uchar(b[0]);
+    const auto trail = uchar(b[1]);
+    return lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE;
+}
+
+// Frequencies from a rime table: "text<TAB>pinyin<TAB>weight" lines after
+// the "..." that ends the header; a text's weights add up over readings.
+bool readFrequencies(const QString& path, QHash<QString, double>& weights)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    bool body = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!body) {
+            body = line == u"...";
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() < 3) continue;
+        QString w = fields[2];
+        const bool percent = w.endsWith(u'%');
+        if (percent) w.chop(1);
+        bool ok = false;
+        const double weight = w.toDouble(&ok);
+        if (ok) weights[fields[0]] += weight;
+    }
+    return body;
+}
+
+struct Entry
+{
+    QString text;
+    QString code;
+    double weight = 0;
+};
+
+bool byWeight(const Entry& a, const Entry& b)
+{
+    if (a.weight != b.weight) return a.weight > b.weight;
+    return a.text < b.text;
+}
+
+QStringList texts(const QList<Entry>& entries)
+{
+    QStringList list;
+    for (const Entry& e : entries) list << e.text;
+    return list;
+}
+
+struct Lesson
+{
+    QString name;
+    QStringList lines;
+};
+
+QList<Lesson> radicalLessons(int version, const CCodeDict& dict, std::mt19937& rng, QString& error)
+{
+    // Each radical as the learner meets it: its key in radical practice is
+    // the first letter of its dictionary code, which must be the key it lies
+    // on. Radicals the dictionary does not know cannot be judged and are left
+    // out of the drills.
+    QList<QStringList> zones(5);
+    for (const WubiKeyRadicals& key : WubiRadicals(version)) {
+        QStringList typeable;
+        for (QChar radical : key.radicals) {
+            const DT* dt = dict.Find(QStringView(&radical, 1));
+            if (!dt) continue;
+            if (dt->Value().isEmpty() || dt->Value()[0] != QChar(key.key)) {
+                error = QStringLiteral("radical %1 lies on %2, but its code is %3")
+                            .arg(radical)
+                            .arg(QChar(key.key))
+                            .arg(dt->Value().toString());
+                return {};
+            }
+            typeable << QString(radical);
+        }
+        if (!typeable.isEmpty()) zones[WubiZone(key.key) - 1] << typeable.join(QString());
+    }
+
+    auto randomGroups = [&rng](const QString& pool, int groups, int size) {
+        QStringList line;
+        for (int g = 0; g < groups; ++g) {
+            QString group;
+            for (int i = 0; i < size; ++i) group += pool[qsizetype(rng() % quint32(pool.size()))];
+            line << group;
+        }
+        return line.join(u' ');
+    };
+
+    QList<Lesson> lessons;
+    QString learnt;
+    for (int z = 0; z < 5; ++z) {
+        Lesson lesson;
+        lesson.name = QStringLiteral("字根练习%1.txt").arg(z + 1, 2, 10, QLatin1Char('0'));
+        QString zonePool;
+        for (const QString& keyRadicals : zones[z]) {
+            // One key at a time: its radicals three times, then shuffled.
+            lesson.lines << QStringList(3, keyRadicals).join(u' ');
+            lesson.lines << randomGroups(keyRadicals, 4, 4);
+            zonePool += keyRadicals;
+        }
+        for (int i = 0; i < 6; ++i) lesson.lines << randomGroups(zonePool, 5, 5);
+        learnt += zonePool;
+        // Then everything learnt so far; the last lesson has all five zones.
+        const int review = z == 4 ? 12 : 4 + z;
+        for (int i = 0; i < review; ++i) lesson.lines << randomGroups(learnt, 5, 5);
+        lessons << lesson;
+    }
+    return lessons;
+}
+
+QList<Lesson> basicLessons(const CCodeDict& dict, const QHash<QString, double>& weights, std::mt19937& rng)
+{
+    QList<Entry> chars;
+    QList<Entry> words[4]; // two, three, four, five and more characters
+    for (quint32 i = 0; i < dict.EntryCount(); ++i) {
+        const DT& dt = dict.Entries()[i];
+        Entry e{dt.Key().toString(), dt.Value().toString(), weights.value(dt.Key().toString())};
+        if (e.code.isEmpty()) continue;
+        if (e.text.size() == 1) {
+            if (isGb2312Hanzi(e.text)) chars << e;
+            continue;
+        }
+        bool common = true;
+        double rarest = 0;
+        for (QChar c : e.text) {
+            common = common && isGb2312Hanzi(QStringView(&c, 1));
+            const double w = weights.value(QString(c));
+            rarest = c == e.text[0] ? w : qMin(rarest, w);
+        }
+        if (!common) continue;
+        // The frequency table stops at four characters; a longer word
+        // counts as common as its rarest character.
+        if (e.text.size() >= 5) e.weight = rarest;
+        if (e.weight > 0) words[qMin<qsizetype>(e.text.size(), 5) - 2] << e;
+    }
+    std::sort(chars.begin(), chars.end(), byWeight);
+    for (auto& list : words) std::sort(list.begin(), list.end(), byWeight);
+
+    QList<Entry> one, two, three, four;
+    for (const Entry& e : chars) {
+        switch (e.code.size()) {
+        case 1: one << e; break;
+        case 2: two << e; break;
+        case 3: three << e; break;
+        default: four << e; break;
+        }
+    }
+    auto byCode = [](const Entry& a, const Entry& b) { return byZoneOrder(a.code, b.code); };
+    std::sort(one.begin(), one.end(), byCode);
+    std::sort(two.begin(), two.end(), byCode);
+
+    QList<Lesson> lessons;
+    const QStringList& names = BuiltInLessons(CatWbBase86);
+
+    // 01: the 25 one-letter codes zone by zone, then all of them mixed.
+    {
+        Lesson lesson{names[0], {}};
+        const QStringList all = texts(one);
+        for (qsizetype z = 0; z < all.size(); z += 5) {
+            const QStringList zone = all.mid(z, 5);
+            lesson.lines << (zone + zone).join(u' ');
+            QStringList mixed = zone + zone;
+            shuffle(mixed, rng);
+            lesson.lines << mixed.join(u' ');
+        }
+        for (int i = 0; i < 8; ++i) {
+            QStringList mixed = all;
+            shuffle(mixed, rng);
+            lesson.lines << layOut(mixed, 13);
+        }
+        lessons << lesson;
+    }
+    // 02: two-letter codes in key order, then the most frequent of them mixed.
+    {
+        Lesson lesson{names[1], {}};
+        QChar first;
+        QStringList row;
+        for (const Entry& e : two) {
+            if (e.code[0] != first && !row.isEmpty()) {
+                lesson.lines << layOut(row, 13);
+                row.clear();
+            }
+            first = e.code[0];
+            row << e.text;
+        }
+        if (!row.isEmpty()) lesson.lines << layOut(row, 13);
+        QList<Entry> frequent = two;
+        std::sort(frequent.begin(), frequent.end(), byWeight);
+        QStringList mixed = texts(frequent.mid(0, 150));
+        shuffle(mixed, rng);
+        lesson.lines << layOut(mixed, 15);
+        lessons << lesson;
+    }
+    lessons << Lesson{names[2], layOut(texts(three.mid(0, 600)), 15)};
+    lessons << Lesson{names[3], layOut(texts(four.mid(0, 600)), 15)};
+    lessons << Lesson{names[4], layOut(texts(words[0].mid(0, 600)), 10)};
+    lessons << Lesson{names[5], layOut(texts(words[1].mid(0, 400)), 8)};
+    lessons << Lesson{names[6], layOut(texts(words[2].mid(0, 400)), 6)};
+    lessons << Lesson{names[7], layOut(texts(words[3].mid(0, 200)), 4)};
+    lessons << Lesson{names[8], layOut(texts(chars.mid(0, 1500)), 15)};
+    lessons << Lesson{names[9], layOut(texts(chars.mid(1500, 1500)), 15)};
+    return lessons;
+}
+
+int wubi(const QStringList& args)
+{
+    if (args.size() != 4) return fail(u"usage: wubi VERSION DICT FREQ OUTDIR"_qs);
+    const int version = args[0].toInt();
+    if (version != 86 && version != 98) return fail(u"VERSION is 86 or 98"_qs);
+    CCodeDict dict;
+    if (!dict.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_qs);
+    QHash<QString, double> weights;
+    if (!readFrequencies(args[2], weights)) return fail(args[2] + u": not a readable rime table"_qs);
+    const QString out = QDir(args[3]).absolutePath() + u'/';
+
+    std::mt19937 rng{quint32(version)};
+    QString error;
+    const QList<Lesson> radicals = radicalLessons(version, dict, rng, error);
+    if (!error.isEmpty()) return fail(error);
+    for (const Lesson& lesson : radicals)
+        if (!writeFile(out + u"字根练习/"_qs + lesson.name, utf16Lesson(lesson.lines)))
+            return fail(u"cannot write "_qs + lesson.name);
+    for (const Lesson& lesson : basicLessons(dict, weights, rng))
+        if (!writeFile(out + u"基础练习/"_qs + lesson.name, utf16Lesson(lesson.lines)))
+            return fail(u"cannot write "_qs + lesson.name);
+    return 0;
+}
+
+// 0.18 s of a 660 Hz tone with a soft start and a long fade, mono 16-bit.
+int sound(const QString& path)
+{
+    constexpr int rate = 22050;
+    constexpr int samples = rate * 18 / 100;
+    QByteArray data(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i) {
+        const double t = double(i) / rate;
+        const double attack = qMin(1.0, t / 0.008);
+        const double decay = std::exp(-t * 18.0);
+        const double tone = std::sin(2 * std::numbers::pi * 660 * t) + 0.25 * std::sin(2 * std::numbers::pi * 1320 * t);
+        qToLittleEndian<qint16>(qint16(std::lround(tone * attack * decay * 0.3 * 32767 / 1.25)), data.data() + 2 * i);
+    }
+    QByteArray wav;
+    auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    wav.append("RIFF");
+    u32(quint32(36 + data.size()));
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(quint32(data.size()));
+    wav.append(data);
+    return writeFile(path, wav) ? 0 : fail(u"cannot write "_qs + path);
+}
+
+// Pale celadon with slow, soft waves; every wave has a whole number of
+// periods across the tile, so tiled copies meet without a seam.
+int picture(const QString& path)
+{
+    constexpr int size = 256;
+    QImage image(size, size, QImage::Format_RGB32);
+    const double tau = 2 * std::numbers::pi;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double u = double(x) / size;
+            const double v = double(y) / size;
+            const double wave = std::sin(tau * (v * 2 + 0.35 * std::sin(tau * u)));
+            const double swell = std::sin(tau * (u + v)) * std::cos(tau * (u - 2 * v));
+            const double shade = 0.6 * wave + 0.4 * swell; // -1 .. 1
+            image.setPixel(x, y, qRgb(int(std::lround(232 + 5 * shade)), int(std::lround(242 + 4 * shade)),
+                                      int(std::lround(236 + 6 * shade))));
+        }
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
+        return fail(u"cannot write "_qs + path);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) return fail(u"usage: keywell-datagen wubi|sound|picture ..."_qs);
+    const QString command = args.takeFirst();
+    if (command == u"wubi") return wubi(args);
+    if (command == u"sound" && args.size() == 1) return sound(args[0]);
+    if (command == u"picture" && args.size() == 1) return picture(args[0]);
+    return fail(u"usage: keywell-datagen wubi|sound|picture ..."_qs);
+}
