@@ -86,11 +86,11 @@ QByteArray AddTestRecord(const QByteArray& blob, const TestRecord& record)
     return WriteTestRecords(records);
 }
 
-QString RecordTypeName(int textLanguage)
+QString RecordTypeName(TextLanguage language)
 {
-    switch (textLanguage) {
-    case 0: return QStringLiteral("ChiTest");
-    case 1: return QStringLiteral("EngTest");
+    switch (language) {
+    case TextLanguage::Chinese: return QStringLiteral("ChiTest");
+    case TextLanguage::English: return QStringLiteral("EngTest");
     default: return QStringLiteral("OtherTest");
     }
 }

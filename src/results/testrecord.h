@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lessons/lessontext.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -36,9 +38,9 @@ QByteArray WriteTestRecords(const QList<TestRecord>& records);
 // first and cut to the ten best.
 QByteArray AddTestRecord(const QByteArray& blob, const TestRecord& record);
 
-// The section a record of a text of this language goes to: "ChiTest" (0),
-// "EngTest" (1), "OtherTest" (anything else).
-QString RecordTypeName(int textLanguage);
+// The section a record of a text of this language goes to: "ChiTest",
+// "EngTest" or "OtherTest".
+QString RecordTypeName(TextLanguage language);
 
 // "%.2f" without trailing zeros and then without a trailing point:
 // 98.50 -> "98.5", 100.00 -> "100", 0 -> "0".

@@ -1,6 +1,6 @@
 #include "wrongchars.h"
 
-#include "view/textclass.h"
+#include "lessons/lessontext.h"
 
 QString CollectWrongChars(const CHARDATA* begin, const CHARDATA* end)
 {

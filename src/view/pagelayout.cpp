@@ -2,7 +2,6 @@
 
 #include "lessons/lessoncategory.h"
 #include "view/charmetrics.h"
-#include "view/textclass.h"
 
 #include <QChar>
 
@@ -61,18 +60,18 @@ void PageLayout::MakeFonts(int which)
         std::fill(widthCache.get(), widthCache.get() + 128, 0);
         widthCache[Return] = ReturnMarkWidth / 2;
     }
-    if (blankLanguage >= 0) MeasureBlank(blankLanguage);
+    if (blankLanguage >= 0) MeasureBlank(TextLanguage(blankLanguage));
     englishHeight = metrics ? metrics->EnglishHeight() : 0;
     chineseHeight = metrics ? metrics->ChineseHeight() : 0;
     lineHeight = std::max(englishHeight, chineseHeight);
 }
 
-void PageLayout::MeasureBlank(int textLanguage)
+void PageLayout::MeasureBlank(TextLanguage language)
 {
-    blankLanguage = textLanguage;
+    blankLanguage = int(language);
     if (!metrics) return;
-    widthCache[Blank] = textLanguage == LanguageEnglish ? metrics->EnglishWidth(Blank)
-                                                        : metrics->ChineseWidth(Blank);
+    widthCache[Blank] = language == TextLanguage::English ? metrics->EnglishWidth(Blank)
+                                                          : metrics->ChineseWidth(Blank);
 }
 
 int PageLayout::measure(char16_t c)
@@ -81,7 +80,8 @@ int PageLayout::measure(char16_t c)
     if (!metrics) return 0;
     int w;
     if (c == Blank)
-        w = blankLanguage == LanguageEnglish ? metrics->EnglishWidth(c) : metrics->ChineseWidth(c);
+        w = blankLanguage == int(TextLanguage::English) ? metrics->EnglishWidth(c)
+                                                        : metrics->ChineseWidth(c);
     else
         w = c < 128 ? metrics->EnglishWidth(c) : metrics->ChineseWidth(c);
     widthCache[c] = w;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/chardata.h"
+#include "lessons/lessontext.h"
 
 #include <QRect>
 #include <QSize>
@@ -57,7 +58,7 @@ public:
     void MakeFonts(int which);
     // The blank is as wide as in the font of the text's language (English:
     // the English font; Chinese and other: the Chinese font).
-    void MeasureBlank(int textLanguage);
+    void MeasureBlank(TextLanguage language);
 
     int CharWidth(char16_t c)
     {
@@ -104,7 +105,7 @@ private:
     const CharMetrics* metrics;
     LayoutOptions options;
     std::unique_ptr<int[]> widthCache;
-    int blankLanguage = -1;
+    int blankLanguage = -1; // none measured yet
     int englishHeight = 0;
     int chineseHeight = 0;
     int lineHeight = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QRandomGenerator>
+#include "common/randombetween.h"
+#include "results/testrecord.h"
+
 #include <QString>
 
-struct RunResult;
+using RunResult = TestRecord;
 struct TestOverInfo;
 
 // The keyboard's lock and modifier state at one moment.
@@ -71,8 +73,5 @@ public:
     }
 
     // A pseudo-random integer in [low, high].
-    virtual int RandomBetween(int low, int high)
-    {
-        return high <= low ? low : int(QRandomGenerator::global()->bounded(qint64(low), qint64(high) + 1));
-    }
+    virtual int RandomBetween(int low, int high) { return ::RandomBetween(low, high); }
 };

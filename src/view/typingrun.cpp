@@ -7,7 +7,6 @@
 #include "results/testoverinfo.h"
 #include "results/testrecord.h"
 #include "results/wrongchars.h"
-#include "view/textclass.h"
 
 #include <algorithm>
 #include <new>
@@ -65,7 +64,7 @@ bool TypingRun::BuildCells(QStringView text)
     fresh[size_t(count)] = CHARDATA{};
     cells = std::move(fresh);
     textLength = count;
-    language = TextLanguage(text);
+    language = TextLanguageOf(text);
     runStart = caret = focusStart = 0;
     focusEnd = 1;
     pageStart = pageEnd = NoPosition;
@@ -93,7 +92,7 @@ void TypingRun::DropLesson()
 {
     cells.reset();
     textLength = 0;
-    language = LanguageOther;
+    language = TextLanguage::Other;
     runStart = caret = focusStart = focusEnd = pageStart = pageEnd = NoPosition;
     currentPage = 0;
     layout.ClearPages();
@@ -410,7 +409,7 @@ void TypingRun::StopRun(bool showResult)
     if (showResult) {
         TestOverInfo info;
         info.isTest = IsTestCategory(category);
-        info.chineseText = language == LanguageChinese;
+        info.chineseText = language == TextLanguage::Chinese;
         info.canGoNext = !host->IsLastLesson() && caret == textLength;
         info.speedSamples = speedSamples;
         info.bestSpeed = bestSpeed;
@@ -503,7 +502,7 @@ void TypingRun::FocusLookup()
         return;
     }
     focusEnd = focusStart + 1;
-    if (language == LanguageChinese && dict) {
+    if (language == TextLanguage::Chinese && dict) {
         // The focus word never reaches past the page end.
         const qsizetype limit = pageEnd > focusStart ? pageEnd : focusStart + 1;
         const CHARDATA* begin = cells.get() + focusStart;
@@ -594,7 +593,7 @@ std::array<QString, 6> TypingRun::StatusTexts() const
         lines[4] = QStringLiteral("编码:");
     if (options.codeUpperCase) lines[4] = lines[4].toUpper();
 
-    if (language == LanguageChinese && dict && HasLesson())
+    if (language == TextLanguage::Chinese && dict && HasLesson())
         lines[5] = QStringLiteral("类型: %1").arg(dict->Name());
     else
         lines[5] = QStringLiteral("类型:");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/chardata.h"
+#include "lessons/lessontext.h"
+#include "results/testrecord.h"
 #include "view/pagelayout.h"
 #include "view/typinghost.h"
 #include "view/wallclock.h"
@@ -17,16 +19,8 @@ class CCodeDict;
 class KeyboardModel;
 struct DT;
 
-// The figures of a stopped run, as the test records store them.
-struct RunResult
-{
-    quint16 speed = 0;
-    quint16 speedAgain = 0;
-    float accuracy = 0;
-    quint32 characters = 0;
-    quint32 seconds = 0;
-    double startTime = 0; // OLE automation date
-};
+// The figures of a stopped run are the record the test records store.
+using RunResult = TestRecord;
 
 // The practice settings the run reads.
 struct RunOptions
@@ -78,7 +72,7 @@ public:
     bool HasLesson() const { return cells != nullptr; }
     const CHARDATA* Cells() const { return cells.get(); }
     qsizetype TextLength() const { return textLength; }
-    int Language() const { return language; }
+    TextLanguage Language() const { return language; }
 
     // --- positions (cell indices; NoPosition without a lesson) ------------
     qsizetype RunStart() const { return runStart; }
@@ -168,7 +162,7 @@ private:
 
     std::unique_ptr<CHARDATA[]> cells;
     qsizetype textLength = 0;
-    int language = 2;
+    TextLanguage language = TextLanguage::Other;
 
     qsizetype runStart = NoPosition;
     qsizetype caret = NoPosition;

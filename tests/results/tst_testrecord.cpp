@@ -131,9 +131,9 @@ private Q_SLOTS:
 
     void recordTypes()
     {
-        QCOMPARE(RecordTypeName(0), u"ChiTest"_qs);
-        QCOMPARE(RecordTypeName(1), u"EngTest"_qs);
-        QCOMPARE(RecordTypeName(2), u"OtherTest"_qs);
+        QCOMPARE(RecordTypeName(TextLanguage::Chinese), u"ChiTest"_qs);
+        QCOMPARE(RecordTypeName(TextLanguage::English), u"EngTest"_qs);
+        QCOMPARE(RecordTypeName(TextLanguage::Other), u"OtherTest"_qs);
     }
 
     void percent_data()

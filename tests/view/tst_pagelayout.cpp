@@ -243,9 +243,9 @@ private Q_SLOTS:
         QCOMPARE(layout.CharWidth(13), PageLayout::ReturnMarkWidth / 2);
 
         // The blank follows the text's language.
-        layout.MeasureBlank(1);
+        layout.MeasureBlank(TextLanguage::English);
         QCOMPARE(layout.CharWidth(u' '), 5);
-        layout.MeasureBlank(0);
+        layout.MeasureBlank(TextLanguage::Chinese);
         QCOMPARE(layout.CharWidth(u' '), 11);
 
         // Remaking the Chinese font forgets only the Chinese font's widths.

@@ -100,7 +100,7 @@ private Q_SLOTS:
             QCOMPARE(l.run.Cells()[i].typed, 0);
         }
         QCOMPARE(l.run.Cells()[targets.size()].target, 0); // terminator
-        QCOMPARE(l.run.Language(), language);
+        QCOMPARE(int(l.run.Language()), language);
         QCOMPARE(l.run.Caret(), 0);
         QCOMPARE(l.run.RunStart(), 0);
     }
