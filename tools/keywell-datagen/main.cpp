@@ -43,15 +43,14 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Lessons are written as the program writes its own text files: UTF-16LE
-// with its mark, lines ending in CR LF.
+// with its mark, lines separated by CR LF. No line break follows the last
+// line, so a run ends with its last character.
 QByteArray utf16Lesson(const QStringList& lines)
 {
     QByteArray bytes("\xFF\xFE");
-    for (const QString& line : lines) {
-        for (QChar c : line + u"\r\n"_qs) {
-            bytes.append(char(c.unicode() & 0xFF));
-            bytes.append(char(c.unicode() >> 8));
-        }
+    for (QChar c : lines.join(u"\r\n"_qs)) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
     }
     return bytes;
 }
@@ -325,7 +324,8 @@ int wubi(const QStringList& args)
     return 0;
 }
 
-// 0.18 s of a 660 Hz tone with a soft start and a long fade, mono 16-bit.
+// 0.18 s of a 660 Hz tone with a soft start and a long fade to silence,
+// mono 16-bit.
 int sound(const QString& path)
 {
     constexpr int rate = 22050;
@@ -334,7 +334,7 @@ int sound(const QString& path)
     for (int i = 0; i < samples; ++i) {
         const double t = double(i) / rate;
         const double attack = qMin(1.0, t / 0.008);
-        const double decay = std::exp(-t * 18.0);
+        const double decay = std::exp(-t * 18.0) * qMin(1.0, double(samples - 1 - i) / (rate * 0.02));
         const double tone = std::sin(2 * std::numbers::pi * 660 * t) + 0.25 * std::sin(2 * std::numbers::pi * 1320 * t);
         qToLittleEndian<qint16>(qint16(std::lround(tone * attack * decay * 0.3 * 32767 / 1.25)), data.data() + 2 * i);
     }
