@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The typing engine's benchmarks, with their ratios:
+#  - Paginate of a 10 MB lesson against QTextLayout breaking the same text at
+#    the same width, and against one bare pass summing the cells' widths;
+#  - typing Chinese lessons through TypeChar, in instructions per keystroke
+#    counted by callgrind.
+# Usage: bench/run.sh [build folder]     (default: build/)
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(realpath -m "${1:-$top/build}")"
+
+for tool in cmake ninja valgrind; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is missing: run ./test.sh once (it installs scripts/packages.txt)" >&2
+    exit 1
+  fi
+done
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYWELL_BENCH=ON
+else
+  cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
+fi
+cmake --build "$build" --target bench_paginate bench_typing keywell_appdir
+
+export QT_QPA_PLATFORM=offscreen
+echo
+echo "== Paginate of a 10 MB lesson"
+"$build/bench/bench_paginate"
+
+echo
+echo "== Typing Chinese lessons (callgrind)"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/callgrind.out" \
+  "$build/bench/bench_typing" --callgrind >"$out/keys" 2>"$out/valgrind.log" || {
+  cat "$out/valgrind.log" >&2
+  exit 1
+}
+keys="$(sed -n 's/^keystrokes: //p' "$out/keys")"
+instructions="$(sed -n 's/^totals: //p' "$out/callgrind.out" | awk '{ print $1 }')"
+awk -v i="$instructions" -v k="$keys" 'BEGIN {
+  printf "%d keystrokes, %d instructions: %.0f instructions per keystroke (target: under 20,000)\n",
+         k, i, i / k }'
