@@ -3,8 +3,8 @@
 // summing the cached widths of the cells. Prints the ratios of this run (CPU
 // time, so that other work on the machine disturbs them less).
 #include "common/fonts.h"
-#include "lessons/lessonchars.h"
 #include "lessons/lessoncategory.h"
+#include "lessons/lessonchars.h"
 #include "lessons/lessontext.h"
 #include "view/fontcharmetrics.h"
 #include "view/pagelayout.h"
@@ -14,9 +14,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QTextLayout>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -45,7 +43,8 @@ QString tenMegabytes()
               "again and again.\r\n"_qs;
     QString text;
     text.reserve(TextUnits);
-    while (text.size() < TextUnits) text += all;
+    while (text.size() < TextUnits)
+        text += all;
     text.truncate(TextUnits);
     return text;
 }
@@ -77,7 +76,8 @@ struct Fixture
         // Qt lays out paragraph by paragraph, as a text document would.
         QString flat;
         flat.reserve(qsizetype(cells.size()));
-        for (size_t i = 0; i + 1 < cells.size(); ++i) flat += QChar(cells[i].target);
+        for (size_t i = 0; i + 1 < cells.size(); ++i)
+            flat += QChar(cells[i].target);
         paragraphs = flat.split(u'\r');
         // Measure every character once, as the first layout of a lesson does.
         layout.Paginate(cells.data(), qsizetype(cells.size()) - 1, CatChiTest);
@@ -105,7 +105,8 @@ void barePass(benchmark::State& state)
     const qsizetype n = fixture->count();
     for (auto _ : state) {
         qint64 sum = 0;
-        for (qsizetype i = 0; i < n; ++i) sum += layout.CharWidth(cells[i].target);
+        for (qsizetype i = 0; i < n; ++i)
+            sum += layout.CharWidth(cells[i].target);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -139,7 +140,8 @@ public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        for (const Run& r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };

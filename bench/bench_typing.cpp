@@ -12,12 +12,10 @@
 
 #include <QDirIterator>
 #include <QFile>
-
 #include <benchmark/benchmark.h>
-#include <valgrind/callgrind.h>
-
 #include <cstdio>
 #include <cstring>
+#include <valgrind/callgrind.h>
 
 namespace {
 

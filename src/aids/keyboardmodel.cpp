@@ -9,7 +9,7 @@ struct Special
 
 void put(KeyTable& t, int code, int x, int y, int w, int h, int finger, int hand, int shifted)
 {
-    t[code] = KeyRecord{quint16(x), quint16(y), quint16(w), quint16(h),
+    t[code] = KeyRecord{quint16(x),      quint16(y),   quint16(w),     quint16(h),
                         quint16(finger), quint8(hand), quint8(shifted)};
 }
 
@@ -43,7 +43,8 @@ KeyTable mainKeyboard()
         {KeyboardModel::LeftShiftKey, 1, 133, 109, 43, 0},
         {KeyboardModel::RightShiftKey, 551, 133, 109, 43, 9},
     };
-    for (const Special& s : specials) put(t, s.code, s.x, s.y, s.w, s.h, s.finger, 255, 0);
+    for (const Special& s : specials)
+        put(t, s.code, s.x, s.y, s.w, s.h, s.finger, 255, 0);
     return t;
 }
 
@@ -58,7 +59,8 @@ KeyTable keypad()
         {'3', 89, 133, 43, 43, 8}, {13, 133, 133, 43, 87, 9}, {'0', 1, 177, 87, 43, 5},
         {'.', 88, 177, 43, 43, 8},
     };
-    for (const Special& s : keys) put(t, s.code, s.x, s.y, s.w, s.h, s.finger, 255, 0);
+    for (const Special& s : keys)
+        put(t, s.code, s.x, s.y, s.w, s.h, s.finger, 255, 0);
     return t;
 }
 
@@ -78,13 +80,19 @@ KeyTable radicalChart()
     return t;
 }
 
-const QPoint bothHands[10] = {{7, 63},   {53, 18},  {104, 8}, {153, 28}, {182, 107},
+const QPoint bothHands[10] = {{7, 63},    {53, 18},  {104, 8}, {153, 28}, {182, 107},
                               {305, 107}, {333, 28}, {383, 8}, {433, 18}, {480, 63}};
-const QPoint rightHand[10] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},
-                              {8, 109}, {38, 28},  {86, 9},   {137, 18}, {184, 62}};
+const QPoint rightHand[10] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},  {-1, -1},
+                              {8, 109}, {38, 28}, {86, 9},  {137, 18}, {184, 62}};
 
-bool isLower(char16_t c) { return c >= u'a' && c <= u'z'; }
-bool isUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool isLower(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+bool isUpper(char16_t c)
+{
+    return c >= u'A' && c <= u'Z';
+}
 
 } // namespace
 
@@ -95,31 +103,42 @@ const KeyTable& KeyboardModel::Keys(int kind)
     static const KeyTable chart = radicalChart();
     static const KeyTable none{};
     switch (kind) {
-    case 0: return main;
-    case 1: return pad;
+    case 0:
+        return main;
+    case 1:
+        return pad;
     case 2:
-    case 3: return chart;
-    default: return none;
+    case 3:
+        return chart;
+    default:
+        return none;
     }
 }
 
 QSize KeyboardModel::PictureSize(int kind)
 {
     switch (kind) {
-    case 0: return {661, 442};
-    case 1: return {177, 442};
+    case 0:
+        return {661, 442};
+    case 1:
+        return {177, 442};
     case 2:
-    case 3: return {661, 458};
-    default: return {};
+    case 3:
+        return {661, 458};
+    default:
+        return {};
     }
 }
 
 QSize KeyboardModel::HandsSize(int kind)
 {
     switch (kind) {
-    case 0: return {486, 279};
-    case 1: return {190, 279};
-    default: return {};
+    case 0:
+        return {486, 279};
+    case 1:
+        return {190, 279};
+    default:
+        return {};
     }
 }
 
@@ -244,7 +263,11 @@ KeyboardDrawing KeyboardModel::Draw(quint32 randomValue) const
     if (!table) return ops;
     const auto copyKey = [&](int code) {
         const KeyRecord& k = (*table)[code];
-        ops.append({KeyboardDrawOp::CopyHighlight, QRect(k.x, k.y, k.w, k.h), KeyRect(code).topLeft(), {}, 0});
+        ops.append({KeyboardDrawOp::CopyHighlight,
+                    QRect(k.x, k.y, k.w, k.h),
+                    KeyRect(code).topLeft(),
+                    {},
+                    0});
     };
     for (int i = 0; i < targetCount; ++i) {
         copyKey(targets[i]);
@@ -257,7 +280,10 @@ KeyboardDrawing KeyboardModel::Draw(quint32 randomValue) const
     if ((kind == 2 || kind == 3) && targetCount >= 2) {
         for (int i = 0; i < targetCount; ++i) {
             const QRect r = KeyRect(targets[i]);
-            ops.append({KeyboardDrawOp::Digit, {}, QPoint(r.x() + 26 + i * digitWidth, r.y() + 4), {},
+            ops.append({KeyboardDrawOp::Digit,
+                        {},
+                        QPoint(r.x() + 26 + i * digitWidth, r.y() + 4),
+                        {},
                         char16_t(u'1' + i)});
         }
     }
@@ -266,15 +292,19 @@ KeyboardDrawing KeyboardModel::Draw(quint32 randomValue) const
         const QRect caps = KeyRect(capsMark);
         const int right = caps.x() + caps.width() - 5;
         const int bottom = caps.y() + caps.height() - 5;
-        ops.append({KeyboardDrawOp::FillCapsMark, QRect(right - 12, bottom - 12, 12, 12), {}, {}, 0});
+        ops.append(
+            {KeyboardDrawOp::FillCapsMark, QRect(right - 12, bottom - 12, 12, 12), {}, {}, 0});
     }
     if (marksWanted) {
         const auto strike = [&](int code) {
             const QRect r = KeyRect(code);
             const int right = r.x() + r.width();
             const int bottom = r.y() + r.height();
-            ops.append({KeyboardDrawOp::Strike, {}, {},
-                        QLine(right - 5, r.y() + 5, r.x() + 5, bottom - 5), 0});
+            ops.append({KeyboardDrawOp::Strike,
+                        {},
+                        {},
+                        QLine(right - 5, r.y() + 5, r.x() + 5, bottom - 5),
+                        0});
         };
         const int firstTarget = targetCount > 0 ? targets[0] : -1;
         if (typedKey >= 0 && typedKey != firstTarget) strike(typedKey);

@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QStringView>
 #include <QVarLengthArray>
-
 #include <array>
 
 // One key of a keyboard picture, indexed by character code (special keys at
@@ -14,9 +13,9 @@
 struct KeyRecord
 {
     quint16 x = 0, y = 0, w = 0, h = 0; // in the top half of the picture
-    quint16 finger = 0; // 0-4 left little to thumb, 5-9 right thumb to little
-    quint8 hand = 0;    // 1 left, 0 right, 255 special
-    quint8 shifted = 0; // needs Shift on this key
+    quint16 finger = 0;                 // 0-4 left little to thumb, 5-9 right thumb to little
+    quint8 hand = 0;                    // 1 left, 0 right, 255 special
+    quint8 shifted = 0;                 // needs Shift on this key
 
     bool HasKey() const { return w != 0; }
 };
@@ -28,7 +27,8 @@ using KeyTable = std::array<KeyRecord, 256>;
 // half, top-aligned).
 struct KeyboardDrawOp
 {
-    enum Kind {
+    enum Kind
+    {
         CopyHighlight,  // copy `from` of the highlight image to `to`
         CopyBackground, // copy `from` of the background surface to `to`
         Digit,          // write `digit` in white, its text box's top left at `to`
@@ -60,7 +60,7 @@ public:
     static constexpr int RightShiftKey = 161;
     static constexpr int MaxTargets = 4;
     static constexpr int CircleSize = 34;
-    static constexpr int HandsGap = 15; // between the picture and the hands
+    static constexpr int HandsGap = 15;                 // between the picture and the hands
     static constexpr quint32 CapsMarkColour = 0x05D405; // RGB(5, 212, 5)
     static constexpr quint32 CircleColour = 0x05D405;
     static constexpr int CirclePenWidth = 4;

@@ -1,7 +1,6 @@
 #include "testrecord.h"
 
 #include <QtEndian>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -60,7 +59,8 @@ bool IsBetterRecord(const TestRecord& a, const TestRecord& b)
 
 QList<TestRecord> ReadTestRecords(const QByteArray& blob)
 {
-    const qsizetype count = std::min<qsizetype>(blob.size() / TestRecord::Size, TestRecord::MaxStored);
+    const qsizetype count =
+        std::min<qsizetype>(blob.size() / TestRecord::Size, TestRecord::MaxStored);
     QList<TestRecord> records;
     records.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
@@ -89,9 +89,12 @@ QByteArray AddTestRecord(const QByteArray& blob, const TestRecord& record)
 QString RecordTypeName(TextLanguage language)
 {
     switch (language) {
-    case TextLanguage::Chinese: return QStringLiteral("ChiTest");
-    case TextLanguage::English: return QStringLiteral("EngTest");
-    default: return QStringLiteral("OtherTest");
+    case TextLanguage::Chinese:
+        return QStringLiteral("ChiTest");
+    case TextLanguage::English:
+        return QStringLiteral("EngTest");
+    default:
+        return QStringLiteral("OtherTest");
     }
 }
 
@@ -99,7 +102,8 @@ QString TrimmedPercent(double value)
 {
     QString s = QString::asprintf("%.2f", value);
     if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
+        while (s.endsWith(u'0'))
+            s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);
     }
     return s;

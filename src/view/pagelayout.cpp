@@ -4,7 +4,6 @@
 #include "view/charmetrics.h"
 
 #include <QChar>
-
 #include <algorithm>
 #include <array>
 #include <new>
@@ -17,7 +16,11 @@ constexpr char16_t Blank = 32;
 
 // Per code unit: bit 0 white space (as iswspace), bit 1 Chinese character.
 // One load per cell keeps the line walk cheap.
-enum : quint8 { SpaceBit = 1, ChineseBit = 2 };
+enum : quint8
+{
+    SpaceBit = 1,
+    ChineseBit = 2
+};
 
 const std::array<quint8, CacheSize>& charClasses()
 {
@@ -179,8 +182,8 @@ qsizetype PageLayout::BreakLine(CHARDATA* cells, qsizetype start, qsizetype coun
         if (x <= right) continue;
 
         // Cell i overflows the line.
-        if (candidate >= 0 &&
-            (blanksOnly || (candidate + 1 < count && isPrintableAscii(cells[candidate + 1].target)))) {
+        if (candidate >= 0 && (blanksOnly || (candidate + 1 < count &&
+                                              isPrintableAscii(cells[candidate + 1].target)))) {
             if (candidate != i) return candidate + 1;
             // A blank may hang past the edge; a Chinese character moves on.
             if (!(classes[t] & ChineseBit) || i == start) return i + 1;

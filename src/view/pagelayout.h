@@ -5,7 +5,6 @@
 
 #include <QRect>
 #include <QSize>
-
 #include <memory>
 #include <vector>
 
@@ -39,8 +38,19 @@ struct LayoutOptions
 class PageLayout final
 {
 public:
-    enum ViewMode { SingleLine = 0, LinePairs = 1, TwoBoxes = 2, Overlay = 3 };
-    enum FontFlag { ChineseFont = 1, EnglishFont = 2, BothFonts = 3 };
+    enum ViewMode
+    {
+        SingleLine = 0,
+        LinePairs = 1,
+        TwoBoxes = 2,
+        Overlay = 3
+    };
+    enum FontFlag
+    {
+        ChineseFont = 1,
+        EnglishFont = 2,
+        BothFonts = 3
+    };
     static constexpr int ReturnMarkWidth = 18; // both halves of the sprite
     static constexpr int ReturnMarkHeight = 9;
 

@@ -176,11 +176,20 @@ void TypingRun::GoToPage(int page, int offset, bool moveCaret)
         return;
     }
     switch (page) {
-    case LastPage: page = count - 1; break;
-    case NextPage: page = currentPage + 1; break;
-    case PreviousPage: page = currentPage - 1; break;
-    case FirstPage: page = 0; break;
-    default: break;
+    case LastPage:
+        page = count - 1;
+        break;
+    case NextPage:
+        page = currentPage + 1;
+        break;
+    case PreviousPage:
+        page = currentPage - 1;
+        break;
+    case FirstPage:
+        page = 0;
+        break;
+    default:
+        break;
     }
     page = std::clamp(page, 0, count - 1);
     currentPage = page;
@@ -366,7 +375,8 @@ void TypingRun::OnSecondTick()
     ++elapsedSeconds;
     currentSpeed = qint32(double(rightCount) / elapsedSeconds * 60);
     bestSpeed = std::max(bestSpeed, currentSpeed);
-    if (speedSamples.size() == speedSamples.capacity()) speedSamples.reserve(speedSamples.size() + 2048);
+    if (speedSamples.size() == speedSamples.capacity())
+        speedSamples.reserve(speedSamples.size() + 2048);
     speedSamples.append(quint16(currentSpeed));
     if (elapsedSeconds > MaxSeconds) {
         host->Repaint();
@@ -429,8 +439,12 @@ void TypingRun::StopRun(bool showResult)
             if (next.isEmpty() || !host->OpenLesson(next)) ContinueAfterResult();
             break;
         }
-        case TestOverRestart: GoToPage(FirstPage, 0, true); break;
-        default: ContinueAfterResult(); break;
+        case TestOverRestart:
+            GoToPage(FirstPage, 0, true);
+            break;
+        default:
+            ContinueAfterResult();
+            break;
         }
     }
 
@@ -585,8 +599,8 @@ std::array<QString, 6> TypingRun::StatusTexts() const
     const DT* last = codeCount >= 1 ? codeList[size_t(codeCount) - 1] : nullptr;
     const DT* first = codeCount >= 1 ? codeList[0] : nullptr;
     if (codeCount >= 2 && last && first)
-        lines[4] = QStringLiteral("编码: %1 [ %2: %3 ]")
-                       .arg(last->Value(), first->Key(), first->Value());
+        lines[4] =
+            QStringLiteral("编码: %1 [ %2: %3 ]").arg(last->Value(), first->Key(), first->Value());
     else if (codeCount >= 1 && first)
         lines[4] = QStringLiteral("编码: %1").arg(first->Value());
     else

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
-
 #include <array>
 #include <memory>
 #include <vector>
@@ -96,7 +95,13 @@ public:
     // out, a running run stops quietly and the lesson is dropped.
     bool Relayout();
     void FindCaretPage();
-    enum PageCommand { FirstPage = -1, PreviousPage = -2, NextPage = -3, LastPage = -4 };
+    enum PageCommand
+    {
+        FirstPage = -1,
+        PreviousPage = -2,
+        NextPage = -3,
+        LastPage = -4
+    };
     void GoToPage(int page, int offset, bool moveCaret);
     // Where a freshly loaded lesson starts: a random page in a test with
     // random pages, else the saved page (and offset with saveCaretPos) when

@@ -1,7 +1,6 @@
 #include "aids/keyboardmodel.h"
 
 #include <QTest>
-
 #include <map>
 
 namespace {
@@ -19,7 +18,8 @@ KeyboardModel setUp(int kind)
 QString targetsOf(const KeyboardModel& kb)
 {
     QString s;
-    for (int i = 0; i < kb.TargetCount(); ++i) s += QChar(kb.TargetKey(i));
+    for (int i = 0; i < kb.TargetCount(); ++i)
+        s += QChar(kb.TargetKey(i));
     return s;
 }
 
@@ -50,7 +50,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QRect>("picture");
         QTest::addColumn<QRect>("hands");
-        QTest::newRow("main keyboard") << 0 << QRect(112, 100, 661, 221) << QRect(199, 336, 486, 279);
+        QTest::newRow("main keyboard")
+            << 0 << QRect(112, 100, 661, 221) << QRect(199, 336, 486, 279);
         QTest::newRow("keypad") << 1 << QRect(354, 100, 177, 221) << QRect(347, 336, 190, 279);
         QTest::newRow("Wubi 86 chart") << 2 << QRect(112, 100, 661, 229) << QRect();
         QTest::newRow("Wubi 98 chart") << 3 << QRect(112, 100, 661, 229) << QRect();
@@ -96,15 +97,18 @@ private Q_SLOTS:
             if (!t[a].HasKey()) continue;
             ++keys;
             const QRect ra(t[a].x, t[a].y, t[a].w, t[a].h);
-            QVERIFY2(QRect(0, 0, picture.width(), picture.height() / 2).contains(ra), qPrintable(QString::number(a)));
+            QVERIFY2(QRect(0, 0, picture.width(), picture.height() / 2).contains(ra),
+                     qPrintable(QString::number(a)));
             if (t[a].hand == 1) QVERIFY(t[a].finger <= 3);
             if (t[a].hand == 0) QVERIFY(t[a].finger >= 6);
             for (int b = a + 1; b < 256; ++b) {
                 if (!t[b].HasKey()) continue;
                 const QRect rb(t[b].x, t[b].y, t[b].w, t[b].h);
                 if (ra == rb) continue; // the two characters of one key
-                const bool enterAndBracket = kind == 0 && a == KeyboardModel::EnterKey && (b == ']' || b == '}');
-                QVERIFY2(enterAndBracket || !ra.intersects(rb), qPrintable(u"%1 and %2"_qs.arg(a).arg(b)));
+                const bool enterAndBracket =
+                    kind == 0 && a == KeyboardModel::EnterKey && (b == ']' || b == '}');
+                QVERIFY2(enterAndBracket || !ra.intersects(rb),
+                         qPrintable(u"%1 and %2"_qs.arg(a).arg(b)));
             }
         }
         QTEST(keys, "keys");
@@ -123,8 +127,9 @@ private Q_SLOTS:
         QCOMPARE(QRect(t[161].x, t[161].y, t[161].w, t[161].h), QRect(551, 133, 109, 43));
         // Fingers and hands as typists learn them.
         const std::map<char, std::pair<int, int>> fingers = {
-            {'1', {0, 1}}, {'5', {3, 1}}, {'6', {6, 0}}, {'=', {9, 0}}, {'t', {3, 1}}, {'y', {6, 0}},
-            {'g', {3, 1}}, {'h', {6, 0}}, {'b', {3, 1}}, {'n', {6, 0}}, {'/', {9, 0}}, {'k', {7, 0}},
+            {'1', {0, 1}}, {'5', {3, 1}}, {'6', {6, 0}}, {'=', {9, 0}},
+            {'t', {3, 1}}, {'y', {6, 0}}, {'g', {3, 1}}, {'h', {6, 0}},
+            {'b', {3, 1}}, {'n', {6, 0}}, {'/', {9, 0}}, {'k', {7, 0}},
         };
         for (const auto& [c, fh] : fingers) {
             QCOMPARE(int(t[quint8(c)].finger), fh.first);
@@ -152,8 +157,10 @@ private Q_SLOTS:
         QTest::newRow("P") << u"P"_qs << false << u"P"_qs << 160 << false << u"p"_qs;
         QTest::newRow("colon") << u":"_qs << false << u":"_qs << 160 << false << u";"_qs;
         QTest::newRow("exclamation mark") << u"!"_qs << false << u"!"_qs << 161 << false << u"1"_qs;
-        QTest::newRow("Caps Lock does not shift digits") << u"1"_qs << true << u"1"_qs << -1 << true << u"!"_qs;
-        QTest::newRow("first character of a longer text") << u"kw"_qs << false << u"k"_qs << -1 << false << u"K"_qs;
+        QTest::newRow("Caps Lock does not shift digits")
+            << u"1"_qs << true << u"1"_qs << -1 << true << u"!"_qs;
+        QTest::newRow("first character of a longer text")
+            << u"kw"_qs << false << u"k"_qs << -1 << false << u"K"_qs;
         QTest::newRow("Enter") << u"\r"_qs << false << u"\r"_qs << -1 << false << u"\r"_qs;
         QTest::newRow("no key") << u"\u00e9"_qs << false << QString() << -1 << false << QString();
         QTest::newRow("nothing") << QString() << true << QString() << -1 << false << QString();
@@ -168,7 +175,8 @@ private Q_SLOTS:
         QTEST(targetsOf(kb), "targets");
         QTEST(kb.TargetShift(), "shift");
         QTEST(kb.CapsMark() >= 0, "capsMark");
-        if (!sameKeyAs.isEmpty()) QCOMPARE(kb.KeyRect(kb.TargetKey(0)), kb.KeyRect(sameKeyAs[0].unicode()));
+        if (!sameKeyAs.isEmpty())
+            QCOMPARE(kb.KeyRect(kb.TargetKey(0)), kb.KeyRect(sameKeyAs[0].unicode()));
 
         // What gets drawn: the key (and Shift) from the highlight image.
         const QList<KeyboardDrawOp> copies = opsOf(kb, KeyboardDrawOp::CopyHighlight);
@@ -212,11 +220,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("struck"); // keys struck through
 
         QTest::newRow("s for a") << u"a"_qs << u"s"_qs << false << false << true << u"s"_qs;
-        QTest::newRow("A with left Shift for a") << u"a"_qs << u"A"_qs << true << false << true
-                                                 << u"A\u00a0"_qs;
-        QTest::newRow("right Shift where it is wanted") << u"A"_qs << u"S"_qs << false << true << true << u"S"_qs;
-        QTest::newRow("no marks in Wubi basic practice") << u"a"_qs << u"s"_qs << false << false << false << QString();
-        QTest::newRow("character without a key") << u"a"_qs << u"中"_qs << false << false << true << QString();
+        QTest::newRow("A with left Shift for a")
+            << u"a"_qs << u"A"_qs << true << false << true << u"A\u00a0"_qs;
+        QTest::newRow("right Shift where it is wanted")
+            << u"A"_qs << u"S"_qs << false << true << true << u"S"_qs;
+        QTest::newRow("no marks in Wubi basic practice")
+            << u"a"_qs << u"s"_qs << false << false << false << QString();
+        QTest::newRow("character without a key")
+            << u"a"_qs << u"中"_qs << false << false << true << QString();
     }
     void wrongKeyMarks()
     {
@@ -230,9 +241,11 @@ private Q_SLOTS:
         kb.SetTarget(target, marks, false);
         kb.KeyTyped(typed[0].unicode(), leftShift, rightShift);
         QList<QLine> expected;
-        for (QChar c : struck) expected << strikeOf(kb.KeyRect(c.unicode()));
+        for (QChar c : struck)
+            expected << strikeOf(kb.KeyRect(c.unicode()));
         QList<QLine> lines;
-        for (const KeyboardDrawOp& op : opsOf(kb, KeyboardDrawOp::Strike)) lines << op.line;
+        for (const KeyboardDrawOp& op : opsOf(kb, KeyboardDrawOp::Strike))
+            lines << op.line;
         QCOMPARE(lines, expected);
 
         // The next target and Clear take the marks away.
@@ -297,8 +310,10 @@ private Q_SLOTS:
 
         QTest::newRow("f: left index") << 0 << u"f"_qs << 0u << QList<QPoint>{{153, 28}};
         QTest::newRow("space, odd: left thumb") << 0 << u" "_qs << 1u << QList<QPoint>{{182, 107}};
-        QTest::newRow("space, even: right thumb") << 0 << u" "_qs << 2u << QList<QPoint>{{305, 107}};
-        QTest::newRow("P: right little and left Shift") << 0 << u"P"_qs << 0u << QList<QPoint>{{480, 63}, {7, 63}};
+        QTest::newRow("space, even: right thumb")
+            << 0 << u" "_qs << 2u << QList<QPoint>{{305, 107}};
+        QTest::newRow("P: right little and left Shift")
+            << 0 << u"P"_qs << 0u << QList<QPoint>{{480, 63}, {7, 63}};
         QTest::newRow("keypad 0: right thumb") << 1 << u"0"_qs << 0u << QList<QPoint>{{8, 109}};
         QTest::newRow("keypad +: right little") << 1 << u"+"_qs << 0u << QList<QPoint>{{184, 62}};
         QTest::newRow("keypad Enter") << 1 << u"\r"_qs << 0u << QList<QPoint>{{184, 62}};
@@ -314,9 +329,11 @@ private Q_SLOTS:
         kb.SetTarget(text, true, false);
         const QRect hands = kb.HandsRect();
         QList<QPoint> expected;
-        for (const QPoint& c : centres) expected << hands.topLeft() + c;
+        for (const QPoint& c : centres)
+            expected << hands.topLeft() + c;
         QList<QPoint> drawn;
-        for (const KeyboardDrawOp& op : opsOf(kb, KeyboardDrawOp::FingerCircle, random)) drawn << op.to;
+        for (const KeyboardDrawOp& op : opsOf(kb, KeyboardDrawOp::FingerCircle, random))
+            drawn << op.to;
         QCOMPARE(drawn, expected);
     }
 };

@@ -32,17 +32,15 @@ private Q_SLOTS:
         QFile::remove(store.File());
     }
 
-    void missingReadsAsNone()
-    {
-        QVERIFY(StoredTestRecords(store, u"ChiTest").isEmpty());
-    }
+    void missingReadsAsNone() { QVERIFY(StoredTestRecords(store, u"ChiTest").isEmpty()); }
 
     void mergedIntoItsSection()
     {
         QVERIFY(AddTestRecord(store, u"ChiTest", record(80)));
         QVERIFY(AddTestRecord(store, u"ChiTest", record(120)));
         QVERIFY(AddTestRecord(store, u"EngTest", record(200)));
-        QCOMPARE(StoredTestRecords(store, u"ChiTest"), (QList<TestRecord>{record(120), record(80)}));
+        QCOMPARE(StoredTestRecords(store, u"ChiTest"),
+                 (QList<TestRecord>{record(120), record(80)}));
         QCOMPARE(StoredTestRecords(store, u"EngTest"), QList<TestRecord>{record(200)});
         QVERIFY(StoredTestRecords(store, u"OtherTest").isEmpty());
 
@@ -70,7 +68,8 @@ private Q_SLOTS:
 
     void tenBestKept()
     {
-        for (int i = 1; i <= 12; ++i) QVERIFY(AddTestRecord(store, u"EngTest", record(i * 10)));
+        for (int i = 1; i <= 12; ++i)
+            QVERIFY(AddTestRecord(store, u"EngTest", record(i * 10)));
         const QList<TestRecord> stored = StoredTestRecords(store, u"EngTest");
         QCOMPARE(stored.size(), 10);
         QCOMPARE(stored.first().speed, 120);

@@ -5,7 +5,8 @@
 
 namespace {
 
-TestRecord record(int speed, float accuracy, quint32 characters, quint32 seconds = 60, double start = 42491.5)
+TestRecord record(int speed, float accuracy, quint32 characters, quint32 seconds = 60,
+                  double start = 42491.5)
 {
     TestRecord r;
     r.speed = r.speedAgain = quint16(speed);
@@ -24,7 +25,8 @@ QByteArray blobOf(const QList<TestRecord>& records)
 QList<int> speeds(const QByteArray& blob)
 {
     QList<int> s;
-    for (const TestRecord& r : ReadTestRecords(blob)) s << r.speed;
+    for (const TestRecord& r : ReadTestRecords(blob))
+        s << r.speed;
     return s;
 }
 
@@ -44,8 +46,12 @@ private Q_SLOTS:
                                     ToOleDate(QDateTime(QDate(2016, 5, 1), QTime(12, 30))));
         char out[24];
         r.WriteTo(out);
-        const QByteArray expected =
-            QByteArray::fromHex("0201" "0201" "0000c542" "06050403" "0a090807" "abaaaaaa70bfe440");
+        const QByteArray expected = QByteArray::fromHex("0201"
+                                                        "0201"
+                                                        "0000c542"
+                                                        "06050403"
+                                                        "0a090807"
+                                                        "abaaaaaa70bfe440");
         QCOMPARE(QByteArray(out, 24).toHex(), expected.toHex());
         QCOMPARE(TestRecord::ReadFrom(out), r);
     }
@@ -66,11 +72,13 @@ private Q_SLOTS:
     {
         QFETCH(int, bytes);
         QByteArray blob;
-        for (int i = 0; blob.size() < bytes; ++i) blob += WriteTestRecords({record(300 - i, 90, 100)});
+        for (int i = 0; blob.size() < bytes; ++i)
+            blob += WriteTestRecords({record(300 - i, 90, 100)});
         blob.truncate(bytes);
         const QList<TestRecord> records = ReadTestRecords(blob);
         QTEST(int(records.size()), "records");
-        for (int i = 0; i < records.size(); ++i) QCOMPARE(int(records[i].speed), 300 - i);
+        for (int i = 0; i < records.size(); ++i)
+            QCOMPARE(int(records[i].speed), 300 - i);
         // Adding to any of them keeps whole records, at most ten.
         const QByteArray merged = AddTestRecord(blob, record(1, 0, 1));
         QCOMPARE(int(merged.size()), TestRecord::Size * std::min(int(records.size()) + 1, 10));
@@ -87,9 +95,11 @@ private Q_SLOTS:
         QTest::newRow("faster first") << QList<TestRecord>{record(90, 100, 900)} << a
                                       << QList<TestRecord>{a, record(90, 100, 900)};
         QTest::newRow("equal speed: higher accuracy first")
-            << QList<TestRecord>{record(100, 94.5f, 900)} << a << QList<TestRecord>{a, record(100, 94.5f, 900)};
+            << QList<TestRecord>{record(100, 94.5f, 900)} << a
+            << QList<TestRecord>{a, record(100, 94.5f, 900)};
         QTest::newRow("equal accuracy: more characters first")
-            << QList<TestRecord>{record(100, 95, 301)} << a << QList<TestRecord>{record(100, 95, 301), a};
+            << QList<TestRecord>{record(100, 95, 301)} << a
+            << QList<TestRecord>{record(100, 95, 301), a};
         QTest::newRow("equal in all three: the new one after")
             << QList<TestRecord>{record(100, 95, 300, 1)} << record(100, 95, 300, 2)
             << QList<TestRecord>{record(100, 95, 300, 1), record(100, 95, 300, 2)};
@@ -107,7 +117,8 @@ private Q_SLOTS:
     void tenBest()
     {
         QList<TestRecord> ten;
-        for (int i = 0; i < 10; ++i) ten << record(200 - 10 * i, 90, 100); // 200 .. 110
+        for (int i = 0; i < 10; ++i)
+            ten << record(200 - 10 * i, 90, 100); // 200 .. 110
         const QByteArray blob = blobOf(ten);
 
         const QByteArray better = AddTestRecord(blob, record(115, 90, 100));
@@ -121,7 +132,8 @@ private Q_SLOTS:
     {
         // A hand-edited block may hold anything; the order stays defined.
         const TestRecord odd = record(100, std::numeric_limits<float>::quiet_NaN(), 300);
-        const QByteArray merged = AddTestRecord(blobOf({odd, record(100, 1, 1)}), record(100, 50, 1));
+        const QByteArray merged =
+            AddTestRecord(blobOf({odd, record(100, 1, 1)}), record(100, 50, 1));
         const QList<TestRecord> r = ReadTestRecords(merged);
         QCOMPARE(r.size(), 3);
         QCOMPARE(r[0].accuracy, 50.0f);

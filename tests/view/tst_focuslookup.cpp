@@ -1,7 +1,6 @@
-#include "fakehost.h"
-
 #include "aids/keyboardmodel.h"
 #include "dict/ccodedict.h"
+#include "fakehost.h"
 #include "lessons/lessoncategory.h"
 #include "view/fixedcharmetrics.h"
 #include "view/typingrun.h"
@@ -45,14 +44,16 @@ struct Lesson
     QString focus() const
     {
         QString s;
-        for (qsizetype i = run.FocusStart(); i < run.FocusEnd(); ++i) s += QChar(run.Cells()[i].target);
+        for (qsizetype i = run.FocusStart(); i < run.FocusEnd(); ++i)
+            s += QChar(run.Cells()[i].target);
         return s;
     }
     QString targets() const
     {
         QString s;
         const KeyboardModel* kb = run.Keyboard();
-        for (int i = 0; kb && i < kb->TargetCount(); ++i) s += QChar(kb->TargetKey(i));
+        for (int i = 0; kb && i < kb->TargetCount(); ++i)
+            s += QChar(kb->TargetKey(i));
         return s;
     }
 };
@@ -67,7 +68,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(dictionary(i)->IsLoaded(), "the dictionaries must be built into the program folder");
+            QVERIFY2(dictionary(i)->IsLoaded(),
+                     "the dictionaries must be built into the program folder");
     }
 
     void focusAndCodeLine_data()
@@ -81,17 +83,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typeLine");
 
         QTest::newRow("longest word at the caret")
-            << u"中国人民万岁"_qs << 0 << 600 << true << u"中国人民"_qs << u"编码: KLWN [ 中: K ]"_qs << u"类型: 五笔86版"_qs;
+            << u"中国人民万岁"_qs << 0 << 600 << true << u"中国人民"_qs
+            << u"编码: KLWN [ 中: K ]"_qs << u"类型: 五笔86版"_qs;
         QTest::newRow("codes as stored")
-            << u"中国人民万岁"_qs << 0 << 600 << false << u"中国人民"_qs << u"编码: klwn [ 中: k ]"_qs << u"类型: 五笔86版"_qs;
+            << u"中国人民万岁"_qs << 0 << 600 << false << u"中国人民"_qs
+            << u"编码: klwn [ 中: k ]"_qs << u"类型: 五笔86版"_qs;
         QTest::newRow("the word stops at the page end")
-            << u"中国人民"_qs << 0 << 90 << true << u"中国"_qs << u"编码: KHLG [ 中: K ]"_qs << u"类型: 五笔86版"_qs;
+            << u"中国人民"_qs << 0 << 90 << true << u"中国"_qs << u"编码: KHLG [ 中: K ]"_qs
+            << u"类型: 五笔86版"_qs;
         QTest::newRow("a single character")
             << u"的，"_qs << 0 << 600 << true << u"的"_qs << u"编码: R"_qs << u"类型: 五笔86版"_qs;
-        QTest::newRow("no entry")
-            << u"가的"_qs << 0 << 600 << true << u"가"_qs << u"编码:"_qs << u"类型: 五笔86版"_qs;
-        QTest::newRow("pinyin")
-            << u"中国"_qs << 2 << 600 << true << u"中国"_qs << u"编码: ZHONGGUO [ 中: ZHONG ]"_qs << u"类型: 全拼"_qs;
+        QTest::newRow("no entry") << u"가的"_qs << 0 << 600 << true << u"가"_qs << u"编码:"_qs
+                                  << u"类型: 五笔86版"_qs;
+        QTest::newRow("pinyin") << u"中国"_qs << 2 << 600 << true << u"中国"_qs
+                                << u"编码: ZHONGGUO [ 中: ZHONG ]"_qs << u"类型: 全拼"_qs;
         QTest::newRow("no lookup dictionary")
             << u"中国"_qs << 3 << 600 << true << u"中"_qs << u"编码:"_qs << u"类型:"_qs;
         QTest::newRow("English text is not looked up")
@@ -137,7 +142,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("marks");
 
         QTest::newRow("Wubi basic: the longest word's code")
-            << int(CatWbBase86) << int(KbWubi86) << u"中国人民 的"_qs << false << u"klwn"_qs << false;
+            << int(CatWbBase86) << int(KbWubi86) << u"中国人民 的"_qs << false << u"klwn"_qs
+            << false;
         QTest::newRow("Wubi basic: a character's own code")
             << int(CatWbBase86) << int(KbWubi86) << u"王 的"_qs << false << u"ggg"_qs << false;
         QTest::newRow("Wubi basic: no entry, below 256")
@@ -187,23 +193,24 @@ private Q_SLOTS:
     void statusTexts()
     {
         Lesson none(CatChiTest, QString());
-        QCOMPARE(none.run.StatusTexts(), (std::array<QString, 6>{u"字数: 0 / 0"_qs, u"页数: 0 / 0"_qs,
-                                                                 u"速度:"_qs, u"正确率:"_qs, u"编码:"_qs,
-                                                                 u"类型:"_qs}));
+        QCOMPARE(none.run.StatusTexts(),
+                 (std::array<QString, 6>{u"字数: 0 / 0"_qs, u"页数: 0 / 0"_qs, u"速度:"_qs,
+                                         u"正确率:"_qs, u"编码:"_qs, u"类型:"_qs}));
 
         Lesson l(CatWbText, u"中国人民万岁，的了"_qs, 0, QSize(90, 400), PageLayout::SingleLine);
         QCOMPARE(l.run.PageCount(), 5);
-        QCOMPARE(l.run.StatusTexts(), (std::array<QString, 6>{u"字数: 0 / 9"_qs, u"页数: 1 / 5"_qs,
-                                                              u"速度:"_qs, u"正确率:"_qs,
-                                                              u"编码: KHLG [ 中: K ]"_qs,
-                                                              u"类型: 五笔86版"_qs}));
-        for (QChar c : u"中国人x"_qs) l.run.TypeChar(c.unicode());
+        QCOMPARE(l.run.StatusTexts(),
+                 (std::array<QString, 6>{u"字数: 0 / 9"_qs, u"页数: 1 / 5"_qs, u"速度:"_qs,
+                                         u"正确率:"_qs, u"编码: KHLG [ 中: K ]"_qs,
+                                         u"类型: 五笔86版"_qs}));
+        for (QChar c : u"中国人x"_qs)
+            l.run.TypeChar(c.unicode());
         l.run.OnSecondTick();
         l.run.OnSecondTick();
-        QCOMPARE(l.run.StatusTexts(), (std::array<QString, 6>{u"字数: 4 / 9"_qs, u"页数: 3 / 5"_qs,
-                                                              u"速度: 90 字符/分"_qs, u"正确率: 75 %"_qs,
-                                                              u"编码: DNMQ [ 万: DNV ]"_qs,
-                                                              u"类型: 五笔86版"_qs}));
+        QCOMPARE(l.run.StatusTexts(),
+                 (std::array<QString, 6>{u"字数: 4 / 9"_qs, u"页数: 3 / 5"_qs,
+                                         u"速度: 90 字符/分"_qs, u"正确率: 75 %"_qs,
+                                         u"编码: DNMQ [ 万: DNV ]"_qs, u"类型: 五笔86版"_qs}));
 
         // After stopping with the place kept, counting starts at the caret.
         l.run.StopRun(true);

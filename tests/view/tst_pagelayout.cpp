@@ -5,7 +5,6 @@
 #include "view/pagelayout.h"
 
 #include <QTest>
-
 #include <vector>
 
 namespace {
@@ -40,7 +39,8 @@ QStringList linesOf(int category, const QString& text, int width)
             x = layout.TextRect().left;
         }
         // Cells of a line stand side by side.
-        if (cells[i].x != x) return {u"<cell %1 at x %2, expected %3>"_qs.arg(i).arg(cells[i].x).arg(x)};
+        if (cells[i].x != x)
+            return {u"<cell %1 at x %2, expected %3>"_qs.arg(i).arg(cells[i].x).arg(x)};
         x += layout.CharWidth(cells[i].target);
         lines.last() += QChar(cells[i].target);
     }
@@ -88,27 +88,32 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("keyboard");
 
         // A 600 x 400 view, 16-pixel lines, the default spacing and margins.
-        QTest::newRow("single line, centred") << 0 << 5 << false << QRect(0, 150, 600, 100) << QRect()
-                                              << QRect(29, 179, 542, 42) << 26 << 42 << 1 << QRect();
-        QTest::newRow("single line over a keyboard") << 0 << 5 << true << QRect(0, 0, 600, 100) << QRect()
-                                                     << QRect(29, 29, 542, 42) << 26 << 42 << 1
-                                                     << QRect(0, 100, 600, 300);
-        QTest::newRow("line pairs, 3 lines") << 1 << 3 << false << QRect(0, 98, 600, 204) << QRect()
-                                             << QRect(29, 127, 542, 146) << 26 << 52 << 3 << QRect();
-        QTest::newRow("line pairs, as many as fit") << 1 << 0 << false << QRect(0, 0, 600, 400) << QRect()
-                                                    << QRect(29, 29, 542, 342) << 26 << 52 << 6 << QRect();
-        QTest::newRow("line pairs drop the keyboard") << 1 << 3 << true << QRect(0, 98, 600, 204) << QRect()
-                                                      << QRect(29, 127, 542, 146) << 26 << 52 << 3 << QRect();
-        QTest::newRow("two boxes, halves") << 2 << 0 << false << QRect(0, 0, 600, 200)
-                                           << QRect(0, 200, 600, 200) << QRect(29, 29, 542, 142) << 200
-                                           << 26 << 5 << QRect();
-        QTest::newRow("two boxes, 5 lines") << 2 << 5 << false << QRect(0, 22, 600, 178)
-                                            << QRect(0, 200, 600, 178) << QRect(29, 51, 542, 120) << 178
-                                            << 26 << 5 << QRect();
+        QTest::newRow("single line, centred")
+            << 0 << 5 << false << QRect(0, 150, 600, 100) << QRect() << QRect(29, 179, 542, 42)
+            << 26 << 42 << 1 << QRect();
+        QTest::newRow("single line over a keyboard")
+            << 0 << 5 << true << QRect(0, 0, 600, 100) << QRect() << QRect(29, 29, 542, 42) << 26
+            << 42 << 1 << QRect(0, 100, 600, 300);
+        QTest::newRow("line pairs, 3 lines")
+            << 1 << 3 << false << QRect(0, 98, 600, 204) << QRect() << QRect(29, 127, 542, 146)
+            << 26 << 52 << 3 << QRect();
+        QTest::newRow("line pairs, as many as fit")
+            << 1 << 0 << false << QRect(0, 0, 600, 400) << QRect() << QRect(29, 29, 542, 342) << 26
+            << 52 << 6 << QRect();
+        QTest::newRow("line pairs drop the keyboard")
+            << 1 << 3 << true << QRect(0, 98, 600, 204) << QRect() << QRect(29, 127, 542, 146) << 26
+            << 52 << 3 << QRect();
+        QTest::newRow("two boxes, halves")
+            << 2 << 0 << false << QRect(0, 0, 600, 200) << QRect(0, 200, 600, 200)
+            << QRect(29, 29, 542, 142) << 200 << 26 << 5 << QRect();
+        QTest::newRow("two boxes, 5 lines")
+            << 2 << 5 << false << QRect(0, 22, 600, 178) << QRect(0, 200, 600, 178)
+            << QRect(29, 51, 542, 120) << 178 << 26 << 5 << QRect();
         QTest::newRow("overlay, 5 lines") << 3 << 5 << false << QRect(0, 111, 600, 178) << QRect()
                                           << QRect(29, 140, 542, 120) << 0 << 26 << 5 << QRect();
-        QTest::newRow("overlay, more lines than fit") << 3 << 50 << false << QRect(0, 0, 600, 400) << QRect()
-                                                      << QRect(29, 29, 542, 342) << 0 << 26 << 13 << QRect();
+        QTest::newRow("overlay, more lines than fit")
+            << 3 << 50 << false << QRect(0, 0, 600, 400) << QRect() << QRect(29, 29, 542, 342) << 0
+            << 26 << 13 << QRect();
     }
     void geometry()
     {
@@ -140,33 +145,44 @@ private Q_SLOTS:
 
         // 80 pixels: ten letters or five Chinese characters.
         QTest::newRow("English breaks after a blank")
-            << int(CatEngText) << u"hello world again"_qs << 80 << QStringList{u"hello "_qs, u"world "_qs, u"again"_qs};
+            << int(CatEngText) << u"hello world again"_qs << 80
+            << QStringList{u"hello "_qs, u"world "_qs, u"again"_qs};
         QTest::newRow("word longer than the line is split at the edge")
-            << int(CatEngText) << u"abcdefghijklmno"_qs << 80 << QStringList{u"abcdefghij"_qs, u"klmno"_qs};
+            << int(CatEngText) << u"abcdefghijklmno"_qs << 80
+            << QStringList{u"abcdefghij"_qs, u"klmno"_qs};
         QTest::newRow("overflowing blank hangs at the line end")
-            << int(CatEngText) << u"abcdefghij klm"_qs << 80 << QStringList{u"abcdefghij "_qs, u"klm"_qs};
+            << int(CatEngText) << u"abcdefghij klm"_qs << 80
+            << QStringList{u"abcdefghij "_qs, u"klm"_qs};
         QTest::newRow("line end belongs to its line")
             << int(CatEngText) << u"ab\rcd\r"_qs << 80 << QStringList{u"ab\r"_qs, u"cd\r"_qs};
         QTest::newRow("Chinese breaks before any character")
-            << int(CatChiTest) << u"一二三四五六七"_qs << 80 << QStringList{u"一二三四五"_qs, u"六七"_qs};
+            << int(CatChiTest) << u"一二三四五六七"_qs << 80
+            << QStringList{u"一二三四五"_qs, u"六七"_qs};
         QTest::newRow("English word after Chinese moves whole")
-            << int(CatChiTest) << u"一二三四abcdef"_qs << 80 << QStringList{u"一二三四"_qs, u"abcdef"_qs};
+            << int(CatChiTest) << u"一二三四abcdef"_qs << 80
+            << QStringList{u"一二三四"_qs, u"abcdef"_qs};
         QTest::newRow("overflowing Chinese candidate moves on")
-            << int(CatChiTest) << u"abcdefghi中x"_qs << 80 << QStringList{u"abcdefghi"_qs, u"中x"_qs};
+            << int(CatChiTest) << u"abcdefghi中x"_qs << 80
+            << QStringList{u"abcdefghi"_qs, u"中x"_qs};
         QTest::newRow("English after Chinese after a blank")
-            << int(CatChiTest) << u"ab 中cdefghijk"_qs << 80 << QStringList{u"ab 中"_qs, u"cdefghijk"_qs};
+            << int(CatChiTest) << u"ab 中cdefghijk"_qs << 80
+            << QStringList{u"ab 中"_qs, u"cdefghijk"_qs};
         QTest::newRow("Wubi basic breaks only at blanks")
-            << int(CatWbBase86) << u"一二 三四五六七"_qs << 80 << QStringList{u"一二 "_qs, u"三四五六七"_qs};
-        QTest::newRow("Wubi 98 basic too")
-            << int(CatWbBase98) << u"一二 三四五六七"_qs << 80 << QStringList{u"一二 "_qs, u"三四五六七"_qs};
+            << int(CatWbBase86) << u"一二 三四五六七"_qs << 80
+            << QStringList{u"一二 "_qs, u"三四五六七"_qs};
+        QTest::newRow("Wubi 98 basic too") << int(CatWbBase98) << u"一二 三四五六七"_qs << 80
+                                           << QStringList{u"一二 "_qs, u"三四五六七"_qs};
         QTest::newRow("the same words in an article")
-            << int(CatWbText) << u"一二 三四五六七"_qs << 80 << QStringList{u"一二 三四"_qs, u"五六七"_qs};
+            << int(CatWbText) << u"一二 三四五六七"_qs << 80
+            << QStringList{u"一二 三四"_qs, u"五六七"_qs};
         QTest::newRow("Wubi basic word longer than the line")
-            << int(CatWbBase86) << u"一二三四五六七"_qs << 80 << QStringList{u"一二三四五"_qs, u"六七"_qs};
+            << int(CatWbBase86) << u"一二三四五六七"_qs << 80
+            << QStringList{u"一二三四五"_qs, u"六七"_qs};
         QTest::newRow("a cell wider than the line keeps a line")
             << int(CatChiTest) << u"中中"_qs << 12 << QStringList{u"中"_qs, u"中"_qs};
         QTest::newRow("ideographic space is a break candidate")
-            << int(CatWbBase86) << u"一二\u3000三四五六七"_qs << 80 << QStringList{u"一二\u3000"_qs, u"三四五六七"_qs};
+            << int(CatWbBase86) << u"一二\u3000三四五六七"_qs << 80
+            << QStringList{u"一二\u3000"_qs, u"三四五六七"_qs};
     }
     void lineBreaking()
     {
@@ -189,7 +205,8 @@ private Q_SLOTS:
         QVERIFY(layout.Paginate(cells.data(), qsizetype(cells.size()) - 1, CatEngText));
         QCOMPARE(layout.PageStarts(), (std::vector<qsizetype>{0, 3, 6, 16, 21}));
         QCOMPARE(layout.PageCount(), 4);
-        for (size_t i = 0; i + 1 < cells.size(); ++i) QCOMPARE(int(cells[i].y), layout.TextRect().top);
+        for (size_t i = 0; i + 1 < cells.size(); ++i)
+            QCOMPARE(int(cells[i].y), layout.TextRect().top);
     }
 
     void linesAndPages()
@@ -207,8 +224,10 @@ private Q_SLOTS:
         QCOMPARE(layout.PageStarts(), (std::vector<qsizetype>{0, 4, 8, 9}));
         const int top = layout.TextRect().top;
         const int pitch = layout.LinePitch();
-        const int ys[] = {top, top, top + pitch, top + pitch, top, top, top + pitch, top + pitch, top};
-        for (int i = 0; i < 9; ++i) QCOMPARE(int(cells[size_t(i)].y), ys[i]);
+        const int ys[] = {top, top,         top + pitch, top + pitch, top,
+                          top, top + pitch, top + pitch, top};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(int(cells[size_t(i)].y), ys[i]);
         QCOMPARE(int(cells[2].x), layout.TextRect().left);
         QCOMPARE(int(cells[1].x), layout.TextRect().left + 8);
     }

@@ -1,7 +1,6 @@
-#include "fakehost.h"
-
 #include "aids/keyboardmodel.h"
 #include "dict/ccodedict.h"
+#include "fakehost.h"
 #include "lessons/lessoncategory.h"
 #include "results/testrecord.h"
 #include "view/fixedcharmetrics.h"
@@ -42,16 +41,19 @@ struct Lesson
 
     void type(const QString& keys)
     {
-        for (QChar c : keys) run.TypeChar(c.unicode());
+        for (QChar c : keys)
+            run.TypeChar(c.unicode());
     }
     void ticks(int n)
     {
-        for (int i = 0; i < n; ++i) run.OnSecondTick();
+        for (int i = 0; i < n; ++i)
+            run.OnSecondTick();
     }
     QString typed() const
     {
         QString s;
-        for (qsizetype i = run.RunStart(); i < run.Caret(); ++i) s += QChar(run.Cells()[i].typed);
+        for (qsizetype i = run.RunStart(); i < run.Caret(); ++i)
+            s += QChar(run.Cells()[i].typed);
         return s;
     }
 
@@ -81,8 +83,8 @@ private Q_SLOTS:
         QTest::newRow("CR LF is one line end") << u"ab\r\ncd"_qs << u"ab\rcd"_qs << 1;
         QTest::newRow("lone CR and LF") << u"a\rb\nc"_qs << u"a\rb\rc"_qs << 1;
         QTest::newRow("LF CR is two line ends") << u"a\n\rb"_qs << u"a\r\rb"_qs << 1;
-        QTest::newRow("TAB and zero are blanks") << (u"a\tb"_qs + QChar(0) + u"c"_qs)
-                                                 << u"a b c"_qs << 1;
+        QTest::newRow("TAB and zero are blanks")
+            << (u"a\tb"_qs + QChar(0) + u"c"_qs) << u"a b c"_qs << 1;
         QTest::newRow("trailing CR LF") << u"中文\r\n"_qs << u"中文\r"_qs << 0;
         QTest::newRow("Hangul alone is other") << u"한국어"_qs << u"한국어"_qs << 2;
         QTest::newRow("Hangul with a blank is English") << u"한국 어"_qs << u"한국 어"_qs << 1;
@@ -131,53 +133,75 @@ private Q_SLOTS:
 
         // Articles and tests: nothing refused but Enter mid-line and wide characters.
         QTest::newRow("article: wrong letter taken silently")
-            << int(CatEngText) << u"abc def"_qs << u"axc"_qs << true << 3 << 2 << 0 << 0 << true << u"axc"_qs;
+            << int(CatEngText) << u"abc def"_qs << u"axc"_qs << true << 3 << 2 << 0 << 0 << true
+            << u"axc"_qs;
         QTest::newRow("Enter mid-line does nothing")
-            << int(CatEngText) << u"ab\rcd"_qs << u"\r"_qs << true << 0 << 0 << 0 << 0 << false << QString();
+            << int(CatEngText) << u"ab\rcd"_qs << u"\r"_qs << true << 0 << 0 << 0 << 0 << false
+            << QString();
         QTest::newRow("Enter at a line end is right")
-            << int(CatEngText) << u"a\rcd"_qs << u"a\r"_qs << true << 2 << 2 << 0 << 0 << true << u"a\r"_qs;
+            << int(CatEngText) << u"a\rcd"_qs << u"a\r"_qs << true << 2 << 2 << 0 << 0 << true
+            << u"a\r"_qs;
         QTest::newRow("narrow letter at a line end is taken wrong")
-            << int(CatEngText) << u"a\rcd"_qs << u"ab"_qs << true << 2 << 1 << 0 << 0 << true << u"ab"_qs;
+            << int(CatEngText) << u"a\rcd"_qs << u"ab"_qs << true << 2 << 1 << 0 << 0 << true
+            << u"ab"_qs;
         QTest::newRow("Chinese character refused in English text")
-            << int(CatEngText) << u"abc"_qs << u"中"_qs << true << 0 << 0 << 0 << 0 << false << QString();
+            << int(CatEngText) << u"abc"_qs << u"中"_qs << true << 0 << 0 << 0 << 0 << false
+            << QString();
         QTest::newRow("letter for a Chinese character counts wrong Chinese")
-            << int(CatChiTest) << u"中国人"_qs << u"a"_qs << true << 1 << 0 << 1 << 0 << true << u"a"_qs;
+            << int(CatChiTest) << u"中国人"_qs << u"a"_qs << true << 1 << 0 << 1 << 0 << true
+            << u"a"_qs;
         QTest::newRow("comma for full-width comma is wrong, not wrong Chinese")
-            << int(CatChiTest) << u"，中国"_qs << u","_qs << true << 1 << 0 << 0 << 0 << true << u","_qs;
+            << int(CatChiTest) << u"，中国"_qs << u","_qs << true << 1 << 0 << 0 << 0 << true
+            << u","_qs;
         QTest::newRow("blank is taken for a wide target")
-            << int(CatChiTest) << u"中国人"_qs << u" 国"_qs << true << 2 << 1 << 1 << 0 << true << u" 国"_qs;
+            << int(CatChiTest) << u"中国人"_qs << u" 国"_qs << true << 2 << 1 << 1 << 0 << true
+            << u" 国"_qs;
         QTest::newRow("Chinese text typed right")
-            << int(CatWbText) << u"中国人民"_qs << u"中国人"_qs << true << 3 << 3 << 0 << 0 << true << u"中国人"_qs;
+            << int(CatWbText) << u"中国人民"_qs << u"中国人"_qs << true << 3 << 3 << 0 << 0 << true
+            << u"中国人"_qs;
 
         // Key practice: a wrong key is refused where an ASCII key is expected.
         QTest::newRow("key practice: wrong letter refused with sound, run started")
-            << int(CatBaseKey) << u"asdf"_qs << u"x"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+            << int(CatBaseKey) << u"asdf"_qs << u"x"_qs << true << 0 << 0 << 0 << 1 << true
+            << QString();
         QTest::newRow("key practice: refused key then the right one")
-            << int(CatBaseKey) << u"asdf"_qs << u"xas"_qs << true << 2 << 2 << 0 << 1 << true << u"as"_qs;
+            << int(CatBaseKey) << u"asdf"_qs << u"xas"_qs << true << 2 << 2 << 0 << 1 << true
+            << u"as"_qs;
         QTest::newRow("key practice: wrong key at a line end refused")
-            << int(CatBaseKey) << u"a\rb"_qs << u"ax"_qs << true << 1 << 1 << 0 << 1 << true << u"a"_qs;
+            << int(CatBaseKey) << u"a\rb"_qs << u"ax"_qs << true << 1 << 1 << 0 << 1 << true
+            << u"a"_qs;
         QTest::newRow("key practice: wrong key on a Chinese target taken")
-            << int(CatBaseKey) << u"中as"_qs << u"x"_qs << true << 1 << 0 << 1 << 1 << true << u"x"_qs;
+            << int(CatBaseKey) << u"中as"_qs << u"x"_qs << true << 1 << 0 << 1 << 1 << true
+            << u"x"_qs;
         QTest::newRow("key practice: no sound with the setting off")
-            << int(CatBaseKey) << u"asdf"_qs << u"x"_qs << false << 0 << 0 << 0 << 0 << true << QString();
+            << int(CatBaseKey) << u"asdf"_qs << u"x"_qs << false << 0 << 0 << 0 << 0 << true
+            << QString();
         QTest::newRow("number keys: wrong digit refused")
-            << int(CatNumKey) << u"123"_qs << u"4"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+            << int(CatNumKey) << u"123"_qs << u"4"_qs << true << 0 << 0 << 0 << 1 << true
+            << QString();
 
         // Radical practice: the first letter of the code stands for the character.
         QTest::newRow("radical: code letter is right and shows the radical")
-            << int(CatZigen86) << u"王木王"_qs << u"gs"_qs << true << 2 << 2 << 0 << 0 << true << u"王木"_qs;
+            << int(CatZigen86) << u"王木王"_qs << u"gs"_qs << true << 2 << 2 << 0 << 0 << true
+            << u"王木"_qs;
         QTest::newRow("radical: capital letter folds to the code")
-            << int(CatZigen86) << u"王木王"_qs << u"GS"_qs << true << 2 << 2 << 0 << 0 << true << u"王木"_qs;
+            << int(CatZigen86) << u"王木王"_qs << u"GS"_qs << true << 2 << 2 << 0 << 0 << true
+            << u"王木"_qs;
         QTest::newRow("radical: other letter refused")
-            << int(CatZigen86) << u"王木王"_qs << u"h"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+            << int(CatZigen86) << u"王木王"_qs << u"h"_qs << true << 0 << 0 << 0 << 1 << true
+            << QString();
         QTest::newRow("radical: the character itself is no code")
-            << int(CatZigen86) << u"王木王"_qs << u"王"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+            << int(CatZigen86) << u"王木王"_qs << u"王"_qs << true << 0 << 0 << 0 << 1 << true
+            << QString();
         QTest::newRow("radical: no entry, ASCII target refused")
-            << int(CatZigen86) << u"x王"_qs << u"y"_qs << true << 0 << 0 << 0 << 1 << true << QString();
+            << int(CatZigen86) << u"x王"_qs << u"y"_qs << true << 0 << 0 << 0 << 1 << true
+            << QString();
         QTest::newRow("radical: no entry, ASCII target right")
-            << int(CatZigen86) << u"x王王"_qs << u"xg"_qs << true << 2 << 2 << 0 << 0 << true << u"x王"_qs;
+            << int(CatZigen86) << u"x王王"_qs << u"xg"_qs << true << 2 << 2 << 0 << 0 << true
+            << u"x王"_qs;
         QTest::newRow("radical: no entry, other target taken wrong")
-            << int(CatZigen86) << u"é王"_qs << u"y"_qs << true << 1 << 0 << 0 << 1 << true << u"y"_qs;
+            << int(CatZigen86) << u"é王"_qs << u"y"_qs << true << 1 << 0 << 0 << 1 << true
+            << u"y"_qs;
     }
     void judging()
     {
@@ -494,7 +518,8 @@ private Q_SLOTS:
         QVERIFY(l.host.timerOn);
         QVERIFY(l.host.buttons.value(1));
         QVERIFY(l.host.buttons.value(2));
-        for (int b = 3; b <= 7; ++b) QVERIFY2(!l.host.buttons.value(b), "paging is off while running");
+        for (int b = 3; b <= 7; ++b)
+            QVERIFY2(!l.host.buttons.value(b), "paging is off while running");
         QVERIFY(!l.host.tipsRotating);
     }
 
@@ -509,12 +534,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("runStartAtCaret");
 
         // 3 pages of 1 line each in single-line mode; typing stops on page 1.
-        QTest::newRow("end, keep the place") << int(CatEngText) << true << false << int(TestOverEnd) << 1 << 2 << true;
-        QTest::newRow("closed, keep the place") << int(CatEngText) << true << false << int(TestOverClosed) << 1 << 2 << true;
-        QTest::newRow("end, place not kept") << int(CatEngText) << false << false << int(TestOverEnd) << 1 << 0 << true;
-        QTest::newRow("restart") << int(CatEngText) << true << false << int(TestOverRestart) << 0 << 0 << true;
-        QTest::newRow("test with random pages") << int(CatEngTest) << true << true << int(TestOverEnd) << 2 << 0 << true;
-        QTest::newRow("test without random pages") << int(CatEngTest) << true << false << int(TestOverEnd) << 1 << 2 << true;
+        QTest::newRow("end, keep the place")
+            << int(CatEngText) << true << false << int(TestOverEnd) << 1 << 2 << true;
+        QTest::newRow("closed, keep the place")
+            << int(CatEngText) << true << false << int(TestOverClosed) << 1 << 2 << true;
+        QTest::newRow("end, place not kept")
+            << int(CatEngText) << false << false << int(TestOverEnd) << 1 << 0 << true;
+        QTest::newRow("restart") << int(CatEngText) << true << false << int(TestOverRestart) << 0
+                                 << 0 << true;
+        QTest::newRow("test with random pages")
+            << int(CatEngTest) << true << true << int(TestOverEnd) << 2 << 0 << true;
+        QTest::newRow("test without random pages")
+            << int(CatEngTest) << true << false << int(TestOverEnd) << 1 << 2 << true;
     }
     void continueAfterResult()
     {
@@ -613,6 +644,119 @@ private Q_SLOTS:
         QCOMPARE(l.host.collectedInDialog, u"的的是的"_qs);
         QCOMPARE(l.host.dialogs.first().wrongChineseCount, 4u);
         QVERIFY(l.host.dialogs.first().CanCollect());
+    }
+
+    void placeAfterLoad_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<bool>("restorePlace");
+        QTest::addColumn<bool>("saveCaretPos");
+        QTest::addColumn<bool>("randomPage");
+        QTest::addColumn<int>("savedPage");
+        QTest::addColumn<int>("savedOffset");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("offset");
+
+        // Four pages of "abc" and a line end each.
+        QTest::newRow("saved page and offset")
+            << int(CatEngText) << true << true << true << 2 << 1 << 2 << 1;
+        QTest::newRow("offset beyond the page: its last cell")
+            << int(CatEngText) << true << true << false << 1 << 40 << 1 << 3;
+        QTest::newRow("place not kept: page start")
+            << int(CatEngText) << true << false << false << 2 << 1 << 2 << 0;
+        QTest::newRow("page beyond the lesson: the last")
+            << int(CatEngText) << true << true << false << 9 << 0 << 3 << 0;
+        QTest::newRow("not restoring: first page")
+            << int(CatEngText) << false << true << false << 2 << 1 << 0 << 0;
+        QTest::newRow("test with random pages")
+            << int(CatChiTest) << true << true << true << 2 << 1 << 1 << 0;
+        QTest::newRow("test without random pages")
+            << int(CatChiTest) << true << true << false << 2 << 1 << 2 << 1;
+    }
+    void placeAfterLoad()
+    {
+        QFETCH(int, category);
+        QFETCH(bool, restorePlace);
+        QFETCH(bool, saveCaretPos);
+        QFETCH(bool, randomPage);
+        QFETCH(int, savedPage);
+        QFETCH(int, savedOffset);
+        Lesson l(category, u"abc\rabc\rabc\rabc\r"_qs, PageLayout::SingleLine);
+        QCOMPARE(l.run.PageCount(), 4);
+        RunOptions options;
+        options.saveCaretPos = saveCaretPos;
+        options.testModeRandomPage = randomPage;
+        l.run.SetOptions(options);
+        l.host.random = 1;
+        l.run.PlaceAfterLoad(restorePlace, savedPage, savedOffset);
+        QTEST(l.run.CurrentPage(), "page");
+        QTEST(int(l.run.Caret() - l.run.PageStart()), "offset");
+        QCOMPARE(l.run.RunStart(), l.run.Caret());
+        QCOMPARE(l.run.FocusStart(), l.run.Caret());
+    }
+
+    void pagingCommands()
+    {
+        Lesson l(CatEngText, u"ab\rcd\ref\rgh"_qs, PageLayout::SingleLine);
+        const auto buttons = [&l] {
+            QString s;
+            for (int b = 3; b <= 7; ++b)
+                s += l.host.buttons.value(b) ? u'1' : u'0';
+            return s;
+        };
+        QCOMPARE(buttons(), u"10101"_qs); // first page: go to, last, next
+        l.run.GoToPage(TypingRun::LastPage, 0, true);
+        QCOMPARE(l.run.CurrentPage(), 3);
+        QCOMPARE(buttons(), u"11010"_qs); // last page: go to, first, previous
+        l.run.GoToPage(TypingRun::PreviousPage, 0, true);
+        QCOMPARE(l.run.CurrentPage(), 2);
+        QCOMPARE(l.run.Caret(), 6);
+        QCOMPARE(buttons(), u"11111"_qs);
+        l.run.GoToPage(TypingRun::NextPage, 5, true);
+        QCOMPARE(l.run.Caret(), 10); // the offset is kept on the page
+        l.run.GoToPage(TypingRun::FirstPage, 0, true);
+        QCOMPARE(l.run.CurrentPage(), 0);
+        l.run.GoToPage(TypingRun::PreviousPage, 0, true); // clamped
+        QCOMPARE(l.run.CurrentPage(), 0);
+
+        // Caret to the page start: the next run takes in the whole page.
+        l.type(u"a"_qs);
+        l.run.StopRun(false);
+        QCOMPARE(l.run.Caret(), 1);
+        l.run.CaretToPageStart();
+        QCOMPARE(l.run.Caret(), 0);
+        QCOMPARE(l.run.RunStart(), 0);
+
+        Lesson single(CatEngText, u"abc"_qs, PageLayout::SingleLine);
+        QVERIFY(!single.host.buttons.value(3));
+        QVERIFY(!single.host.buttons.value(7));
+    }
+
+    void relayout()
+    {
+        // Larger letters while ready: the caret goes to the start of the
+        // page that holds it.
+        Lesson l(CatEngText, u"abcdefghij klmnopqrst uvwxyz"_qs, PageLayout::SingleLine,
+                 QSize(146, 400));
+        QCOMPARE(l.run.PageCount(), 3);
+        l.run.GoToPage(1, 5, true);
+        QCOMPARE(l.run.Caret(), 16);
+        l.metrics.SetWidths(4, 8);
+        l.run.Layout().MakeFonts(PageLayout::BothFonts);
+        QVERIFY(l.run.Relayout());
+        QCOMPARE(l.run.PageCount(), 2);
+        QCOMPARE(l.run.CurrentPage(), 0);
+        QCOMPARE(l.run.Caret(), 0);
+
+        // While running the caret stays where it is and its page is shown.
+        l.type(u"abcdefghij klmnop"_qs);
+        l.metrics.SetWidths(8, 16);
+        l.run.Layout().MakeFonts(PageLayout::BothFonts);
+        QVERIFY(l.run.Relayout());
+        QCOMPARE(l.run.Caret(), 17);
+        QCOMPARE(l.run.CurrentPage(), 1);
+        QCOMPARE(l.run.RunStart(), 0);
+        QVERIFY(l.run.IsRunning());
     }
 
     void englishTextCannotCollect()
