@@ -394,6 +394,7 @@ void TypingRun::PauseRun()
     host->StopSecondTimer();
     host->EnableControlButton(1, false);
     host->RunPauseDialog();
+    if (!paused) return; // stopped while the dialog was up
     host->RepaintInfoPanel();
     running = true;
     paused = false;
@@ -403,8 +404,9 @@ void TypingRun::PauseRun()
 
 void TypingRun::StopRun(bool showResult)
 {
-    if (!running) return;
+    if (!running && !paused) return;
     running = false;
+    paused = false;
     host->ShowPointer();
     host->SetTipRotation(true);
 

@@ -506,6 +506,22 @@ private Q_SLOTS:
         QCOMPARE(l.host.pauseDialogs, 1);
     }
 
+    void stopWhilePaused()
+    {
+        // Closing the view while the pause dialog is up still ends the run
+        // (and records the test); the run does not resume afterwards.
+        Lesson l(CatChiTest, u"中文测试"_qs);
+        l.type(u"中"_qs);
+        l.ticks(4);
+        l.host.duringPause = [&l] { l.run.StopRun(false); };
+        l.run.PauseRun();
+        QVERIFY(!l.run.IsRunning());
+        QVERIFY(!l.run.IsPaused());
+        QVERIFY(!l.host.timerOn);
+        QCOMPARE(l.host.records.size(), 1);
+        QCOMPARE(l.host.records.first().result.seconds, 4u);
+    }
+
     void startRunSetsButtonsAndClock()
     {
         Lesson l(CatEngText, QString(400, u'a'));
