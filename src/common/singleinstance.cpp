@@ -48,23 +48,25 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::ActivateRunningCopy()
 {
+    // Ask first: the copy with a window need not be the one holding the
+    // lock (two copies may have started together).
+    QLocalSocket socket;
+    if (connectTo(socket, serverPath)) {
+        socket.write(Request.data(), Request.size());
+        socket.waitForBytesWritten(ReplyTimeout);
+        // The answer only confirms; a copy that listens has a window either way.
+        while (socket.bytesAvailable() < Reply.size() && socket.waitForReadyRead(ReplyTimeout)) {
+        }
+        socket.disconnectFromServer();
+        return true;
+    }
     if (!lock) {
         auto file = std::make_unique<QLockFile>(lockPath);
         // The lock is held for the whole life of the program: never stale by age.
         file->setStaleLockTime(0);
         if (file->tryLock(0)) lock = std::move(file);
     }
-    if (lock) return false;
-
-    QLocalSocket socket;
-    if (!connectTo(socket, serverPath)) return false;
-    socket.write(Request.data(), Request.size());
-    socket.waitForBytesWritten(ReplyTimeout);
-    // The answer only confirms; a copy that listens has a window either way.
-    while (socket.bytesAvailable() < Reply.size() && socket.waitForReadyRead(ReplyTimeout)) {
-    }
-    socket.disconnectFromServer();
-    return true;
+    return false;
 }
 
 bool SingleInstance::HoldsLock() const
@@ -79,9 +81,11 @@ bool SingleInstance::Listen()
     s->setSocketOptions(QLocalServer::UserAccessOption);
     if (!s->listen(serverPath)) {
         // A socket file left by a copy that crashed blocks the name; a live
-        // copy answers, and then the name stays its own.
+        // copy answers, and then the name stays its own. One copy at a time
+        // clears the name, so none removes a socket another just made.
+        QLockFile guard(serverPath + u".guard"_qs);
         QLocalSocket probe;
-        if (s->serverError() != QAbstractSocket::AddressInUseError ||
+        if (s->serverError() != QAbstractSocket::AddressInUseError || !guard.tryLock(2000) ||
             connectTo(probe, serverPath) || !QLocalServer::removeServer(serverPath) ||
             !s->listen(serverPath)) {
             delete s;

@@ -37,10 +37,8 @@ int runChild(int argc, char** argv, bool listen)
     say(instance.HoldsLock() ? "locked" : "not locked");
     if (listen) {
         if (!instance.Listen()) return 5;
-        QObject::connect(&instance, &SingleInstance::ActivateRequested, &app, [&app] {
-            say("activate");
-            app.exit(0);
-        });
+        QObject::connect(&instance, &SingleInstance::ActivateRequested, &app,
+                         [] { say("activate"); });
         say("listening");
     }
     QTimer::singleShot(30000, &app, [&app] { app.exit(4); });
@@ -125,8 +123,11 @@ void TstSingleInstance::secondStartActivatesTheFirst()
     QCOMPARE(second->exitCode(), 3);
 
     QVERIFY(waitForLine(first, "activate"));
-    QVERIFY(first->waitForFinished(10000));
-    QCOMPARE(first->exitCode(), 0);
+    // And again: the first copy keeps listening.
+    QProcess* third = start(u"quiet"_qs);
+    QVERIFY(third->waitForFinished(10000));
+    QCOMPARE(third->exitCode(), 3);
+    QVERIFY(waitForLine(first, "activate"));
 }
 
 void TstSingleInstance::firstWithoutWindowLetsSecondRun()
@@ -138,10 +139,17 @@ void TstSingleInstance::firstWithoutWindowLetsSecondRun()
     QVERIFY(waitForLine(second, "not locked"));
     QVERIFY(waitForLine(second, "listening"));
 
-    // Now that one copy has a window, a third start goes to it.
+    // Now that one copy has a window, a third start goes to it, also once
+    // the copy holding the lock has gone.
     QProcess* third = start(u"quiet"_qs);
     QVERIFY(third->waitForFinished(10000));
     QCOMPARE(third->exitCode(), 3);
+    QVERIFY(waitForLine(second, "activate"));
+    first->kill();
+    QVERIFY(first->waitForFinished(10000));
+    QProcess* fourth = start(u"quiet"_qs);
+    QVERIFY(fourth->waitForFinished(10000));
+    QCOMPARE(fourth->exitCode(), 3);
     QVERIFY(waitForLine(second, "activate"));
 }
 

@@ -1,0 +1,146 @@
+#include "cmyapp.h"
+
+#include "bringtofront.h"
+#include "common/fonts.h"
+#include "common/messagebox.h"
+#include "common/programfolder.h"
+#include "ctypeframe.h"
+#include "dict/ccodedict.h"
+#include "settings/clogindlg.h"
+#include "settings/keywellicon.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
+#include "settings/users.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+CMyApp* theApp = nullptr;
+
+// Test hook, with the message boxes' one (see MessageBox): say on stderr
+// that a second start asked this copy to come forward.
+void noteActivation()
+{
+    if (qEnvironmentVariableIsSet("KEYWELL_MESSAGES_TO_STDERR")) {
+        std::fputs("activate\n", stderr);
+        std::fflush(stderr);
+    }
+}
+
+bool makeFolder(const QString& path)
+{
+    return QFileInfo(path).isDir() || QDir().mkdir(path);
+}
+
+} // namespace
+
+CMyApp::CMyApp() : instance(QString::fromUtf16(SingleInstanceName))
+{
+    theApp = this;
+    connect(&instance, &SingleInstance::ActivateRequested, this, &CMyApp::activate);
+}
+
+CMyApp::~CMyApp()
+{
+    theApp = nullptr;
+}
+
+CMyApp* CMyApp::Instance()
+{
+    return theApp;
+}
+
+bool CMyApp::InitInstance()
+{
+    // Windows come and go during start-up; the program ends with its main window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (instance.ActivateRunningCopy()) return false;
+
+    RegisterFontSubstitutions();
+    QApplication::setWindowIcon(KeywellIcon());
+    if (!loadDictionaries()) {
+        MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_qs);
+        failed = true;
+        return false;
+    }
+
+    {
+        CLoginDlg login;
+        shownWindow = &login;
+        instance.Listen();
+        if (login.exec() != QDialog::Accepted) return false;
+        userName = login.UserName();
+    }
+    Session::SetUserName(userName);
+
+    if (!createFolders()) MessageBox::Plain(nullptr, u"创建文件夹失败。"_qs);
+    Profile().SetFile(Users::SettingsPath(userName));
+
+    frame = std::make_unique<CTypeFrame>();
+    const QPoint def = CTypeFrame::DefaultPosition();
+    const QPoint at(Profile().GetProfileInt(u"MainWnd", u"left", def.x()),
+                    Profile().GetProfileInt(u"MainWnd", u"top", def.y()));
+    frame->setWindowTitle(MessageBox::Title() + u" - [ "_qs + userName + u" ]"_qs);
+    frame->setWindowIcon(KeywellIcon());
+    frame->move(at);
+    connect(frame.get(), &CTypeFrame::SwitchUserRequested, this, &CMyApp::SwitchUser);
+    connect(frame.get(), &CTypeFrame::ExitRequested, this, &CMyApp::Exit);
+    connect(frame.get(), &CTypeFrame::Closed, this, [] { QCoreApplication::quit(); });
+    shownWindow = frame.get();
+    instance.Listen();
+    frame->show();
+    frame->activateWindow();
+    return true;
+}
+
+bool CMyApp::loadDictionaries()
+{
+    const bool wubi = Session::Dict(Session::Wubi86).Load(NativePath(u"winwb86U.dat"_qs)) &&
+                      Session::Dict(Session::Wubi98).Load(NativePath(u"winwb98U.dat"_qs));
+    if (!wubi) return false;
+    // Without it pinyin hints stay empty.
+    Session::Dict(Session::Pinyin).Load(NativePath(u"winqpU.dat"_qs));
+    return true;
+}
+
+bool CMyApp::createFolders()
+{
+    return makeFolder(Users::UsersFolder()) && makeFolder(Users::DataFolder(userName)) &&
+           makeFolder(Users::WrongCharFolder(userName));
+}
+
+void CMyApp::activate()
+{
+    noteActivation();
+    QWidget* w = shownWindow;
+    if (!w || !w->isVisible()) return;
+    BringToFront(w);
+}
+
+void CMyApp::SwitchUser()
+{
+    restart = true;
+    Exit();
+}
+
+void CMyApp::Exit()
+{
+    if (frame) QMetaObject::invokeMethod(frame.get(), &QWidget::close, Qt::QueuedConnection);
+}
+
+int CMyApp::ExitInstance(int code)
+{
+    if (frame) frame->close(); // saves, if that has not happened yet
+    frame.reset();
+    instance.Release();
+    if (restart) QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    return failed ? 1 : code;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/singleinstance.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class CTypeFrame;
+class QWidget;
+
+// Keywell's start-up and shut-down: one copy per session, the code
+// dictionaries, sign-in, the user's folders and settings file, the main
+// window; after "切换用户" the program starts itself again.
+class CMyApp final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char16_t* SingleInstanceName = u"keywell-single-instance-364850133";
+
+    CMyApp();
+    ~CMyApp() override;
+
+    static CMyApp* Instance();
+
+    // True to run the event loop, false to end at once.
+    bool InitInstance();
+    // The process's exit code.
+    int ExitInstance(int code);
+
+    void SwitchUser();
+    void Exit();
+
+    CTypeFrame* MainFrame() const { return frame.get(); }
+    QString UserName() const { return userName; }
+
+private:
+    bool loadDictionaries();
+    bool createFolders();
+    void activate();
+
+    SingleInstance instance;
+    QPointer<QWidget> shownWindow; // what a second start brings forward
+    std::unique_ptr<CTypeFrame> frame;
+    QString userName;
+    bool restart = false;
+    bool failed = false; // start-up ended on an error the user was shown
+};
