@@ -4,7 +4,11 @@
 
 // The two multi-byte code pages lesson files use: UTF-8, and the ANSI code
 // page of the Chinese Windows systems the lessons come from, GBK (936).
-enum class CodePage { Utf8, Ansi };
+enum class CodePage
+{
+    Utf8,
+    Ansi
+};
 
 // Decodes byteCount bytes into out and returns the number of UTF-16 code
 // units written; 0 on failure, with out empty. Invalid sequences come out as

@@ -1,7 +1,6 @@
 #include "randombetween.h"
 
 #include <QDeadlineTimer>
-
 #include <cmath>
 #include <mutex>
 

@@ -18,14 +18,16 @@ bool CLessonList::Load(const QString& currentFile)
     if (!file.open(QIODevice::ReadOnly)) return false;
     if (file.read(2) != QByteArrayView("\xFF\xFE")) return false;
     const QByteArray bytes = file.readAll();
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
-                                            bytes.size() / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     bool started = false;
     for (QStringView line : QStringView(text).split(u'\n')) {
         qsizetype begin = 0;
-        while (begin < line.size() && line[begin].isSpace()) ++begin;
+        while (begin < line.size() && line[begin].isSpace())
+            ++begin;
         qsizetype end = line.size();
-        while (end > begin && (line[end - 1] == u' ' || line[end - 1] == u'\r')) --end;
+        while (end > begin && (line[end - 1] == u' ' || line[end - 1] == u'\r'))
+            --end;
         const QStringView item = line.sliced(begin, end - begin);
         if (item.isEmpty()) continue;
         if (!started) {

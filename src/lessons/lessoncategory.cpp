@@ -2,6 +2,7 @@
 
 namespace {
 
+// clang-format off
 LessonCategoryTable initialTable()
 {
     return {{
@@ -18,6 +19,7 @@ LessonCategoryTable initialTable()
         {u"错字重练"_qs, u"WrongWordExercise"_qs, u"错字重练"_qs, QString(), KbNone, 0, 1, 0},
     }};
 }
+// clang-format on
 
 } // namespace
 
@@ -37,12 +39,14 @@ const QStringList& BuiltInLessons(int category)
     static const QStringList none;
     static const QStringList baseKey = [] {
         QStringList l;
-        for (int i = 1; i <= 12; ++i) l << QStringLiteral("B%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 12; ++i)
+            l << QStringLiteral("B%1.txt").arg(i, 2, 10, QLatin1Char('0'));
         return l;
     }();
     static const QStringList numKey = [] {
         QStringList l;
-        for (int i = 1; i <= 6; ++i) l << QStringLiteral("N%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 6; ++i)
+            l << QStringLiteral("N%1.txt").arg(i, 2, 10, QLatin1Char('0'));
         return l;
     }();
     static const QStringList zigen = [] {
@@ -52,9 +56,9 @@ const QStringList& BuiltInLessons(int category)
         return l;
     }();
     static const QStringList wbBase{
-        u"01.一级简码.txt"_qs,        u"02.二级简码.txt"_qs, u"03.三级简码.txt"_qs,
-        u"04.无简码字.txt"_qs,        u"05.双字词组.txt"_qs, u"06.三字词组.txt"_qs,
-        u"07.四字词组.txt"_qs,        u"08.多字词组.txt"_qs, u"09.（1500常用字）.txt"_qs,
+        u"01.一级简码.txt"_qs,         u"02.二级简码.txt"_qs, u"03.三级简码.txt"_qs,
+        u"04.无简码字.txt"_qs,         u"05.双字词组.txt"_qs, u"06.三字词组.txt"_qs,
+        u"07.四字词组.txt"_qs,         u"08.多字词组.txt"_qs, u"09.（1500常用字）.txt"_qs,
         u"10.（次1500常用字）.txt"_qs,
     };
     switch (category) {

@@ -3,7 +3,6 @@
 #include "common/decodemultibyte.h"
 
 #include <QIODevice>
-
 #include <new>
 
 namespace {
@@ -54,7 +53,8 @@ bool readLessonText(QIODevice& file, quint32 budget, bool trimPartialDoubleByte,
     char mark[3];
     const qint64 markBytes = file.read(mark, qMin<qint64>(3, n));
 
-    if (markBytes == 3 && uchar(mark[0]) == 0xEF && uchar(mark[1]) == 0xBB && uchar(mark[2]) == 0xBF) {
+    if (markBytes == 3 && uchar(mark[0]) == 0xEF && uchar(mark[1]) == 0xBB &&
+        uchar(mark[2]) == 0xBF) {
         encodingName = EncodingUtf8;
         const QByteArray bytes = readUpTo(file, n - 3);
         if (bytes.isEmpty()) return false;

@@ -24,7 +24,8 @@ inline const QString EncodingAnsi = QStringLiteral("ANSI");
 bool ReadLessonText(QIODevice& file, quint32 budget, bool trimPartialDoubleByte, QString& text,
                     QString& encodingName, bool* outOfMemory = nullptr);
 
-enum class TextLanguage : int {
+enum class TextLanguage : int
+{
     Chinese = 0,
     English = 1,
     Other = 2,
@@ -37,5 +38,6 @@ TextLanguage TextLanguageOf(QStringView text);
 // CJK radicals to Yi, compatibility ideographs and vertical forms.
 constexpr bool IsChineseChar(char16_t c)
 {
-    return (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F);
+    return (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F);
 }

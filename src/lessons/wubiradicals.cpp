@@ -2,6 +2,7 @@
 
 namespace {
 
+// clang-format off
 const WubiRadicalLayout layout86{{
     {u'g', u"王五一戋"_qs},
     {u'f', u"土士二干十寸雨"_qs},
@@ -30,8 +31,8 @@ const WubiRadicalLayout layout86{{
     {u'x', u"纟幺弓匕"_qs},
 }};
 
-// 98 moves 力 to E, 几 to W, 乃 to B, 臼 to E and 广 to O, drops 戋 and
-// 豕, and adds 夫 未 甘 戊 其 甫 骨 气 丘 豸 毛 鸟 鹿 羊 皮 艮 母 among others.
+// 98 moves 力 and 臼 to E, 几 to W, 乃 to B, 乂 to R and 广 to O, drops 戋
+// and 豕 as radicals, and adds 夫 未 甘 戊 其 甫 骨 气 丘 豸 毛 鸟 鹿 羊 皮 艮 母.
 const WubiRadicalLayout layout98{{
     {u'g', u"王五一夫"_qs},
     {u'f', u"土士二干十寸雨未甘"_qs},
@@ -59,6 +60,7 @@ const WubiRadicalLayout layout98{{
     {u'c', u"又巴马厶"_qs},
     {u'x', u"幺纟弓匕母"_qs},
 }};
+// clang-format on
 
 } // namespace
 

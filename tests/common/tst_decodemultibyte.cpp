@@ -14,13 +14,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         using B = QByteArray;
         QTest::newRow("utf-8 with terminator") << false << B("\xE4\xB8\xAD\0", 4) << u"中\0"_qs;
-        QTest::newRow("utf-8 keeps a mark") << false << B("\xEF\xBB\xBF" "A\0", 5) << u"\uFEFFA\0"_qs;
-        QTest::newRow("utf-8 invalid byte") << false << B("a\xFF" "b\0", 4) << u"a\uFFFDb\0"_qs;
+        QTest::newRow("utf-8 keeps a mark") << false
+                                            << B("\xEF\xBB\xBF"
+                                                 "A\0",
+                                                 5)
+                                            << u"\uFEFFA\0"_qs;
+        QTest::newRow("utf-8 invalid byte") << false
+                                            << B("a\xFF"
+                                                 "b\0",
+                                                 4)
+                                            << u"a\uFFFDb\0"_qs;
         QTest::newRow("gbk") << true << B("\xD6\xD0\xCE\xC4\0", 5) << u"中文\0"_qs;
         QTest::newRow("gbk extension area") << true << B("\x81\x40\0", 3) << u"丂\0"_qs;
-        QTest::newRow("gbk euro and ascii") << true << B("\x80" "A\0", 3) << u"€A\0"_qs;
-        QTest::newRow("gbk lead byte before terminator") << true << B("A\xB0\0", 3) << u"A\uFFFD\0"_qs;
-        QTest::newRow("gbk full-width punctuation") << true << B("\xA3\xAC\xA1\xA3\0", 5) << u"，。\0"_qs;
+        QTest::newRow("gbk euro and ascii") << true
+                                            << B("\x80"
+                                                 "A\0",
+                                                 3)
+                                            << u"€A\0"_qs;
+        QTest::newRow("gbk lead byte before terminator")
+            << true << B("A\xB0\0", 3) << u"A\uFFFD\0"_qs;
+        QTest::newRow("gbk full-width punctuation")
+            << true << B("\xA3\xAC\xA1\xA3\0", 5) << u"，。\0"_qs;
     }
     void decode()
     {
@@ -28,8 +42,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
         QString out;
-        const qsizetype n = DecodeMultiByte(ansi ? CodePage::Ansi : CodePage::Utf8, bytes.constData(),
-                                            bytes.size(), out);
+        const qsizetype n = DecodeMultiByte(ansi ? CodePage::Ansi : CodePage::Utf8,
+                                            bytes.constData(), bytes.size(), out);
         QCOMPARE(out, expected);
         QCOMPARE(n, expected.size());
     }

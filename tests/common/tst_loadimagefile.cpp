@@ -14,7 +14,8 @@ class TestLoadImageFile : public QObject
     {
         QImage image(7, 5, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(30 * x, 40 * y, 200));
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(30 * x, 40 * y, 200));
         return image;
     }
 
@@ -35,8 +36,7 @@ private Q_SLOTS:
         QVERIFY(sample().save(path));
         const QImage image = LoadImageFile(path);
         QCOMPARE(image.size(), QSize(7, 5));
-        if (lossless)
-            QCOMPARE(image.convertToFormat(QImage::Format_RGB32), sample());
+        if (lossless) QCOMPARE(image.convertToFormat(QImage::Format_RGB32), sample());
     }
 
     void failures_data()
@@ -52,7 +52,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, write);
-        const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        const QString path =
+            dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
         if (write) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));

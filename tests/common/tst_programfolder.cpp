@@ -21,8 +21,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("lesson") << u"/opt/Keywell"_qs << u"Data\\中文测试\\如何使用.txt"_qs
                                 << u"/opt/Keywell/Data/中文测试/如何使用.txt"_qs;
-        QTest::newRow("folder keeps its end") << u"/opt/Keywell/"_qs << u"Data\\中文测试\\"_qs
-                                              << u"/opt/Keywell/Data/中文测试/"_qs;
+        QTest::newRow("folder keeps its end")
+            << u"/opt/Keywell/"_qs << u"Data\\中文测试\\"_qs << u"/opt/Keywell/Data/中文测试/"_qs;
         QTest::newRow("case kept") << u"/Opt/KeyWell"_qs << u"Users\\Li\\课程列表.dat"_qs
                                    << u"/Opt/KeyWell/Users/Li/课程列表.dat"_qs;
         QTest::newRow("leading separator") << u"/k"_qs << u"\\Error.wav"_qs << u"/k/Error.wav"_qs;

@@ -17,8 +17,9 @@ private Q_SLOTS:
         QTest::newRow("r 32767 gives b") << 0 << 10 << 32767 << 10;
         QTest::newRow("r 32766 stays below b") << 0 << 10 << 32766 << 9;
         QTest::newRow("one page") << 0 << 0 << 12345 << 0;
-        QTest::newRow("offset range") << 5 << 8 << 16384 << 6;         // 5 + trunc(1.50005)
-        QTest::newRow("falling range truncates to zero") << 10 << 0 << 16383 << 6; // 10 + trunc(-4.9998)
+        QTest::newRow("offset range") << 5 << 8 << 16384 << 6; // 5 + trunc(1.50005)
+        QTest::newRow("falling range truncates to zero")
+            << 10 << 0 << 16383 << 6; // 10 + trunc(-4.9998)
         QTest::newRow("negative span") << 0 << -10 << 32766 << -9;
         QTest::newRow("across zero") << -3 << 3 << 16384 << 0; // -3 + trunc(3.0002)
     }
@@ -36,7 +37,8 @@ private Q_SLOTS:
     {
         SeedRandom(1);
         const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
-        for (int e : expected) QCOMPARE(NextRandom15(), e);
+        for (int e : expected)
+            QCOMPARE(NextRandom15(), e);
     }
 
     void drawsStayInRange()
@@ -49,7 +51,8 @@ private Q_SLOTS:
             ++seen[v];
         }
         // Every value below b turns up; b itself only when r is 32767.
-        for (int v = 0; v < 6; ++v) QVERIFY(seen[v] > 2000);
+        for (int v = 0; v < 6; ++v)
+            QVERIFY(seen[v] > 2000);
         QVERIFY(seen[6] < 20);
     }
 };

@@ -58,10 +58,7 @@ private Q_SLOTS:
         listPath = CLessonList::PathFor(u"小李"_qs);
     }
 
-    void pathOfAUser()
-    {
-        QCOMPARE(listPath, dir.path() + u"/Users/小李/课程列表.dat"_qs);
-    }
+    void pathOfAUser() { QCOMPARE(listPath, dir.path() + u"/Users/小李/课程列表.dat"_qs); }
 
     void savesByteForByte()
     {
@@ -69,7 +66,8 @@ private Q_SLOTS:
         list.SetPath(listPath);
         list.SetCourse({base + u"B05.txt"_qs, base + u"B06.txt"_qs});
         QVERIFY(list.Save());
-        QCOMPARE(listBytes(), QByteArray("\xFF\xFE") + le(base + u"B05.txt\r\n"_qs) + le(base + u"B06.txt\r\n"_qs));
+        QCOMPARE(listBytes(), QByteArray("\xFF\xFE") + le(base + u"B05.txt\r\n"_qs) +
+                                  le(base + u"B06.txt\r\n"_qs));
 
         list.Clear();
         QVERIFY(list.Save());
@@ -81,7 +79,8 @@ private Q_SLOTS:
         CLessonList list;
         list.SetPath(listPath);
         QStringList course;
-        for (int i = 3; i <= 12; ++i) course << base + QStringLiteral("B%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        for (int i = 3; i <= 12; ++i)
+            course << base + QStringLiteral("B%1.txt").arg(i, 2, 10, QLatin1Char('0'));
         list.SetCourse(course);
         QVERIFY(list.Save());
         const QByteArray saved = listBytes();
@@ -101,19 +100,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QStringList>("lessons");
         const QByteArray mark("\xFF\xFE");
-        const QString b3 = base + u"B03.txt"_qs, b4 = base + u"B04.txt"_qs, b5 = base + u"B05.txt"_qs;
+        const QString b3 = base + u"B03.txt"_qs, b4 = base + u"B04.txt"_qs,
+                      b5 = base + u"B05.txt"_qs;
         QTest::newRow("lines before the current one are dropped")
-            << mark + le(b3 + u"\r\n"_qs + b4 + u"\r\n"_qs + b5 + u"\r\n"_qs) << b4 << true << QStringList{b4, b5};
+            << mark + le(b3 + u"\r\n"_qs + b4 + u"\r\n"_qs + b5 + u"\r\n"_qs) << b4 << true
+            << QStringList{b4, b5};
         QTest::newRow("current matched ignoring case")
-            << mark + le(b3 + u"\r\n"_qs + b4 + u"\r\n"_qs) << b3.toUpper() << true << QStringList{b3, b4};
+            << mark + le(b3 + u"\r\n"_qs + b4 + u"\r\n"_qs) << b3.toUpper() << true
+            << QStringList{b3, b4};
         QTest::newRow("trimmed, blank lines and lone LF")
-            << mark + le(u" \t"_qs + b3 + u"  \r\r\n\r\n\n   \r\n"_qs + b4 + u" \n"_qs + b5) << b3 << true
-            << QStringList{b3, b4, b5};
-        QTest::newRow("a tab at the end stays") << mark + le(b3 + u"\t\r\n"_qs) << b3 << true << QStringList{};
-        QTest::newRow("current file not listed") << mark + le(b3 + u"\r\n"_qs) << b5 << true << QStringList{};
+            << mark + le(u" \t"_qs + b3 + u"  \r\r\n\r\n\n   \r\n"_qs + b4 + u" \n"_qs + b5) << b3
+            << true << QStringList{b3, b4, b5};
+        QTest::newRow("a tab at the end stays")
+            << mark + le(b3 + u"\t\r\n"_qs) << b3 << true << QStringList{};
+        QTest::newRow("current file not listed")
+            << mark + le(b3 + u"\r\n"_qs) << b5 << true << QStringList{};
         QTest::newRow("mark only") << mark << b3 << true << QStringList{};
         QTest::newRow("no mark") << le(b3 + u"\r\n"_qs) << b3 << false << QStringList{};
-        QTest::newRow("big-endian mark") << QByteArray("\xFE\xFF") + le(b3) << b3 << false << QStringList{};
+        QTest::newRow("big-endian mark")
+            << QByteArray("\xFE\xFF") + le(b3) << b3 << false << QStringList{};
         QTest::newRow("empty file") << QByteArray() << b3 << false << QStringList{};
     }
     void load()

@@ -17,11 +17,14 @@ private Q_SLOTS:
         QTest::newRow("any case") << u"data\\英文打字\\基本键位\\b05.TXT"_qs << true;
         QTest::newRow("user file beside them") << u"Data\\英文打字\\基本键位\\A.txt"_qs << false;
         QTest::newRow("in a subfolder") << u"Data\\英文打字\\基本键位\\旧\\B05.txt"_qs << false;
-        QTest::newRow("other category's folder") << u"Data\\英文打字\\数字键位\\B05.txt"_qs << false;
+        QTest::newRow("other category's folder")
+            << u"Data\\英文打字\\数字键位\\B05.txt"_qs << false;
         QTest::newRow("number keys") << u"Data\\英文打字\\数字键位\\N06.txt"_qs << true;
         QTest::newRow("no N07") << u"Data\\英文打字\\数字键位\\N07.txt"_qs << false;
-        QTest::newRow("radicals 98") << u"Data\\五笔打字\\五笔基础98版\\字根练习\\字根练习05.txt"_qs << true;
-        QTest::newRow("basic 86") << u"Data\\五笔打字\\五笔基础86版\\基础练习\\09.（1500常用字）.txt"_qs << true;
+        QTest::newRow("radicals 98")
+            << u"Data\\五笔打字\\五笔基础98版\\字根练习\\字根练习05.txt"_qs << true;
+        QTest::newRow("basic 86")
+            << u"Data\\五笔打字\\五笔基础86版\\基础练习\\09.（1500常用字）.txt"_qs << true;
         QTest::newRow("basic name in the radical folder")
             << u"Data\\五笔打字\\五笔基础86版\\字根练习\\01.一级简码.txt"_qs << false;
         QTest::newRow("articles have none") << u"Data\\英文打字\\文章练习\\B01.txt"_qs << false;

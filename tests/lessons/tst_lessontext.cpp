@@ -31,8 +31,10 @@ private Q_SLOTS:
         using B = QByteArray;
         QTest::newRow("empty file") << B() << false << EncodingAnsi << QString();
         QTest::newRow("utf-8 mark only") << B("\xEF\xBB\xBF") << false << EncodingUtf8 << QString();
-        QTest::newRow("utf-16le mark only") << B("\xFF\xFE") << false << EncodingUtf16Le << QString();
-        QTest::newRow("utf-16be mark only") << B("\xFE\xFF") << false << EncodingUtf16Be << QString();
+        QTest::newRow("utf-16le mark only")
+            << B("\xFF\xFE") << false << EncodingUtf16Le << QString();
+        QTest::newRow("utf-16be mark only")
+            << B("\xFE\xFF") << false << EncodingUtf16Be << QString();
         QTest::newRow("one byte") << B("A") << true << EncodingAnsi << u"A"_qs;
         QTest::newRow("two bytes, no mark") << B("AB") << true << EncodingAnsi << u"AB"_qs;
         QTest::newRow("half a utf-8 mark") << B("\xEF\xBB") << true << EncodingAnsi << u"锘"_qs;
@@ -41,11 +43,13 @@ private Q_SLOTS:
         QTest::newRow("utf-16be") << B("\xFE\xFF\x00\x41", 4) << true << EncodingUtf16Be << u"A"_qs;
         QTest::newRow("utf-16be odd trailing byte")
             << B("\xFE\xFF\x00\x41\x42", 5) << true << EncodingUtf16Be << u"A\u4200"_qs;
-        QTest::newRow("utf-16le chinese")
-            << B("\xFF\xFE\x2D\x4E\x87\x65\x0D\x00\x0A\x00", 10) << true << EncodingUtf16Le << u"中文\r\n"_qs;
-        QTest::newRow("utf-8") << B("\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87") << true << EncodingUtf8 << u"中文"_qs;
-        QTest::newRow("utf-8 second mark is text")
-            << B("\xEF\xBB\xBF\xEF\xBB\xBF" "A") << true << EncodingUtf8 << u"\uFEFFA"_qs;
+        QTest::newRow("utf-16le chinese") << B("\xFF\xFE\x2D\x4E\x87\x65\x0D\x00\x0A\x00", 10)
+                                          << true << EncodingUtf16Le << u"中文\r\n"_qs;
+        QTest::newRow("utf-8") << B("\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87") << true << EncodingUtf8
+                               << u"中文"_qs;
+        QTest::newRow("utf-8 second mark is text") << B("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                        "A")
+                                                   << true << EncodingUtf8 << u"\uFEFFA"_qs;
         QTest::newRow("gbk") << B("\xD6\xD0\xCE\xC4\r\n") << true << EncodingAnsi << u"中文\r\n"_qs;
         // Without a mark UTF-8 is not recognised: 中 read as GBK.
         QTest::newRow("utf-8 without mark")
@@ -77,18 +81,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
         using B = QByteArray;
-        QTest::newRow("utf-8") << B("\xEF\xBB\xBF" "abcdef") << 5u << false << true << u"ab"_qs;
-        QTest::newRow("utf-8, budget of the mark") << B("\xEF\xBB\xBF" "abc") << 3u << false << false << QString();
+        QTest::newRow("utf-8") << B("\xEF\xBB\xBF"
+                                    "abcdef")
+                               << 5u << false << true << u"ab"_qs;
+        QTest::newRow("utf-8, budget of the mark") << B("\xEF\xBB\xBF"
+                                                        "abc")
+                                                   << 3u << false << false << QString();
         QTest::newRow("utf-16le cut to an odd byte")
             << B("\xFF\xFE\x61\x00\x62\x00\x63\x00", 8) << 5u << false << true << u"ab"_qs;
         QTest::newRow("ansi") << B("abcdef") << 4u << false << true << u"abcd"_qs;
         QTest::newRow("ansi, no budget") << B("abc") << 0u << false << false << QString();
-        QTest::newRow("lead byte cut, trimmed") << B("a\xB0\xA1\xB0\xA1") << 4u << true << true << u"a啊"_qs;
-        QTest::newRow("lead byte cut, kept") << B("a\xB0\xA1\xB0\xA1") << 4u << false << true << u"a啊\uFFFD"_qs;
-        QTest::newRow("trail byte in lead range") << B("\xB0\xB0\xB0\xB0") << 4u << true << true << u"鞍鞍"_qs;
+        QTest::newRow("lead byte cut, trimmed")
+            << B("a\xB0\xA1\xB0\xA1") << 4u << true << true << u"a啊"_qs;
+        QTest::newRow("lead byte cut, kept")
+            << B("a\xB0\xA1\xB0\xA1") << 4u << false << true << u"a啊\uFFFD"_qs;
+        QTest::newRow("trail byte in lead range")
+            << B("\xB0\xB0\xB0\xB0") << 4u << true << true << u"鞍鞍"_qs;
         QTest::newRow("trail byte in lead range, cut")
             << B("a\xB0\xB0\xB0\xB0") << 4u << true << true << u"a鞍"_qs;
-        QTest::newRow("single lead byte not trimmed") << B("\xB0\xA1") << 1u << true << true << u"\uFFFD"_qs;
+        QTest::newRow("single lead byte not trimmed")
+            << B("\xB0\xA1") << 1u << true << true << u"\uFFFD"_qs;
     }
     void budget()
     {
@@ -110,16 +122,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF") + QByteArray(40000, 'x') << EncodingUtf8
-                               << QString(32765, u'x');
+        QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF") + QByteArray(40000, 'x')
+                               << EncodingUtf8 << QString(32765, u'x');
         QByteArray le("\xFF\xFE");
-        for (int i = 0; i < 20000; ++i) le.append("y\0", 2);
+        for (int i = 0; i < 20000; ++i)
+            le.append("y\0", 2);
         QTest::newRow("utf-16le") << le << EncodingUtf16Le << QString(16383, u'y');
         QTest::newRow("ansi") << QByteArray(40000, 'z') << EncodingAnsi << QString(32768, u'z');
         // Byte 32768 of the file is the lead byte of 啊: it is dropped.
         QByteArray gbk("a");
-        for (int i = 0; i < 20000; ++i) gbk.append("\xB0\xA1");
-        QTest::newRow("ansi cut in a character") << gbk << EncodingAnsi << u"a"_qs + QString(16383, u'啊');
+        for (int i = 0; i < 20000; ++i)
+            gbk.append("\xB0\xA1");
+        QTest::newRow("ansi cut in a character")
+            << gbk << EncodingAnsi << u"a"_qs + QString(16383, u'啊');
     }
     void previewOfLongFiles()
     {
@@ -149,7 +164,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("language");
-        const int zh = int(TextLanguage::Chinese), en = int(TextLanguage::English), other = int(TextLanguage::Other);
+        const int zh = int(TextLanguage::Chinese), en = int(TextLanguage::English),
+                  other = int(TextLanguage::Other);
         QTest::newRow("empty") << QString() << other;
         QTest::newRow("chinese only") << u"中文汉字"_qs << zh;
         QTest::newRow("chinese with ascii") << u"abc 中"_qs << zh;

@@ -70,7 +70,8 @@ const CCodeDict& dictionary(int version)
     static CCodeDict wb86;
     static CCodeDict wb98;
     CCodeDict& dict = version == 98 ? wb98 : wb86;
-    if (!dict.IsLoaded()) dict.Load(appDir + (version == 98 ? u"winwb98U.dat"_qs : u"winwb86U.dat"_qs));
+    if (!dict.IsLoaded())
+        dict.Load(appDir + (version == 98 ? u"winwb98U.dat"_qs : u"winwb86U.dat"_qs));
     return dict;
 }
 
@@ -115,7 +116,8 @@ private Q_SLOTS:
                 QVERIFY(IsBuiltInLesson(rel));
             }
         }
-        QVERIFY2(QFile::exists(native(CurrentLesson::DefaultFile())), "the guide a new user starts with");
+        QVERIFY2(QFile::exists(native(CurrentLesson::DefaultFile())),
+                 "the guide a new user starts with");
     }
 
     // Every shipped lesson reads whole, decodes cleanly and has its
@@ -125,7 +127,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("category");
         QTest::addColumn<QString>("lesson");
         for (int c = 0; c < CatWrongWord; ++c)
-            for (const QString& rel : lessonsOf(c)) QTest::addRow("%s", qPrintable(rel)) << c << rel;
+            for (const QString& rel : lessonsOf(c))
+                QTest::addRow("%s", qPrintable(rel)) << c << rel;
     }
     void everyLessonReads()
     {
@@ -142,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(!read.text.endsWith(u'\n'));
         if (expectedLanguage(category) == TextLanguage::English) {
             for (QChar ch : read.text)
-                QVERIFY2(ch.unicode() < 0x7F && (ch.unicode() >= 0x20 || ch == u'\r' || ch == u'\n'),
+                QVERIFY2(ch.unicode() < 0x7F &&
+                             (ch.unicode() >= 0x20 || ch == u'\r' || ch == u'\n'),
                          qPrintable(QString(ch)));
         }
     }
@@ -150,8 +154,9 @@ private Q_SLOTS:
     void libraryHasEnoughOfEverything()
     {
         const QList<std::pair<int, int>> least{
-            {CatBaseKey, 12}, {CatNumKey, 6}, {CatEngText, 6}, {CatWbText, 6}, {CatChiTest, 7}, {CatEngTest, 6},
-            {CatZigen86, 5},  {CatWbBase86, 10}, {CatZigen98, 5}, {CatWbBase98, 10},
+            {CatBaseKey, 12}, {CatNumKey, 6},    {CatEngText, 6}, {CatWbText, 6},
+            {CatChiTest, 7},  {CatEngTest, 6},   {CatZigen86, 5}, {CatWbBase86, 10},
+            {CatZigen98, 5},  {CatWbBase98, 10},
         };
         QSet<QString> encodings;
         bool chineseAnsi = false;
@@ -161,10 +166,12 @@ private Q_SLOTS:
             for (const QString& rel : lessons) {
                 const Lesson read = readLesson(native(rel));
                 encodings << read.encoding;
-                chineseAnsi = chineseAnsi || (read.encoding == EncodingAnsi && TextLanguageOf(read.text) == TextLanguage::Chinese);
+                chineseAnsi = chineseAnsi || (read.encoding == EncodingAnsi &&
+                                              TextLanguageOf(read.text) == TextLanguage::Chinese);
             }
         }
-        QCOMPARE(encodings, (QSet<QString>{EncodingUtf8, EncodingUtf16Le, EncodingUtf16Be, EncodingAnsi}));
+        QCOMPARE(encodings,
+                 (QSet<QString>{EncodingUtf8, EncodingUtf16Le, EncodingUtf16Be, EncodingAnsi}));
         QVERIFY2(chineseAnsi, "a Chinese lesson in GBK");
     }
 
@@ -172,19 +179,22 @@ private Q_SLOTS:
     // punctuation and symbols in B12.
     void keyLessonsProgress()
     {
-        const QStringList newLetters{u"fj"_qs, u"dk"_qs, u"sl"_qs, u"a"_qs, u"gh"_qs, u"eiru"_qs,
-                                     u"tywoqp"_qs, u"vmbnc"_qs, u"zx"_qs, QString()};
+        const QStringList newLetters{u"fj"_qs,   u"dk"_qs,     u"sl"_qs,    u"a"_qs,  u"gh"_qs,
+                                     u"eiru"_qs, u"tywoqp"_qs, u"vmbnc"_qs, u"zx"_qs, QString()};
         QString allowed;
         const QStringList& names = BuiltInLessons(CatBaseKey);
         for (int i = 0; i < 12; ++i) {
-            const QString text = readLesson(native(LessonCategories()[CatBaseKey].folder + names[i])).text;
+            const QString text =
+                readLesson(native(LessonCategories()[CatBaseKey].folder + names[i])).text;
             QSet<QChar> used;
             for (QChar c : text)
                 if (c != u' ' && c != u'\r' && c != u'\n') used << c;
             if (i < 10) {
                 allowed += newLetters[i];
-                for (QChar c : newLetters[i]) QVERIFY2(used.contains(c), qPrintable(names[i] + c));
-                for (QChar c : used) QVERIFY2(allowed.contains(c), qPrintable(names[i] + u": "_qs + c));
+                for (QChar c : newLetters[i])
+                    QVERIFY2(used.contains(c), qPrintable(names[i] + c));
+                for (QChar c : used)
+                    QVERIFY2(allowed.contains(c), qPrintable(names[i] + u": "_qs + c));
             } else if (i == 10) {
                 bool capitals = false;
                 for (QChar c : used) {
@@ -194,7 +204,8 @@ private Q_SLOTS:
                 QVERIFY(capitals);
             } else {
                 int punctuation = 0;
-                for (QChar c : used) punctuation += !c.isLetterOrNumber();
+                for (QChar c : used)
+                    punctuation += !c.isLetterOrNumber();
                 QVERIFY(punctuation >= 25);
             }
         }
@@ -207,7 +218,8 @@ private Q_SLOTS:
         const QString keypad = u"0123456789.+-*/ \r\n"_qs;
         QSet<QChar> digits;
         for (const QString& name : BuiltInLessons(CatNumKey)) {
-            const QString text = readLesson(native(LessonCategories()[CatNumKey].folder + name)).text;
+            const QString text =
+                readLesson(native(LessonCategories()[CatNumKey].folder + name)).text;
             for (QChar c : text) {
                 QVERIFY2(keypad.contains(c), qPrintable(name + u": "_qs + c));
                 if (c.isDigit()) digits << c;
@@ -225,8 +237,10 @@ private Q_SLOTS:
                 const QString text = readLesson(native(rel)).text;
                 for (QChar c : text) {
                     if (!isIdeograph(c)) continue;
-                    QVERIFY2(!codeOf(86, QStringView(&c, 1)).isEmpty(), qPrintable(rel + u": "_qs + c));
-                    QVERIFY2(!codeOf(98, QStringView(&c, 1)).isEmpty(), qPrintable(rel + u": "_qs + c));
+                    QVERIFY2(!codeOf(86, QStringView(&c, 1)).isEmpty(),
+                             qPrintable(rel + u": "_qs + c));
+                    QVERIFY2(!codeOf(98, QStringView(&c, 1)).isEmpty(),
+                             qPrintable(rel + u": "_qs + c));
                 }
             }
         }
@@ -247,7 +261,8 @@ private Q_SLOTS:
         const QStringList& names = BuiltInLessons(category);
         QSet<QChar> allKeys;
         for (int zone = 1; zone <= 5; ++zone) {
-            const QString text = readLesson(native(LessonCategories()[category].folder + names[zone - 1])).text;
+            const QString text =
+                readLesson(native(LessonCategories()[category].folder + names[zone - 1])).text;
             QSet<QChar> keys;
             for (QChar c : text) {
                 if (c == u' ' || c == u'\r' || c == u'\n') continue;
@@ -257,7 +272,8 @@ private Q_SLOTS:
                 keys << code[0];
             }
             for (const WubiKeyRadicals& key : WubiRadicals(version))
-                if (WubiZone(key.key) == zone) QVERIFY2(keys.contains(QChar(key.key)), qPrintable(names[zone - 1]));
+                if (WubiZone(key.key) == zone)
+                    QVERIFY2(keys.contains(QChar(key.key)), qPrintable(names[zone - 1]));
             allKeys |= keys;
         }
         QCOMPARE(allKeys.size(), 25);
@@ -282,7 +298,8 @@ private Q_SLOTS:
         for (int length = 1; length <= 4; ++length) {
             for (const QString& item : items[length - 1]) {
                 QCOMPARE(item.size(), 1);
-                QVERIFY2(codeOf(version, item).size() == length, qPrintable(names[length - 1] + item));
+                QVERIFY2(codeOf(version, item).size() == length,
+                         qPrintable(names[length - 1] + item));
             }
         }
         QCOMPARE(QSet<QString>(items[0].begin(), items[0].end()).size(), 25);
@@ -316,8 +333,8 @@ private Q_SLOTS:
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("\xFF\xFE"));
         QCOMPARE(bytes.size() % 2, 0);
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                                (bytes.size() - 2) / 2);
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         QVERIFY(text.endsWith(u"\r\n"_qs));
         QVERIFY(!text.contains(QRegularExpression(u"\\r(?!\\n)|(?<!\\r)\\n"_qs)));
 
@@ -358,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(u32(4), quint32(b.size() - 8));
         QCOMPARE(b.mid(8, 8), QByteArray("WAVEfmt "));
         QCOMPARE(u32(16), 16u);
-        QCOMPARE(u16(20), 1);  // PCM
+        QCOMPARE(u16(20), 1); // PCM
         const quint16 channels = u16(22);
         const quint32 rate = u32(24);
         QCOMPARE(u16(34), 16); // bits
@@ -368,7 +385,8 @@ private Q_SLOTS:
         const double seconds = double(b.size() - 44) / (rate * channels * 2);
         QVERIFY(seconds > 0.05 && seconds < 0.5);
         int peak = 0;
-        for (int at = 44; at + 1 < b.size(); at += 2) peak = qMax(peak, qAbs(int(qint16(u16(at)))));
+        for (int at = 44; at + 1 < b.size(); at += 2)
+            peak = qMax(peak, qAbs(int(qint16(u16(at)))));
         QVERIFY(peak > 3000 && peak < 16384);
         QCOMPARE(qAbs(int(qint16(u16(b.size() - 2)))) < 200, true); // fades out
     }
@@ -391,10 +409,12 @@ private Q_SLOTS:
                 lo = qMin(lo, v);
                 hi = qMax(hi, v);
             }
-            seam = qMax(seam, qAbs(qGray(image.pixel(0, y)) - qGray(image.pixel(image.width() - 1, y))));
+            seam = qMax(seam,
+                        qAbs(qGray(image.pixel(0, y)) - qGray(image.pixel(image.width() - 1, y))));
         }
         for (int x = 0; x < image.width(); ++x)
-            seam = qMax(seam, qAbs(qGray(image.pixel(x, 0)) - qGray(image.pixel(x, image.height() - 1))));
+            seam = qMax(seam,
+                        qAbs(qGray(image.pixel(x, 0)) - qGray(image.pixel(x, image.height() - 1))));
         QVERIFY(lo >= 200);
         QVERIFY(hi - lo <= 30);
         QVERIFY(seam <= 3);

@@ -19,7 +19,6 @@
 #include <QStringEncoder>
 #include <QTextStream>
 #include <QtEndian>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -59,14 +58,16 @@ QByteArray utf16Lesson(const QStringList& lines)
 QStringList layOut(const QStringList& items, int perLine)
 {
     QStringList lines;
-    for (qsizetype i = 0; i < items.size(); i += perLine) lines << items.mid(i, perLine).join(u' ');
+    for (qsizetype i = 0; i < items.size(); i += perLine)
+        lines << items.mid(i, perLine).join(u' ');
     return lines;
 }
 
 // A repeatable shuffle (the same output on every machine).
 template <typename T> void shuffle(QList<T>& list, std::mt19937& rng)
 {
-    for (qsizetype i = list.size() - 1; i > 0; --i) list.swapItemsAt(i, qsizetype(rng() % quint32(i + 1)));
+    for (qsizetype i = list.size() - 1; i > 0; --i)
+        list.swapItemsAt(i, qsizetype(rng() % quint32(i + 1)));
 }
 
 constexpr char16_t zoneOrder[] = u"gfdsahjklmtrewqyuiopnbvcx";
@@ -140,7 +141,8 @@ bool byWeight(const Entry& a, const Entry& b)
 QStringList texts(const QList<Entry>& entries)
 {
     QStringList list;
-    for (const Entry& e : entries) list << e.text;
+    for (const Entry& e : entries)
+        list << e.text;
     return list;
 }
 
@@ -178,7 +180,8 @@ QList<Lesson> radicalLessons(int version, const CCodeDict& dict, std::mt19937& r
         QStringList line;
         for (int g = 0; g < groups; ++g) {
             QString group;
-            for (int i = 0; i < size; ++i) group += pool[qsizetype(rng() % quint32(pool.size()))];
+            for (int i = 0; i < size; ++i)
+                group += pool[qsizetype(rng() % quint32(pool.size()))];
             line << group;
         }
         return line.join(u' ');
@@ -196,17 +199,20 @@ QList<Lesson> radicalLessons(int version, const CCodeDict& dict, std::mt19937& r
             lesson.lines << randomGroups(keyRadicals, 4, 4);
             zonePool += keyRadicals;
         }
-        for (int i = 0; i < 6; ++i) lesson.lines << randomGroups(zonePool, 5, 5);
+        for (int i = 0; i < 6; ++i)
+            lesson.lines << randomGroups(zonePool, 5, 5);
         learnt += zonePool;
         // Then everything learnt so far; the last lesson has all five zones.
         const int review = z == 4 ? 12 : 4 + z;
-        for (int i = 0; i < review; ++i) lesson.lines << randomGroups(learnt, 5, 5);
+        for (int i = 0; i < review; ++i)
+            lesson.lines << randomGroups(learnt, 5, 5);
         lessons << lesson;
     }
     return lessons;
 }
 
-QList<Lesson> basicLessons(const CCodeDict& dict, const QHash<QString, double>& weights, std::mt19937& rng)
+QList<Lesson> basicLessons(const CCodeDict& dict, const QHash<QString, double>& weights,
+                           std::mt19937& rng)
 {
     QList<Entry> chars;
     QList<Entry> words[4]; // two, three, four, five and more characters
@@ -232,15 +238,24 @@ QList<Lesson> basicLessons(const CCodeDict& dict, const QHash<QString, double>& 
         if (e.weight > 0) words[qMin<qsizetype>(e.text.size(), 5) - 2] << e;
     }
     std::sort(chars.begin(), chars.end(), byWeight);
-    for (auto& list : words) std::sort(list.begin(), list.end(), byWeight);
+    for (auto& list : words)
+        std::sort(list.begin(), list.end(), byWeight);
 
     QList<Entry> one, two, three, four;
     for (const Entry& e : chars) {
         switch (e.code.size()) {
-        case 1: one << e; break;
-        case 2: two << e; break;
-        case 3: three << e; break;
-        default: four << e; break;
+        case 1:
+            one << e;
+            break;
+        case 2:
+            two << e;
+            break;
+        case 3:
+            three << e;
+            break;
+        default:
+            four << e;
+            break;
         }
     }
     auto byCode = [](const Entry& a, const Entry& b) { return byZoneOrder(a.code, b.code); };
@@ -308,7 +323,8 @@ int wubi(const QStringList& args)
     CCodeDict dict;
     if (!dict.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_qs);
     QHash<QString, double> weights;
-    if (!readFrequencies(args[2], weights)) return fail(args[2] + u": not a readable rime table"_qs);
+    if (!readFrequencies(args[2], weights))
+        return fail(args[2] + u": not a readable rime table"_qs);
     const QString out = QDir(args[3]).absolutePath() + u'/';
 
     std::mt19937 rng{quint32(version)};
@@ -334,9 +350,12 @@ int sound(const QString& path)
     for (int i = 0; i < samples; ++i) {
         const double t = double(i) / rate;
         const double attack = qMin(1.0, t / 0.008);
-        const double decay = std::exp(-t * 18.0) * qMin(1.0, double(samples - 1 - i) / (rate * 0.02));
-        const double tone = std::sin(2 * std::numbers::pi * 660 * t) + 0.25 * std::sin(2 * std::numbers::pi * 1320 * t);
-        qToLittleEndian<qint16>(qint16(std::lround(tone * attack * decay * 0.3 * 32767 / 1.25)), data.data() + 2 * i);
+        const double decay =
+            std::exp(-t * 18.0) * qMin(1.0, double(samples - 1 - i) / (rate * 0.02));
+        const double tone = std::sin(2 * std::numbers::pi * 660 * t) +
+                            0.25 * std::sin(2 * std::numbers::pi * 1320 * t);
+        qToLittleEndian<qint16>(qint16(std::lround(tone * attack * decay * 0.3 * 32767 / 1.25)),
+                                data.data() + 2 * i);
     }
     QByteArray wav;
     auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
@@ -372,8 +391,10 @@ int picture(const QString& path)
             const double wave = std::sin(tau * (v * 2 + 0.35 * std::sin(tau * u)));
             const double swell = std::sin(tau * (u + v)) * std::cos(tau * (u - 2 * v));
             const double shade = 0.6 * wave + 0.4 * swell; // -1 .. 1
-            image.setPixel(x, y, qRgb(int(std::lround(232 + 5 * shade)), int(std::lround(242 + 4 * shade)),
-                                      int(std::lround(236 + 6 * shade))));
+            image.setPixel(x, y,
+                           qRgb(int(std::lround(232 + 5 * shade)),
+                                int(std::lround(242 + 4 * shade)),
+                                int(std::lround(236 + 6 * shade))));
         }
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
