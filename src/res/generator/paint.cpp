@@ -96,8 +96,9 @@ const KeyLook& NormalKey()
 
 const KeyLook& HighlightedKey()
 {
-    static const KeyLook look{QColor(20, 96, 28),    QColor(62, 170, 70), QColor(178, 246, 170),
-                              QColor(112, 214, 104), QColor(8, 64, 14),   QColor(30, 110, 38)};
+    // Deep enough for the keyboard's white order digits to stand out.
+    static const KeyLook look{QColor(14, 80, 22),  QColor(40, 140, 50), QColor(118, 212, 106),
+                              QColor(62, 170, 64), QColor(0, 44, 8),    QColor(16, 90, 26)};
     return look;
 }
 
