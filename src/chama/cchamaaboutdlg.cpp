@@ -1,6 +1,6 @@
 #include "cchamaaboutdlg.h"
 
-#include "programicon.h"
+#include "chamaicon.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ CChamaAboutDlg::CChamaAboutDlg(QWidget* parent)
 {
     setWindowTitle(u"关于 Chama"_s);
     auto* icon = new QLabel;
-    icon->setPixmap(ProgramIcon().pixmap(32, 32));
+    icon->setPixmap(ChamaIcon().pixmap(32, 32));
     auto* text = new QLabel(u"Chama 1.0 版"_s);
     text->setObjectName(u"version"_s);
     auto* buttons = new QDialogButtonBox;

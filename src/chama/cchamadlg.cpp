@@ -1,10 +1,10 @@
 #include "cchamadlg.h"
 
 #include "cchamaaboutdlg.h"
+#include "chamaicon.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "hexconvert.h"
-#include "programicon.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -69,7 +69,7 @@ CChamaDlg::CChamaDlg(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(u"编码查询"_s);
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(ChamaIcon());
     const QFont dialogFont(u"宋体"_s, 10);
     setFont(dialogFont);
 

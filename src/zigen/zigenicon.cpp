@@ -1,4 +1,4 @@
-#include "programicon.h"
+#include "zigenicon.h"
 
 #include <QFont>
 #include <QPainter>
@@ -13,21 +13,21 @@ QPixmap drawIcon(int size)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 160), size / 16.0));
-    p.setBrush(QColor(240, 246, 255));
+    p.setPen(QPen(QColor(0, 110, 40), size / 16.0));
+    p.setBrush(QColor(236, 250, 238));
     const qreal m = size / 16.0;
     p.drawRoundedRect(QRectF(m, m, size - 2 * m, size - 2 * m), size / 6.0, size / 6.0);
     QFont font(u"宋体"_s);
     font.setPixelSize(size * 11 / 16);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(QColor(0, 0, 255));
-    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, u"查"_s);
+    p.setPen(QColor(0, 130, 50));
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, u"字"_s);
     return pixmap;
 }
 } // namespace
 
-QIcon ProgramIcon()
+QIcon ZigenIcon()
 {
     QIcon icon;
     for (int size : {16, 32, 48})

@@ -3,4 +3,4 @@
 #include <QIcon>
 
 // Chama's program icon, for the window and the about box.
-QIcon ProgramIcon();
+QIcon ChamaIcon();

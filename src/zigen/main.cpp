@@ -1,0 +1,14 @@
+#include "czigendlg.h"
+#include "zigensettings.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // No single-instance rule: every start opens another window.
+    CZigenDlg dlg(ChartTypeArgument(QCoreApplication::arguments()));
+    dlg.show();
+    dlg.exec();
+    return 0;
+}

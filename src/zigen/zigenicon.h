@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// Zigen's program icon, for the window, the about box and the minimised window.
+QIcon ZigenIcon();

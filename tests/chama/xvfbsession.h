@@ -1,0 +1,187 @@
+#pragma once
+
+// A private X server for tests that start the real programs: each test gets
+// its own display, runtime folder and program folder, so nothing is shared
+// with the desktop or other tests running at the same time.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <poll.h>
+#include <unistd.h>
+
+class XvfbSession final
+{
+public:
+    XvfbSession() = default;
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+    ~XvfbSession()
+    {
+        for (QProcess* p : programs) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            if (!server.waitForFinished(5000)) server.kill();
+            server.waitForFinished(5000);
+        }
+    }
+
+    // Starts Xvfb on a free display and waits until it takes connections.
+    bool Start(const QSize& screen = QSize(1024, 768))
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            return false;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        // Xvfb writes the display number it chose to this descriptor.
+        const int writeEnd = fds[1];
+        server.setChildProcessModifier([writeEnd] {
+            if (writeEnd != 3) {
+                dup2(writeEnd, 3);
+                close(writeEnd);
+            }
+        });
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+                      QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        close(fds[1]);
+        QByteArray number;
+        if (server.waitForStarted(5000)) {
+            pollfd pfd{fds[0], POLLIN, 0};
+            while (!number.endsWith('\n') && poll(&pfd, 1, 10000) > 0) {
+                char buf[16];
+                const ssize_t n = read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                number.append(buf, n);
+            }
+        }
+        close(fds[0]);
+        if (!number.endsWith('\n')) return false;
+        display = u':' + QString::fromLatin1(number.trimmed());
+        return runtime.isValid() && folder.isValid();
+    }
+
+    QString Display() const { return display; }
+    QString ProgramFolder() const { return folder.path() + u'/'; }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("KEYWELL_MESSAGES_TO_STDERR"), QStringLiteral("1"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return env;
+    }
+
+    // Copies files from the built program folder into this session's own.
+    bool CopyFromBuild(const QString& buildFolder, const QStringList& names)
+    {
+        for (const QString& name : names) {
+            const QString target = folder.filePath(name);
+            QFile::remove(target);
+            if (!QFile::copy(buildFolder + name, target)) return false;
+        }
+        return true;
+    }
+
+    // Starts a program of the session's program folder; the session owns it.
+    QProcess* Launch(const QString& name, const QStringList& arguments = {})
+    {
+        auto* p = new QProcess;
+        programs << p;
+        p->setProcessEnvironment(Environment());
+        p->setWorkingDirectory(folder.path());
+        p->start(folder.filePath(name), arguments);
+        return p;
+    }
+
+    // Runs xdotool and returns its standard output, trimmed.
+    QString Xdotool(const QStringList& arguments, int* exitCode = nullptr) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(Environment());
+        p.start(QStringLiteral("xdotool"), arguments);
+        p.waitForFinished(15000);
+        if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+
+    // The X windows whose title is exactly title, waiting up to timeout for
+    // at least one.
+    QStringList WaitForWindows(const QString& title, int timeout = 10000) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QString pattern = u'^' + title + u'$';
+        for (;;) {
+            const QString out = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), pattern});
+            if (!out.isEmpty() || timer.elapsed() > timeout)
+                return out.split(u'\n', Qt::SkipEmptyParts);
+            QTest::qWait(100);
+        }
+    }
+
+    // Left, top, width and height of window id.
+    QRect Geometry(const QString& id) const
+    {
+        const QString out =
+            Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        QRect r;
+        for (const QString& line : out.split(u'\n')) {
+            const qsizetype eq = line.indexOf(u'=');
+            const QString key = line.left(eq);
+            const int v = line.mid(eq + 1).toInt();
+            if (key == u"X") r.moveLeft(v);
+            if (key == u"Y") r.moveTop(v);
+            if (key == u"WIDTH") r.setWidth(v);
+            if (key == u"HEIGHT") r.setHeight(v);
+        }
+        return r;
+    }
+
+    // Of the given windows (xdotool's decimal ids), the one highest in the
+    // stacking order.
+    QString TopWindow(const QStringList& ids) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(Environment());
+        p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        p.waitForFinished(15000);
+        // xwininfo lists the children top first.
+        const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n');
+        for (const QString& line : lines) {
+            const QString first = line.trimmed().section(u' ', 0, 0);
+            for (const QString& id : ids)
+                if (first == QStringLiteral("0x") + QString::number(id.toULongLong(), 16))
+                    return id;
+        }
+        return {};
+    }
+
+private:
+    QProcess server;
+    QString display;
+    QTemporaryDir runtime;
+    QTemporaryDir folder;
+    QList<QProcess*> programs;
+};
