@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void layout();
+    void longNamesScrollSideways();
     void opensOnTheLastUser();
     void forgottenUserStartsEmptyAndCancelClearsIt();
     void typingTomSelectsTomAndSignsInAsTom();
@@ -153,6 +155,21 @@ void TstCLoginDlg::layout()
     const QImage shot = dlg.grab().toImage().convertToFormat(QImage::Format_RGB888);
     const QPoint free(dlg.width() - 4, dlg.height() - 4);
     QCOMPARE(shot.pixel(free), picture.pixel(free));
+}
+
+void TstCLoginDlg::longNamesScrollSideways()
+{
+    {
+        CLoginDlg dlg;
+        show(dlg);
+        QCOMPARE(dlg.findChild<QListWidget*>(u"userList"_qs)->horizontalScrollBar()->maximum(), 0);
+    }
+    QVERIFY(touch(users + QString(80, u'w') + u".tcfg"_qs));
+    CLoginDlg dlg;
+    show(dlg);
+    auto* list = dlg.findChild<QListWidget*>(u"userList"_qs);
+    QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(list->findItems(QString(80, u'w'), Qt::MatchExactly).first()->sizeHint().height(), 16);
 }
 
 void TstCLoginDlg::opensOnTheLastUser()
