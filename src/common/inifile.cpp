@@ -4,7 +4,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
 #include <limits>
 
 namespace {
@@ -18,8 +17,10 @@ bool isBlank(QChar c)
 
 QStringView trimBlanks(QStringView s)
 {
-    while (!s.isEmpty() && isBlank(s.front())) s = s.mid(1);
-    while (!s.isEmpty() && isBlank(s.back())) s.chop(1);
+    while (!s.isEmpty() && isBlank(s.front()))
+        s = s.mid(1);
+    while (!s.isEmpty() && isBlank(s.back()))
+        s.chop(1);
     return s;
 }
 
@@ -51,7 +52,12 @@ bool hasLineBreak(QStringView s)
 // What one line of the file says, once decoded.
 struct Parsed
 {
-    enum Kind { Other, Section, Key } kind = Other;
+    enum Kind
+    {
+        Other,
+        Section,
+        Key
+    } kind = Other;
     QStringView name;
     QStringView value;
 };
@@ -90,8 +96,8 @@ IniFile IniFile::FromBytes(const QByteArray& bytes)
         if (isUnit(pos, '\n')) {
             qsizetype endStart = pos;
             if (endStart - step >= start && isUnit(endStart - step, '\r')) endStart -= step;
-            ini.lines.append({bytes.mid(start, endStart - start),
-                              bytes.mid(endStart, pos + step - endStart)});
+            ini.lines.append(
+                {bytes.mid(start, endStart - start), bytes.mid(endStart, pos + step - endStart)});
             pos += step;
             start = pos;
         } else {
@@ -106,7 +112,8 @@ QByteArray IniFile::ToBytes() const
 {
     QByteArray out;
     if (utf16) out.append(Bom, 2);
-    for (const Line& line : lines) out += line.raw + line.end;
+    for (const Line& line : lines)
+        out += line.raw + line.end;
     return out;
 }
 
@@ -169,8 +176,7 @@ IniFile::Found IniFile::find(QStringView section, QStringView key) const
             continue;
         }
         if (!inSection) continue;
-        if (p.kind == Parsed::Key && found.keyLine < 0 && sameName(p.name, key))
-            found.keyLine = i;
+        if (p.kind == Parsed::Key && found.keyLine < 0 && sameName(p.name, key)) found.keyLine = i;
         if (!trimBlanks(text).isEmpty()) found.insertAt = i + 1;
     }
     return found;
@@ -240,8 +246,7 @@ bool IniFile::SetValue(QStringView section, QStringView key, const QString& valu
     if (key.isEmpty() || key.contains(u'=') || trimBlanks(key).startsWith(u'[') ||
         trimBlanks(key).startsWith(u';') || section.contains(u']'))
         return false;
-    if (!utf16 && !(gbkCanHold(value) && gbkCanHold(key) && gbkCanHold(section)))
-        convertToUtf16();
+    if (!utf16 && !(gbkCanHold(value) && gbkCanHold(key) && gbkCanHold(section))) convertToUtf16();
 
     const Found found = find(section, key);
     if (found.keyLine >= 0) {

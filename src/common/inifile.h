@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
-
 #include <optional>
 
 // An INI text file as the Windows build reads and writes it: GBK text, or

@@ -1,7 +1,6 @@
 #include "messagebox.h"
 
 #include <QFileDialog>
-
 #include <cstdio>
 
 namespace {
@@ -44,8 +43,8 @@ public:
         if (many)
             return QFileDialog::getOpenFileNames(parent, request.caption, request.directory,
                                                  request.filter);
-        const QString file =
-            QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+        const QString file = QFileDialog::getOpenFileName(parent, request.caption,
+                                                          request.directory, request.filter);
         return file.isEmpty() ? QStringList() : QStringList{file};
     }
 

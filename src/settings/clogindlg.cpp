@@ -13,7 +13,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
-
 #include <algorithm>
 
 namespace {
@@ -86,43 +85,42 @@ QImage CLoginDlg::BackgroundPicture()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    // Morning light over a green field.
-    QLinearGradient sky(0, 0, 0, BackgroundHeight);
-    sky.setColorAt(0.0, QColor(0xf7, 0xfb, 0xf2));
-    sky.setColorAt(0.55, QColor(0xe3, 0xf1, 0xd8));
-    sky.setColorAt(1.0, QColor(0xb7, 0xd9, 0x9f));
+    // Morning light over a green field. The dialog shows about the upper
+    // left 355 x 230 pixels, so the field and the stalks lie inside that.
+    QLinearGradient sky(0, 0, 0, 230);
+    sky.setColorAt(0.0, QColor(0xf8, 0xfc, 0xf3));
+    sky.setColorAt(0.6, QColor(0xe6, 0xf2, 0xdb));
+    sky.setColorAt(1.0, QColor(0xc8, 0xe3, 0xb3));
     p.fillRect(image.rect(), sky);
-    QRadialGradient sun(QPointF(360, 40), 170);
-    sun.setColorAt(0, QColor(255, 246, 206, 170));
-    sun.setColorAt(1, QColor(255, 246, 206, 0));
+    QRadialGradient sun(QPointF(330, 30), 150);
+    sun.setColorAt(0, QColor(255, 244, 200, 180));
+    sun.setColorAt(1, QColor(255, 244, 200, 0));
     p.fillRect(image.rect(), sun);
 
     // Two soft hills.
     QPainterPath far;
-    far.moveTo(0, 250);
-    far.cubicTo(110, 205, 230, 270, 390, 215);
+    far.moveTo(0, 200);
+    far.cubicTo(110, 168, 230, 215, 390, 172);
     far.lineTo(390, 312);
     far.lineTo(0, 312);
     p.fillPath(far, QColor(0x9c, 0xcb, 0x83, 150));
     QPainterPath near;
-    near.moveTo(0, 290);
-    near.cubicTo(140, 255, 260, 300, 390, 262);
+    near.moveTo(0, 222);
+    near.cubicTo(140, 196, 260, 232, 390, 200);
     near.lineTo(390, 312);
     near.lineTo(0, 312);
     p.fillPath(near, QColor(0x6e, 0xae, 0x5a, 170));
 
-    // Ripe stalks on the right, where the buttons leave room.
-    const QColor gold(0xc9, 0x9a, 0x2e, 200);
-    const QColor green(0x4f, 0x8f, 0x3f, 190);
-    drawStalk(p, QPointF(330, 312), QPointF(300, 150), 40, 1.2, green);
-    drawStalk(p, QPointF(350, 312), QPointF(352, 128), 25, 1.3, gold);
-    drawStalk(p, QPointF(372, 312), QPointF(388, 165), 10, 1.0, green);
+    // Ripe stalks on the right, below the buttons.
+    drawStalk(p, QPointF(300, 240), QPointF(268, 122), 30, 0.9, QColor(0x4f, 0x8f, 0x3f, 200));
+    drawStalk(p, QPointF(322, 240), QPointF(318, 104), 22, 1.0, QColor(0xc9, 0x9a, 0x2e, 220));
+    drawStalk(p, QPointF(340, 240), QPointF(352, 130), 8, 0.85, QColor(0x5f, 0x9f, 0x45, 200));
 
     // A row of key caps along the foot of the picture.
-    p.setPen(QPen(QColor(255, 255, 255, 150), 1));
-    p.setBrush(QColor(255, 255, 255, 60));
+    p.setPen(QPen(QColor(255, 255, 255, 170), 1));
+    p.setBrush(QColor(255, 255, 255, 70));
     for (int i = 0; i < 14; ++i)
-        p.drawRoundedRect(QRectF(8 + i * 27.5, 294, 23, 14), 3, 3);
+        p.drawRoundedRect(QRectF(8 + i * 27.5, 240, 23, 16), 3, 3);
     return image;
 }
 

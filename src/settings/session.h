@@ -9,7 +9,13 @@ class CCodeDict;
 class Session final
 {
 public:
-    enum Dictionary { Wubi86 = 0, Wubi98 = 1, Pinyin = 2, DictionaryCount = 3 };
+    enum Dictionary
+    {
+        Wubi86 = 0,
+        Wubi98 = 1,
+        Pinyin = 2,
+        DictionaryCount = 3
+    };
 
     static CCodeDict& Dict(int which);
     static QString UserName();

@@ -9,18 +9,28 @@
 class Users final
 {
 public:
-    enum NameCheck { NameOk, NameEmpty, NameForbidden, NameTooLong };
-    enum DeleteStep { FileStep = 1, FolderStep = 2 };
+    enum NameCheck
+    {
+        NameOk,
+        NameEmpty,
+        NameForbidden,
+        NameTooLong
+    };
+    enum DeleteStep
+    {
+        FileStep = 1,
+        FolderStep = 2
+    };
 
     static constexpr int MaxPath = 260;
     // What Config.ini's last user name is read into, without its terminator.
     static constexpr int MaxLastUserName = 259;
 
-    static QString UsersFolder();                  // program folder + "Users/"
-    static QString SettingsPath(const QString& name); // Users/<name>.tcfg
-    static QString DataFolder(const QString& name);   // Users/<name>/
+    static QString UsersFolder();                        // program folder + "Users/"
+    static QString SettingsPath(const QString& name);    // Users/<name>.tcfg
+    static QString DataFolder(const QString& name);      // Users/<name>/
     static QString WrongCharFolder(const QString& name); // Users/<name>/错字收集/
-    static QString ConfigPath();                   // program folder + "Config.ini"
+    static QString ConfigPath();                         // program folder + "Config.ini"
 
     // The names of the *.tcfg files in the users folder, in no set order.
     static QStringList List();

@@ -24,9 +24,24 @@ inline qint32 BgrFromColor(const QColor& c)
 class ViewSettings final
 {
 public:
-    enum FocusTip { FocusNone = 0, FocusInvert = 1, FocusUnderline = 2, FocusBlock = 3 };
-    enum Background { PlainColor = 0, Picture = 1 };
-    enum PictureMode { Tile = 0, Centre = 1, Stretch = 2 };
+    enum FocusTip
+    {
+        FocusNone = 0,
+        FocusInvert = 1,
+        FocusUnderline = 2,
+        FocusBlock = 3
+    };
+    enum Background
+    {
+        PlainColor = 0,
+        Picture = 1
+    };
+    enum PictureMode
+    {
+        Tile = 0,
+        Centre = 1,
+        Stretch = 2
+    };
 
     // InterFace
     qint32 currentLineBack = 12946778;

@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 class KeywellFolder
@@ -91,7 +90,8 @@ public:
     bool Finish(int ms = 20000)
     {
         const bool done = process.waitForFinished(ms);
-        while (process.canReadLine()) seen << process.readLine().trimmed();
+        while (process.canReadLine())
+            seen << process.readLine().trimmed();
         seen << process.readAll().split('\n');
         return done;
     }

@@ -3,7 +3,6 @@
 
 #include <QStandardPaths>
 #include <QThread>
-
 #include <csignal>
 
 // The program on an X display of its own (Xvfb), driven with xdotool as a
@@ -44,7 +43,8 @@ void TstDesktop::initTestCase()
                         u"-nolisten"_qs, u"tcp"_qs});
     QVERIFY(xvfb.waitForStarted());
     QDeadlineTimer deadline(20000);
-    while (!xvfb.canReadLine() && !deadline.hasExpired()) xvfb.waitForReadyRead(100);
+    while (!xvfb.canReadLine() && !deadline.hasExpired())
+        xvfb.waitForReadyRead(100);
     const QByteArray number = xvfb.readLine().trimmed();
     QVERIFY2(!number.isEmpty(), "Xvfb gave no display");
     display = u':' + QString::fromLatin1(number);
@@ -61,7 +61,8 @@ void TstDesktop::init()
 
 void TstDesktop::cleanup()
 {
-    for (qint64 pid : std::as_const(detached)) ::kill(pid_t(pid), SIGKILL);
+    for (qint64 pid : std::as_const(detached))
+        ::kill(pid_t(pid), SIGKILL);
     detached.clear();
 }
 

@@ -35,8 +35,8 @@ void TstStartup::missingWubiDictionaryEnds_data()
     QTest::addColumn<QByteArray>("content"); // empty: the file is missing
     QTest::newRow("winwb98U.dat missing") << u"winwb98U.dat"_qs << QByteArray();
     QTest::newRow("winwb86U.dat missing") << u"winwb86U.dat"_qs << QByteArray();
-    QTest::newRow("winwb86U.dat not a dictionary") << u"winwb86U.dat"_qs
-                                                   << QByteArray("not a dictionary");
+    QTest::newRow("winwb86U.dat not a dictionary")
+        << u"winwb86U.dat"_qs << QByteArray("not a dictionary");
 }
 
 void TstStartup::missingWubiDictionaryEnds()

@@ -81,8 +81,8 @@ void TstIniFile::read_data()
         << QByteArray("[A]\nx=1\n[B]\nk=2\n") << u"A"_qs << u"k"_qs << u"<default>"_qs;
     QTest::newRow("key before any section")
         << QByteArray("k=1\n[A]\n") << u"A"_qs << u"k"_qs << u"<default>"_qs;
-    QTest::newRow("missing section") << QByteArray("[A]\nk=1\n") << u"B"_qs << u"k"_qs
-                                     << u"<default>"_qs;
+    QTest::newRow("missing section")
+        << QByteArray("[A]\nk=1\n") << u"B"_qs << u"k"_qs << u"<default>"_qs;
     QTest::newRow("first of repeated keys")
         << QByteArray("[A]\nk=1\nk=2\n") << u"A"_qs << u"k"_qs << u"1"_qs;
     QTest::newRow("comment line") << QByteArray("[A]\n;k=1\n") << u"A"_qs << u"k"_qs
@@ -127,30 +127,27 @@ void TstIniFile::write_data()
     QTest::newRow("add to the end of its section, before blank lines")
         << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n") << u"A"_qs << u"k"_qs << u"v"_qs
         << QByteArray("[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n");
-    QTest::newRow("add to the last section")
-        << QByteArray("[A]\r\nx=1\r\n") << u"a"_qs << u"k"_qs << u"v"_qs
-        << QByteArray("[A]\r\nx=1\r\nk=v\r\n");
+    QTest::newRow("add to the last section") << QByteArray("[A]\r\nx=1\r\n") << u"a"_qs << u"k"_qs
+                                             << u"v"_qs << QByteArray("[A]\r\nx=1\r\nk=v\r\n");
     QTest::newRow("add a section at the end")
         << QByteArray("[A]\r\nx=1\r\n") << u"B"_qs << u"k"_qs << u"v"_qs
         << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v\r\n");
     QTest::newRow("last line without end gets one")
         << QByteArray("[A]\r\nx=1") << u"A"_qs << u"k"_qs << u"v"_qs
         << QByteArray("[A]\r\nx=1\r\nk=v\r\n");
-    QTest::newRow("lf file stays lf") << QByteArray("[A]\nx=1\n") << u"B"_qs << u"k"_qs
-                                      << u"v"_qs << QByteArray("[A]\nx=1\n[B]\nk=v\n");
-    QTest::newRow("empty section") << QByteArray("[A]\r\n[B]\r\n") << u"A"_qs << u"k"_qs
-                                   << u"v"_qs << QByteArray("[A]\r\nk=v\r\n[B]\r\n");
-    QTest::newRow("empty value") << QByteArray("[A]\r\nk=v\r\n") << u"A"_qs << u"k"_qs
-                                 << QString() << QByteArray("[A]\r\nk=\r\n");
+    QTest::newRow("lf file stays lf") << QByteArray("[A]\nx=1\n") << u"B"_qs << u"k"_qs << u"v"_qs
+                                      << QByteArray("[A]\nx=1\n[B]\nk=v\n");
+    QTest::newRow("empty section") << QByteArray("[A]\r\n[B]\r\n") << u"A"_qs << u"k"_qs << u"v"_qs
+                                   << QByteArray("[A]\r\nk=v\r\n[B]\r\n");
+    QTest::newRow("empty value") << QByteArray("[A]\r\nk=v\r\n") << u"A"_qs << u"k"_qs << QString()
+                                 << QByteArray("[A]\r\nk=\r\n");
     QTest::newRow("value written in gbk")
         << QByteArray("[A]\r\n") << u"A"_qs << u"f"_qs << u"宋体"_qs
         << QByteArray("[A]\r\nf=\xCB\xCE\xCC\xE5\r\n");
-    QTest::newRow("value written in utf-16")
-        << utf16le(u"[A]\r\nf=x\r\n"_qs) << u"A"_qs << u"f"_qs << u"宋体"_qs
-        << utf16le(u"[A]\r\nf=宋体\r\n"_qs);
-    QTest::newRow("utf-16 new section")
-        << utf16le(u"[A]\r\n"_qs) << u"中"_qs << u"k"_qs << u"1"_qs
-        << utf16le(u"[A]\r\n[中]\r\nk=1\r\n"_qs);
+    QTest::newRow("value written in utf-16") << utf16le(u"[A]\r\nf=x\r\n"_qs) << u"A"_qs << u"f"_qs
+                                             << u"宋体"_qs << utf16le(u"[A]\r\nf=宋体\r\n"_qs);
+    QTest::newRow("utf-16 new section") << utf16le(u"[A]\r\n"_qs) << u"中"_qs << u"k"_qs << u"1"_qs
+                                        << utf16le(u"[A]\r\n[中]\r\nk=1\r\n"_qs);
     QTest::newRow("only the first of repeated sections")
         << QByteArray("[A]\nx=1\n[B]\n[A]\nk=1\n") << u"A"_qs << u"k"_qs << u"2"_qs
         << QByteArray("[A]\nx=1\nk=2\n[B]\n[A]\nk=1\n");
@@ -258,7 +255,8 @@ void TstIniFile::utf16FileStaysUtf16()
     QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", {}), u"张三"_qs);
     QVERIFY(IniFile::WriteString(path, u"Users", u"LastUserName", u"Tom"_qs));
     QVERIFY(IniFile::WriteInt(path, u"ZigenWnd", u"Left", 10));
-    QCOMPARE(readAll(path), utf16le(u"[Users]\r\nLastUserName=Tom\r\n[ZigenWnd]\r\nLeft=10\r\n"_qs));
+    QCOMPARE(readAll(path),
+             utf16le(u"[Users]\r\nLastUserName=Tom\r\n[ZigenWnd]\r\nLeft=10\r\n"_qs));
 }
 
 void TstIniFile::valueGbkCannotHoldSwitchesToUtf16()

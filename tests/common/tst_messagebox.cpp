@@ -1,11 +1,10 @@
 #include "common/messagebox.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <cstring>
 
 namespace {
@@ -32,8 +31,8 @@ void answerNextBox(Seen& seen, Qt::Key key)
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
-        seen.defaultButton =
-            box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
+                                                  : QMessageBox::NoButton;
         QTest::keyClick(box, key);
     });
 }
@@ -78,21 +77,21 @@ void TstMessageBox::realBoxes_data()
     QTest::addColumn<bool>("yes");
 
     const int ok = QMessageBox::Ok, yesNo = QMessageBox::Yes | QMessageBox::No;
-    QTest::newRow("information") << 0 << int(Qt::Key_Return) << int(QMessageBox::Information)
-                                 << ok << ok << false;
+    QTest::newRow("information") << 0 << int(Qt::Key_Return) << int(QMessageBox::Information) << ok
+                                 << ok << false;
     QTest::newRow("plain") << 1 << int(Qt::Key_Escape) << int(QMessageBox::NoIcon) << ok << ok
                            << false;
-    QTest::newRow("question, Return takes No") << 2 << int(Qt::Key_Return)
-                                               << int(QMessageBox::Question) << yesNo
-                                               << int(QMessageBox::No) << false;
-    QTest::newRow("question, Escape is No") << 3 << int(Qt::Key_Escape)
-                                            << int(QMessageBox::Question) << yesNo
-                                            << int(QMessageBox::Yes) << false;
+    QTest::newRow("question, Return takes No")
+        << 2 << int(Qt::Key_Return) << int(QMessageBox::Question) << yesNo << int(QMessageBox::No)
+        << false;
+    QTest::newRow("question, Escape is No")
+        << 3 << int(Qt::Key_Escape) << int(QMessageBox::Question) << yesNo << int(QMessageBox::Yes)
+        << false;
     QTest::newRow("question, Y is Yes") << 2 << int(Qt::Key_Y) << int(QMessageBox::Question)
                                         << yesNo << int(QMessageBox::No) << true;
-    QTest::newRow("question default Yes, Return") << 3 << int(Qt::Key_Return)
-                                                  << int(QMessageBox::Question) << yesNo
-                                                  << int(QMessageBox::Yes) << true;
+    QTest::newRow("question default Yes, Return")
+        << 3 << int(Qt::Key_Return) << int(QMessageBox::Question) << yesNo << int(QMessageBox::Yes)
+        << true;
 }
 
 void TstMessageBox::realBoxes()
@@ -152,11 +151,11 @@ void TstMessageBox::stderrHook()
     QCOMPARE(child.exitCode(), 0);
     QByteArray printed;
     for (const QByteArray& line : child.readAllStandardError().split('\n'))
-        if (line.startsWith("message: ") || line.startsWith("file dialog: ")) printed += line + '\n';
-    QCOMPARE(printed,
-             QByteArray("message: 用户名不能包含以下字符之一\\n\\/:*?\"<>|\n"
-                        "message: 确定要删除这个用户吗？\n"
-                        "file dialog: 打开\n"));
+        if (line.startsWith("message: ") || line.startsWith("file dialog: "))
+            printed += line + '\n';
+    QCOMPARE(printed, QByteArray("message: 用户名不能包含以下字符之一\\n\\/:*?\"<>|\n"
+                                 "message: 确定要删除这个用户吗？\n"
+                                 "file dialog: 打开\n"));
 }
 
 int main(int argc, char** argv)

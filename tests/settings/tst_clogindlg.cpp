@@ -134,7 +134,8 @@ void TstCLoginDlg::layout()
     QVERIFY(ok->isDefault());
     // Sorted ignoring case; every item 16 pixels high.
     QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
     QCOMPARE(items, (QStringList{u"ann"_qs, u"Bob"_qs, u"Tom"_qs, u"张三"_qs}));
     QCOMPARE(list->visualItemRect(list->item(1)).height(), 16);
     // Edit and list in a column on the left, buttons on the right, inside the picture.

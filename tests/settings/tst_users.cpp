@@ -49,8 +49,8 @@ void TstUsers::listOfUsers()
     QVERIFY(touch(users + u"Tom.tcfg"_qs));
     QVERIFY(touch(users + u"a.b.tcfg"_qs));
     QVERIFY(touch(users + u"张三.TCFG"_qs));
-    QVERIFY(touch(users + u".tcfg"_qs));    // no name
-    QVERIFY(touch(users + u"...tcfg"_qs));  // would be ".."
+    QVERIFY(touch(users + u".tcfg"_qs));   // no name
+    QVERIFY(touch(users + u"...tcfg"_qs)); // would be ".."
     QVERIFY(touch(users + u"notes.txt"_qs));
     QVERIFY(QDir().mkpath(users + u"x.tcfg"_qs)); // a folder is no user
     QVERIFY(QDir().mkpath(users + u"Tom"_qs));
@@ -75,12 +75,12 @@ void TstUsers::checkName_data()
     QTest::newRow("three dots") << u"..."_qs << int(Users::NameOk);
     QTest::newRow("empty") << QString() << int(Users::NameEmpty);
     for (QChar c : u"\\/:*?\"<>|"_qs)
-        QTest::newRow(qPrintable(u"forbidden "_qs + c)) << (u"a"_qs + c + u"b"_qs)
-                                                         << int(Users::NameForbidden);
+        QTest::newRow(qPrintable(u"forbidden "_qs + c))
+            << (u"a"_qs + c + u"b"_qs) << int(Users::NameForbidden);
     QTest::newRow("dot") << u"."_qs << int(Users::NameForbidden);
     QTest::newRow("dot dot") << u".."_qs << int(Users::NameForbidden);
-    QTest::newRow("too many bytes for a file name") << QString(90, u'张')
-                                                    << int(Users::NameTooLong);
+    QTest::newRow("too many bytes for a file name")
+        << QString(90, u'张') << int(Users::NameTooLong);
 }
 
 void TstUsers::checkName()

@@ -177,12 +177,12 @@ void TstViewSettings::handEdited_data()
 
     QTest::newRow("EntryIndex 11") << u"[ItemInfo]\nFileName=Data\\x.txt\nEntryIndex=11\n"_qs
                                    << u"fileName"_qs << u"Data\\中文测试\\"_qs;
-    QTest::newRow("EntryIndex 11 category") << u"[ItemInfo]\nEntryIndex=11\n"_qs
-                                            << u"entryIndex"_qs << u"8"_qs;
+    QTest::newRow("EntryIndex 11 category")
+        << u"[ItemInfo]\nEntryIndex=11\n"_qs << u"entryIndex"_qs << u"8"_qs;
     QTest::newRow("EntryIndex -1") << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=-1\n"_qs
                                    << u"fileName"_qs << u"Data\\中文测试\\"_qs;
-    QTest::newRow("EntryIndex 10 kept") << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=10\n"_qs
-                                        << u"fileName"_qs << u"a.txt"_qs;
+    QTest::newRow("EntryIndex 10 kept")
+        << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=10\n"_qs << u"fileName"_qs << u"a.txt"_qs;
     QTest::newRow("EntryIndex 0") << u"[ItemInfo]\nEntryIndex=0\n"_qs << u"entryIndex"_qs
                                   << u"0"_qs;
     QTest::newRow("ParaExtra is RowExtra")
@@ -195,19 +195,19 @@ void TstViewSettings::handEdited_data()
         << u"[NumKey]\nShowKB=0\n"_qs << u"ShowKB:NumKey"_qs << u"0"_qs;
     QTest::newRow("ShowKB of EngText is never read")
         << u"[EngText]\nShowKB=1\n"_qs << u"ShowKB:EngText"_qs << u"0"_qs;
-    QTest::newRow("view mode out of range") << u"[BaseKey]\nViewMode=7\n"_qs
-                                            << u"ViewMode:BaseKey"_qs << u"7"_qs;
-    QTest::newRow("FocusCharTip out of range") << u"[InterFace]\nFocusCharTip=9\n"_qs
-                                               << u"focusCharTip"_qs << u"9"_qs;
-    QTest::newRow("Opacity out of range") << u"[InterFace]\nOpacity=250\n"_qs << u"opacity"_qs
-                                          << u"250"_qs;
+    QTest::newRow("view mode out of range")
+        << u"[BaseKey]\nViewMode=7\n"_qs << u"ViewMode:BaseKey"_qs << u"7"_qs;
+    QTest::newRow("FocusCharTip out of range")
+        << u"[InterFace]\nFocusCharTip=9\n"_qs << u"focusCharTip"_qs << u"9"_qs;
+    QTest::newRow("Opacity out of range")
+        << u"[InterFace]\nOpacity=250\n"_qs << u"opacity"_qs << u"250"_qs;
     QTest::newRow("bool 2 is on") << u"[InterFace]\nFontBold=2\n"_qs << u"fontBold"_qs << u"1"_qs;
-    QTest::newRow("bool 0 is off") << u"[TestExercise]\nSoundTip=0\n"_qs << u"soundTip"_qs
-                                   << u"0"_qs;
+    QTest::newRow("bool 0 is off")
+        << u"[TestExercise]\nSoundTip=0\n"_qs << u"soundTip"_qs << u"0"_qs;
     QTest::newRow("bool not a number is off")
         << u"[TestExercise]\nCodeUpperCase=yes\n"_qs << u"codeUpperCase"_qs << u"0"_qs;
-    QTest::newRow("empty value keeps the default") << u"[InterFace]\nLineCount=\n"_qs
-                                                   << u"lineCount"_qs << u"5"_qs;
+    QTest::newRow("empty value keeps the default")
+        << u"[InterFace]\nLineCount=\n"_qs << u"lineCount"_qs << u"5"_qs;
     QTest::newRow("names in other case, blanks")
         << u"[interface]\r\n  textcolor = 255  \r\n"_qs << u"textColor"_qs << u"255"_qs;
     QTest::newRow("font name") << u"[InterFace]\nChiFontName=黑体\n"_qs << u"chiFontName"_qs
