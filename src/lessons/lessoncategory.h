@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 // One of the eleven fixed lesson categories. Only viewMode, showKeyboard and
@@ -19,7 +18,8 @@ struct LessonCategory
     qint32 showKeyboard;
 };
 
-enum KeyboardKind : qint32 {
+enum KeyboardKind : qint32
+{
     KbNone = -1,
     KbEnglish = 0,
     KbNumber = 1,
@@ -27,7 +27,8 @@ enum KeyboardKind : qint32 {
     KbWubi98 = 3,
 };
 
-enum CategoryIndex : int {
+enum CategoryIndex : int
+{
     CatBaseKey = 0,
     CatNumKey = 1,
     CatEngText = 2,

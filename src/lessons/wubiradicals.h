@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 // The radicals of one letter key in a Wubi layout. Only radicals that exist
