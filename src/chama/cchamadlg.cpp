@@ -1,5 +1,6 @@
 #include "cchamadlg.h"
 
+#include "app/bringtofront.h"
 #include "cchamaaboutdlg.h"
 #include "chamaicon.h"
 #include "common/messagebox.h"
@@ -155,10 +156,8 @@ bool CChamaDlg::LoadDictionaries()
 
 void CChamaDlg::BringForward()
 {
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
-    raise();
-    activateWindow();
+    BringToFront(this);
 }
 
 void CChamaDlg::ShowAbout()

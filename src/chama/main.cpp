@@ -1,4 +1,5 @@
 #include "cchamadlg.h"
+#include "common/fonts.h"
 #include "common/singleinstance.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    RegisterFontSubstitutions();
 
     // A second start brings the running copy forward and ends.
     SingleInstance instance(u"chama-single-instance-854976258"_s);

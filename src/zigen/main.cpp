@@ -1,3 +1,4 @@
+#include "common/fonts.h"
 #include "czigendlg.h"
 #include "zigensettings.h"
 
@@ -6,6 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    RegisterFontSubstitutions();
     // No single-instance rule: every start opens another window.
     CZigenDlg dlg(ChartTypeArgument(QCoreApplication::arguments()));
     dlg.show();

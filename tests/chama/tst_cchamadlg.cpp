@@ -1,4 +1,5 @@
 #include "chama/cchamadlg.h"
+#include "common/fonts.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 
@@ -92,6 +93,7 @@ class TestChamaDlg final : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        RegisterFontSubstitutions();
         MessageBox::SetCurrent(&boxes);
         SetProgramFolder(QStringLiteral(KEYWELL_APP_DIR));
     }
@@ -236,8 +238,11 @@ private Q_SLOTS:
         }
         for (const char* name : {"wubi86", "ansi", "unicode", "utf8"}) {
             QCOMPARE(field(name)->palette().color(QPalette::Text), QColor(0, 0, 255));
+            QCOMPARE(field(name)->fontInfo().family(), u"DejaVu Sans Mono"_s);
             QVERIFY(field(name)->fontInfo().fixedPitch());
         }
+        QVERIFY(field("characters")->fontInfo().family().startsWith(u"AR PL UMing"_s));
+        QCOMPARE(field("characters")->font().pointSize(), 30);
     }
 
     void mnemonicsReachTheFields()

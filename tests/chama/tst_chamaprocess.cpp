@@ -33,14 +33,15 @@ private Q_SLOTS:
         QCOMPARE(windows.size(), 1);
         const QString chama = windows.first();
 
-        // Another program's window opens over it.
+        // Another program's window opens over it and takes the focus.
         QProcess* other = session->Launch(u"zigen"_s, {u"0"_s});
         QVERIFY(other->waitForStarted(10000));
         const QStringList others = session->WaitForWindows(u"五笔字根表"_s);
         QCOMPARE(others.size(), 1);
         const QStringList both{chama, others.first()};
         QCOMPARE(session->TopWindow(both), others.first());
-        QVERIFY(focusedWindow() != chama);
+        session->Xdotool({u"windowfocus"_s, u"--sync"_s, others.first()});
+        QTRY_COMPARE(focusedWindow(), others.first());
 
         QProcess* second = session->Launch(u"chama"_s);
         QVERIFY(second->waitForFinished(10000));

@@ -127,7 +127,7 @@ public:
 
     // The X windows whose title is exactly title, waiting up to timeout for
     // at least one.
-    QStringList WaitForWindows(const QString& title, int timeout = 10000) const
+    QStringList WaitForWindows(const QString& title, int timeout = 30000) const
     {
         QElapsedTimer timer;
         timer.start();

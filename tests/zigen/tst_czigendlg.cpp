@@ -1,3 +1,4 @@
+#include "common/fonts.h"
 #include "common/programfolder.h"
 #include "zigen/czigendlg.h"
 #include "zigen/radicalchart.h"
@@ -54,6 +55,8 @@ class TestZigenDlg final : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { RegisterFontSubstitutions(); }
+
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
