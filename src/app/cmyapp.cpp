@@ -88,7 +88,6 @@ bool CMyApp::InitInstance()
     const QPoint def = CTypeFrame::DefaultPosition();
     const QPoint at(Profile().GetProfileInt(u"MainWnd", u"left", def.x()),
                     Profile().GetProfileInt(u"MainWnd", u"top", def.y()));
-    frame->setWindowTitle(MessageBox::Title() + u" - [ "_qs + userName + u" ]"_qs);
     frame->setWindowIcon(KeywellIcon());
     frame->move(at);
     connect(frame.get(), &CTypeFrame::SwitchUserRequested, this, &CMyApp::SwitchUser);

@@ -1,8 +1,9 @@
 #include "ctypeframe.h"
 
 #include "settings/profilestore.h"
+#include "view/commands.h"
+#include "view/ctypeview.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -21,17 +22,56 @@ CTypeFrame::CTypeFrame(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     layoutMode = Profile().GetProfileInt(MainWnd, u"LayoutMode", 0);
-    viewSettings.Load(Profile());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(FrameWidth, FrameHeight);
 
-    auto* switchUser = new QAction(this);
-    switchUser->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(switchUser, &QAction::triggered, this, &CTypeFrame::SwitchUserRequested);
-    auto* exit = new QAction(this);
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    connect(exit, &QAction::triggered, this, &CTypeFrame::ExitRequested);
-    addActions({switchUser, exit});
+    view = new CTypeView(this);
+    placeChildren();
+    setFocusProxy(view);
+    CTypeView::AddAccelerators(this, [this](int id) { OnCommand(id); });
+    view->StartupLoad();
+}
+
+CTypeFrame::~CTypeFrame()
+{
+    saveState();
+}
+
+std::array<QRect, 4> CTypeFrame::ChildRects(int layoutMode, QSize client)
+{
+    const int l = Gap, t = Gap, r = client.width() - Gap, b = client.height() - Gap;
+    auto rect = [](int left, int top, int right, int bottom) {
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    };
+    if (layoutMode == 1) {
+        return {rect(r - 200, t, r, t + 290), rect(r - 200, t + 293, r, b),
+                rect(l, t, r - 203, b - 34), rect(l, b - 31, r - 203, b)};
+    }
+    return {rect(l, t, l + 200, t + 290), rect(l, t + 293, l + 200, b), rect(l + 203, t, r, b - 34),
+            rect(l + 203, b - 31, r, b)};
+}
+
+void CTypeFrame::placeChildren()
+{
+    const auto rects = ChildRects(layoutMode, size());
+    view->setGeometry(rects[ViewRect]);
+    update();
+}
+
+void CTypeFrame::SetLayoutMode(int mode)
+{
+    if (mode == layoutMode) return;
+    layoutMode = mode;
+    placeChildren();
+}
+
+void CTypeFrame::OnCommand(int id)
+{
+    if (view->OnCommand(id)) return;
+    if (id == CmdSwitchUser)
+        Q_EMIT SwitchUserRequested();
+    else if (id == CmdExit)
+        Q_EMIT ExitRequested();
 }
 
 QPoint CTypeFrame::DefaultPosition()
@@ -54,6 +94,12 @@ void CTypeFrame::fitOuterSize()
     const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const QSize client(FrameWidth - m.left() - m.right(), FrameHeight - m.top() - m.bottom());
     if (client != size() && client.isValid()) setFixedSize(client);
+}
+
+void CTypeFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (view) placeChildren();
 }
 
 void CTypeFrame::paintEvent(QPaintEvent*)
@@ -80,5 +126,5 @@ void CTypeFrame::saveState()
         Profile().WriteProfileInt(MainWnd, u"top", at.y());
     }
     Profile().WriteProfileInt(MainWnd, u"LayoutMode", layoutMode);
-    viewSettings.Save(Profile());
+    view->SaveState();
 }

@@ -163,8 +163,9 @@ void TstDesktop::signInSecondStartAndClose()
     QVERIFY2(bytes.startsWith("[MainWnd]\r\nleft=100\r\ntop=50\r\nLayoutMode=0\r\n[InterFace]\r\n"
                               "ShowCurrentLineBack=1\r\nFocusCharTip=3\r\n"),
              bytes.constData());
+    // The copied folder has no lessons: the missing default lesson leaves its folder.
     QVERIFY(bytes.contains("[ItemInfo]\r\nFileName=Data\\\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4\\"
-                           "\xC8\xE7\xBA\xCE\xCA\xB9\xD3\xC3.txt\r\nEntryIndex=8\r\n"));
+                           "\r\nEntryIndex=8\r\n"));
     QVERIFY(bytes.endsWith("[ChiTest]\r\nViewMode=2\r\n[EngTest]\r\nViewMode=2\r\n"
                            "[WrongWordExercise]\r\nViewMode=1\r\n"));
     QCOMPARE(IniFile::ReadString(tcfg, u"InterFace", u"PictureFilePath", {}),

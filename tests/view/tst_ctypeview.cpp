@@ -1,0 +1,264 @@
+#include "common/messagebox.h"
+#include "common/programfolder.h"
+#include "lessons/lessoncategory.h"
+#include "results/testoverinfo.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
+#include "view/commands.h"
+#include "view/ctypeview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Answers every message box and file dialog, and remembers the texts.
+class AnsweringBoxes final : public MessageBox
+{
+public:
+    QStringList texts;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QString saveAs;
+
+    QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon, const QString& text,
+                                     QMessageBox::StandardButtons,
+                                     QMessageBox::StandardButton) override
+    {
+        texts.append(text);
+        return answer;
+    }
+    QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return {}; }
+    QString SaveFile(QWidget*, const FileRequest& request) override
+    {
+        texts.append(u"save: "_qs + request.caption);
+        return saveAs;
+    }
+};
+
+void writeUtf16(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("\xFF\xFE", 2);
+    f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// Closes the next modal dialog (the test-finished dialog) with Esc and
+// notes its caption.
+void closeNextModal(QString* caption = nullptr)
+{
+    QTimer::singleShot(0, [caption] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            if (caption) *caption = w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+    });
+}
+
+} // namespace
+
+class TestCTypeView : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    AnsweringBoxes boxes;
+    QString longText;
+
+    std::unique_ptr<CTypeView> makeView()
+    {
+        auto view = std::make_unique<CTypeView>();
+        CTypeView* v = view.get();
+        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        view->resize(560, 420);
+        view->show();
+        if (!QTest::qWaitForWindowActive(v)) return nullptr;
+        view->setFocus();
+        view->StartupLoad();
+        return view;
+    }
+
+    void useLesson(const QString& relative, int category)
+    {
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", relative);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", category);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        SetProgramFolder(dir.path() + u'/');
+        Session::SetUserName(u"learner"_qs);
+        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_qs);
+        MessageBox::SetCurrent(&boxes);
+        for (int i = 0; i < 60; ++i)
+            longText += u"the quick brown fox jumps "_qs;
+        writeUtf16(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_qs), u"ab cd"_qs);
+        writeUtf16(NativePath(u"Data\\英文打字\\文章练习\\long.txt"_qs), longText);
+    }
+
+    void init()
+    {
+        ResetLessonCategories();
+        QFile::remove(NativePath(u"Users\\learner.tcfg"_qs));
+        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_qs));
+        boxes.texts.clear();
+        boxes.answer = QMessageBox::Yes;
+    }
+
+    void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }
+
+    void typesALessonToItsEnd()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_qs, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->Run().HasLesson());
+        QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ] - short.txt"_qs);
+
+        QTest::keyClicks(view.get(), u"ax"_qs);
+        QVERIFY(view->Run().IsRunning());
+        QCOMPARE(view->Run().Caret(), 2);
+        // The wrong character stays marked; backspace takes it back.
+        QCOMPARE(view->Run().Cells()[1].typed, u'x');
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QCOMPARE(view->Run().Caret(), 1);
+        QCOMPARE(view->Run().BackspaceCount(), 1u);
+
+        QTest::keyClicks(view.get(), u"b c"_qs);
+        QCOMPARE(view->Run().RightCount(), 4u);
+        QString caption;
+        closeNextModal(&caption);
+        QTest::keyClick(view.get(), Qt::Key_D);
+        QCOMPARE(caption, u"练习结束"_qs);
+        QVERIFY(!view->Run().IsRunning());
+        for (qsizetype i = 0; i < view->Run().TextLength(); ++i)
+            QCOMPARE(view->Run().Cells()[i].typed, view->Run().Cells()[i].target);
+    }
+
+    void inputMethodCommitTypesEachUnit()
+    {
+        writeUtf16(NativePath(u"Data\\中文测试\\han.txt"_qs), u"中文𠀀字"_qs);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        useLesson(u"Data\\中文测试\\han.txt"_qs, CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->testAttribute(Qt::WA_InputMethodEnabled));
+        QInputMethodEvent commit;
+        commit.setCommitString(u"中文𠀀"_qs);
+        QApplication::sendEvent(view.get(), &commit);
+        // The surrogate pair counts as two code units.
+        QCOMPARE(view->Run().Caret(), 4);
+        QCOMPARE(static_cast<QWidget*>(view.get())->inputMethodQuery(Qt::ImFont).value<QFont>(),
+                 view->ChineseFont());
+        const QRect caret =
+            static_cast<QWidget*>(view.get())->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QCOMPARE(caret, view->CaretRect());
+        QVERIFY(caret.x() > 0);
+    }
+
+    void pagingAllowedBeforeARunAndRefusedDuringOne()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\long.txt"_qs, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        TypingRun& run = view->Run();
+        QVERIFY(run.PageCount() >= 3);
+        QCOMPARE(run.CurrentPage(), 0);
+        QVERIFY(!view->IsCommandEnabled(CmdPreviousPage));
+
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QCOMPARE(run.CurrentPage(), 1);
+        QCOMPARE(run.Caret(), run.PageStart());
+        QTest::keyClick(view.get(), Qt::Key_PageDown);
+        QCOMPARE(run.CurrentPage(), 2);
+        QTest::keyClick(view.get(), Qt::Key_Left);
+        QCOMPARE(run.CurrentPage(), 1);
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QCOMPARE(run.CurrentPage(), run.PageCount() - 1);
+        QTest::keyClick(view.get(), Qt::Key_Home);
+        QCOMPARE(run.CurrentPage(), 0);
+
+        QWheelEvent down(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), {}, {0, -120},
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.get(), &down);
+        QCOMPARE(run.CurrentPage(), 1);
+
+        QTest::keyClicks(view.get(), u"th"_qs);
+        QVERIFY(run.IsRunning());
+        const qsizetype caret = run.Caret();
+        for (Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Left, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(view.get(), key);
+            QCOMPARE(run.CurrentPage(), 1);
+            QCOMPARE(run.Caret(), caret);
+        }
+        QApplication::sendEvent(view.get(), &down);
+        QCOMPARE(run.CurrentPage(), 1);
+        QVERIFY(!view->IsCommandEnabled(CmdGoToPage));
+        QVERIFY(!view->IsCommandEnabled(CmdRandomPage));
+        // Ctrl combinations never reach the text.
+        QTest::keyClick(view.get(), Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(run.Caret(), caret);
+
+        // F4 ends the run; the result dialog is closed.
+        closeNextModal();
+        QTest::keyClick(view.get(), Qt::Key_F4);
+        QVERIFY(!run.IsRunning());
+        QVERIFY(view->IsCommandEnabled(CmdNextPage));
+    }
+
+    void caretAndPageRestoredWhenReopened()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\long.txt"_qs, CatEngText);
+        {
+            auto view = makeView();
+            QVERIFY(view);
+            QTest::keyClick(view.get(), Qt::Key_Right);
+            QTest::keyClick(view.get(), Qt::Key_Right);
+            QTest::keyClicks(view.get(), u"the"_qs);
+            QCOMPARE(view->Run().CurrentPage(), 2);
+        }
+        QCOMPARE(Profile().GetProfileInt(u"TestExercise", u"CurPage", -1), 2);
+        QCOMPARE(Profile().GetProfileInt(u"TestExercise", u"CharOffset", -1), 3);
+        auto view = makeView();
+        QVERIFY(view);
+        QCOMPARE(view->Run().CurrentPage(), 2);
+        QCOMPARE(view->Run().Caret() - view->Run().PageStart(), 3);
+        QVERIFY(!view->Run().IsRunning());
+    }
+
+    void missingAndEmptyLessons()
+    {
+        writeUtf16(NativePath(u"Data\\英文打字\\文章练习\\empty.txt"_qs), QString());
+        useLesson(u"Data\\英文打字\\文章练习\\empty.txt"_qs, CatEngText);
+        {
+            auto view = makeView();
+            QVERIFY(view);
+            QVERIFY(!view->Run().HasLesson());
+            QVERIFY(view->windowTitle().endsWith(u" - empty.txt [ 空文件 ]"_qs));
+            QVERIFY(boxes.texts.isEmpty());
+        }
+        useLesson(u"Data\\英文打字\\文章练习\\gone.txt"_qs, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(!view->Run().HasLesson());
+        // The file names only its folder now.
+        QCOMPARE(view->Lesson().file, u"Data\\英文打字\\文章练习\\"_qs);
+        QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ]"_qs);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestCTypeView)
+#include "tst_ctypeview.moc"
