@@ -80,7 +80,16 @@ QString TextToAnsiHex(QStringView text)
 {
     QStringEncoder encoder("GBK");
     if (!encoder.isValid()) return {};
-    const QByteArray bytes = encoder.encode(text);
+    // The encoder would hold back a high surrogate at the end, waiting for
+    // more text; an unpaired surrogate is a character GBK lacks like any other.
+    QString units = text.toString();
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (units[i].isHighSurrogate() && i + 1 < units.size() && units[i + 1].isLowSurrogate())
+            ++i;
+        else if (units[i].isSurrogate())
+            units[i] = u'?';
+    }
+    const QByteArray bytes = encoder.encode(units);
     QString out;
     out.reserve(bytes.size() * 3);
     for (qsizetype i = 0; i < bytes.size(); ++i) {

@@ -83,6 +83,9 @@ private Q_SLOTS:
         QTest::newRow("unicode surrogate pair")
             << int(FromUnicode) << u"d83d de00 41"_s << (grin + u"A"_s) << u"3F 41"_s << QString()
             << QString();
+        QTest::newRow("unicode lone surrogate at the end")
+            << int(FromUnicode) << u"41 d83d"_s << (u"A"_s + QChar(0xD83D)) << u"41 3F"_s
+            << QString() << u"41 3F"_s;
         QTest::newRow("unicode only blanks")
             << int(FromUnicode) << u" \t  "_s << QString() << QString() << QString() << QString();
 
