@@ -124,15 +124,9 @@ void CTypeView::applyRunOptions()
 
 void CTypeView::makeFonts()
 {
-    chineseFont = QFont(settings.chiFontName);
-    chineseFont.setPointSize(qMax(1, settings.fontHeight));
-    chineseFont.setBold(settings.fontBold);
-    englishFont = QFont(settings.engFontName);
-    englishFont.setPointSize(qMax(1, settings.fontHeight));
-    englishFont.setBold(settings.fontBold);
-    metrics = std::make_unique<FontCharMetrics>(englishFont, chineseFont);
-    run.Layout().SetMetrics(metrics.get());
-    run.Layout().MakeFonts(PageLayout::BothFonts);
+    renderer.Apply(settings);
+    run.Layout().SetMetrics(&renderer.Metrics());
+    if (renderer.ChangedFonts() != 0) run.Layout().MakeFonts(renderer.ChangedFonts());
 }
 
 int CTypeView::shownKeyboardKind() const
@@ -148,6 +142,10 @@ void CTypeView::Relayout()
     run.SetCategory(lesson.category);
     run.ApplyViewMode(LessonCategories()[lesson.category].viewMode, size(), shownKeyboardKind(),
                       CKB::DigitWidth());
+    renderer.PrepareBackground(size(), run.Layout());
+    const bool keyboard =
+        run.Keyboard() && keyboardPainter.Setup(*run.Keyboard(), renderer.Background());
+    renderer.SetKeyboard(keyboard ? &keyboardPainter : nullptr);
     if (run.HasLesson() && !run.Relayout()) UpdateCaption();
     update();
 }
@@ -321,11 +319,11 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
                 ++failed;
             }
         } else if (!pictureTaken) {
-            QImageReader reader(name);
-            if (reader.canRead() && !reader.read().isNull()) {
+            if (renderer.PaintBackground(size(), name, ViewSettings::Picture, true)) {
                 settings.backgroundType = ViewSettings::Picture;
                 settings.pictureFilePath = name;
                 pictureTaken = true;
+                renderer.Apply(settings);
                 Relayout();
             }
         }
@@ -676,46 +674,20 @@ QString CTypeView::GetNextLesson()
 
 QRect CTypeView::CaretRect() const
 {
-    if (!run.HasLesson() || run.Caret() < 0) return {};
-    const CHARDATA& cell = run.Cells()[run.Caret()];
-    const PageLayout& l = run.Layout();
-    int y = cell.y + l.TypedRowOffset();
-    if (l.Mode() == PageLayout::Overlay) y = cell.y;
-    return QRect(cell.x, y, 2, qMax(1, l.LineHeight()));
+    return renderer.CaretRect(run);
 }
 
 void CTypeView::paintEvent(QPaintEvent*)
 {
-    QImage buffer(size() * devicePixelRatioF(), QImage::Format_RGB32);
-    buffer.setDevicePixelRatio(devicePixelRatioF());
+    const qreal ratio = devicePixelRatioF();
+    QImage buffer(size() * ratio, QImage::Format_RGB32);
+    buffer.setDevicePixelRatio(ratio);
     {
         QPainter p(&buffer);
-        p.fillRect(rect(), ColorFromBgr(settings.backColor));
-        const PageLayout& l = run.Layout();
-        p.setPen(ColorFromBgr(settings.viewFrameColor));
-        p.drawRect(l.Frame().ToQRect().adjusted(0, 0, -1, -1));
-        if (run.HasLesson()) {
-            const CHARDATA* cells = run.Cells();
-            const int lh = l.LineHeight();
-            for (qsizetype i = run.PageStart(); i < run.PageEnd(); ++i) {
-                const CHARDATA& c = cells[i];
-                const char16_t t = c.target;
-                if (t == 13 || t == 32) continue;
-                p.setFont(t < 128 ? englishFont : chineseFont);
-                const int w = (t < 128 ? metrics->EnglishWidth(t) : metrics->ChineseWidth(t));
-                p.setPen(ColorFromBgr(settings.textColor));
-                p.drawText(QRect(c.x, c.y, w, lh), Qt::AlignLeft | Qt::AlignVCenter,
-                           QString(QChar(t)));
-                if (c.typed != 0 && l.Mode() != PageLayout::Overlay) {
-                    const QRect typed(c.x, c.y + l.TypedRowOffset(), w, lh);
-                    if (c.typed != c.target) {
-                        p.fillRect(typed, ColorFromBgr(settings.wrongBackColor));
-                        p.setPen(ColorFromBgr(settings.wrongTextColor));
-                    }
-                    p.drawText(typed, Qt::AlignLeft | Qt::AlignVCenter, QString(QChar(c.typed)));
-                }
-            }
-            if (hasFocus()) p.fillRect(CaretRect(), ColorFromBgr(settings.textColor));
+        renderer.Paint(p, rect(), run, hasFocus());
+        if (hasFocus()) {
+            const QRect caret = CaretRect();
+            if (!caret.isEmpty()) p.fillRect(caret, renderer.TextColor());
         }
     }
     QPainter(this).drawImage(0, 0, buffer);
@@ -776,7 +748,7 @@ QVariant CTypeView::inputMethodQuery(Qt::InputMethodQuery query) const
         return r;
     }
     case Qt::ImFont:
-        return chineseFont;
+        return renderer.Fonts().ChineseFont();
     default:
         return QWidget::inputMethodQuery(query);
     }

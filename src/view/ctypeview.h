@@ -1,11 +1,12 @@
 #pragma once
 
+#include "aids/ckb.h"
 #include "lessons/clessonlist.h"
 #include "lessons/currentlesson.h"
 #include "settings/viewsettings.h"
-#include "view/fontcharmetrics.h"
 #include "view/typinghost.h"
 #include "view/typingrun.h"
+#include "view/viewrenderer.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -54,7 +55,8 @@ public:
     QString EncodingName() const { return encodingName; }
     bool IsEmptyLesson() const { return emptyLesson; }
     QRect CaretRect() const;
-    QFont ChineseFont() const { return chineseFont; }
+    QFont ChineseFont() const { return renderer.Fonts().ChineseFont(); }
+    const ViewRenderer& Renderer() const { return renderer; }
 
     // Re-applies the current category's view mode and lays the lesson out.
     void Relayout();
@@ -115,9 +117,8 @@ private:
     CurrentLesson lesson;
     CLessonList course;
     TypingRun run;
-    QFont englishFont;
-    QFont chineseFont;
-    std::unique_ptr<FontCharMetrics> metrics;
+    ViewRenderer renderer;
+    CKB keyboardPainter;
     QTimer secondTimer;
     QString encodingName;
     QDateTime lastWrite;
