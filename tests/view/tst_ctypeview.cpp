@@ -8,6 +8,8 @@
 #include "view/ctypeview.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -235,6 +237,60 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(view->Run().CurrentPage(), 2);
         QCOMPARE(view->Run().Caret() - view->Run().PageStart(), 3);
+        QVERIFY(!view->Run().IsRunning());
+    }
+
+    void contextMenuTextsAndEnabling()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\long.txt"_qs, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        QApplication::clipboard()->clear();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+        QApplication::sendEvent(view.get(), &request);
+        QMenu* menu = view->findChild<QMenu*>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        // Opened from the keyboard: at the view's centre.
+        QCOMPARE(menu->pos(), view->mapToGlobal(view->rect().center()));
+        QStringList texts;
+        QList<bool> enabled;
+        for (QAction* a : menu->actions()) {
+            texts.append(a->isSeparator() ? u"—"_qs : a->text());
+            enabled.append(a->isEnabled());
+        }
+        const qsizetype onPage = view->Run().PageEnd() - view->Run().PageStart();
+        const QStringList expected = {
+            u"粘贴文本(&V)...\tCtrl + V"_qs,  u"—"_qs, u"视图模式(&X)...\tCtrl + E"_qs,
+            u"显示虚拟键盘(&K)"_qs,           u"—"_qs, u"编辑文件用(&Q)"_qs,
+            u"在资源管理器中定位文件(&E)"_qs, u"—"_qs, u"产生随机页(&R)"_qs,
+            u"定位光标到页开始处(&S)"_qs,     u"—"_qs, u"本页字符个数: %1"_qs.arg(onPage),
+            u"文件编码类型: Unicode"_qs};
+        QCOMPARE(texts, expected);
+        // No clipboard text, no keyboard in this category, caret at the page start.
+        QCOMPARE(enabled, (QList<bool>{false, true, true, false, true, true, true, true, true,
+                                       false, true, true, true}));
+        menu->close();
+        delete menu;
+
+        // A run makes the paging items unavailable.
+        QTest::keyClicks(view.get(), u"th"_qs);
+        for (int id : {CmdRandomPage, CmdCaretToPageStart, CmdGoToPage})
+            QVERIFY(!view->IsCommandEnabled(id));
+        QVERIFY(view->IsCommandEnabled(CmdPause));
+        QApplication::clipboard()->setText(u"pasted"_qs);
+        QVERIFY(view->IsCommandEnabled(CmdPaste));
+    }
+
+    void outsideProgramsThatCannotStart()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_qs, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        // The scratch program folder holds neither chama nor zigen.
+        QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(view.get(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(boxes.texts, (QStringList{u"创建进程失败。"_qs, u"创建进程失败。"_qs}));
         QVERIFY(!view->Run().IsRunning());
     }
 
