@@ -1,5 +1,10 @@
 #include "ctypeframe.h"
 
+#include "aids/cctrlwnd.h"
+#include "aids/cinfownd.h"
+#include "aids/ctipinfownd.h"
+#include "common/programfolder.h"
+#include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "view/commands.h"
 #include "view/ctypeview.h"
@@ -26,6 +31,19 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     setFixedSize(FrameWidth, FrameHeight);
 
     view = new CTypeView(this);
+    controlPanel = new CCtrlWnd(this);
+    infoPanel = new CInfoWnd(this);
+    tipBar = new CTipInfoWnd(this);
+    tipBar->SetColors(Qt::black, Qt::white, QColor(192, 192, 192));
+    tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_qs),
+                     LessonCategories()[view->Lesson().category].group);
+    tipBar->SetRunQuery([this] { return view->Run().IsRunning(); });
+    connect(controlPanel, &CCtrlWnd::Command, this, &CTypeFrame::OnCommand);
+    view->onControlButton = [this](int index, bool on) { controlPanel->EnableButton(index, on); };
+    view->onCategoryCaption = [this](const QString& text) { controlPanel->SetCaption(text); };
+    view->onTipRotation = [this](bool on) { tipBar->SetRotation(on); };
+    controlPanel->EnableButton(1, false);
+    controlPanel->EnableButton(2, false);
     placeChildren();
     setFocusProxy(view);
     CTypeView::AddAccelerators(this, [this](int id) { OnCommand(id); });
@@ -55,6 +73,9 @@ void CTypeFrame::placeChildren()
 {
     const auto rects = ChildRects(layoutMode, size());
     view->setGeometry(rects[ViewRect]);
+    controlPanel->setGeometry(rects[ControlPanelRect]);
+    infoPanel->setGeometry(rects[InfoPanelRect]);
+    tipBar->setGeometry(rects[TipBarRect]);
     update();
 }
 

@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <array>
 
+class CCtrlWnd;
+class CInfoWnd;
+class CTipInfoWnd;
 class CTypeView;
 
 // Keywell's main window: 885 x 660 pixels, neither resizable nor
@@ -60,5 +63,8 @@ private:
 
     int layoutMode = 0;
     CTypeView* view = nullptr;
+    CCtrlWnd* controlPanel = nullptr;
+    CInfoWnd* infoPanel = nullptr;
+    CTipInfoWnd* tipBar = nullptr;
     bool saved = false;
 };

@@ -621,6 +621,11 @@ void CTypeView::EnableControlButton(int index, bool enabled)
     if (onControlButton) onControlButton(index, enabled);
 }
 
+void CTypeView::SetTipRotation(bool on)
+{
+    if (onTipRotation) onTipRotation(on);
+}
+
 void CTypeView::StartSecondTimer()
 {
     secondTimer.start();

@@ -64,6 +64,7 @@ public:
     // Where the frame hears about its buttons and caption.
     std::function<void(int, bool)> onControlButton;
     std::function<void(const QString&)> onCategoryCaption;
+    std::function<void(bool)> onTipRotation;
 
     // TypingHost
     void Repaint() override;
@@ -72,6 +73,7 @@ public:
     void PlayErrorSound() override;
     void ShowInformation(const QString& text) override;
     void EnableControlButton(int index, bool enabled) override;
+    void SetTipRotation(bool on) override;
     void StartSecondTimer() override;
     void StopSecondTimer() override;
     KeyState KeyboardState() const override;
