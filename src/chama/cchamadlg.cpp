@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -120,7 +121,9 @@ CChamaDlg::CChamaDlg(QWidget* parent)
     inputGrid->addWidget(charactersLabel, 0, 0);
     inputGrid->addWidget(charactersEdit, 0, 1, Qt::AlignLeft);
     // Both boxes keep their labels in one column of the same width.
-    const int labelWidth = codeGrid->itemAtPosition(4, 0)->widget()->sizeHint().width();
+    int labelWidth = charactersLabel->sizeHint().width();
+    for (int row = 0; row < codeGrid->rowCount(); ++row)
+        labelWidth = std::max(labelWidth, codeGrid->itemAtPosition(row, 0)->sizeHint().width());
     codeGrid->setColumnMinimumWidth(0, labelWidth);
     inputGrid->setColumnMinimumWidth(0, labelWidth);
 
