@@ -1,7 +1,7 @@
 #include "common/inifile.h"
 #include "keywellprocess.h"
+#include "support/xvfbsession.h"
 
-#include <QStandardPaths>
 #include <QThread>
 #include <csignal>
 
@@ -15,19 +15,16 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void signInSecondStartAndClose();
     void switchUserStartsAgain();
     void userFolderThatCannotBeMade();
 
 private:
-    QString xdo(const QStringList& args);
-    QString waitForWindow(const QString& pattern, int ms = 60000);
-    bool waitForNoWindow(const QString& pattern, int ms = 20000);
+    QString xdo(const QStringList& args) { return session->Xdotool(args); }
+    QString waitForWindow(const QString& title);
     static QByteArray readAll(const QString& path);
 
-    QProcess xvfb;
-    QString display;
+    std::unique_ptr<XvfbSession> session;
     std::unique_ptr<QTemporaryDir> runtime;
     QProcessEnvironment env;
     QList<qint64> detached; // copies started by a copy, not by us
@@ -35,28 +32,16 @@ private:
 
 void TstDesktop::initTestCase()
 {
-    const QString server = QStandardPaths::findExecutable(u"Xvfb"_qs);
-    if (server.isEmpty() || QStandardPaths::findExecutable(u"xdotool"_qs).isEmpty())
-        QSKIP("needs Xvfb and xdotool (Debian packages xvfb, xdotool)");
-    // The server picks a free display and names it on stdout.
-    xvfb.start(server, {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1280x1024x24"_qs,
-                        u"-nolisten"_qs, u"tcp"_qs});
-    QVERIFY(xvfb.waitForStarted());
-    QDeadlineTimer deadline(20000);
-    while (!xvfb.canReadLine() && !deadline.hasExpired())
-        xvfb.waitForReadyRead(100);
-    const QByteArray number = xvfb.readLine().trimmed();
-    QVERIFY2(!number.isEmpty(), "Xvfb gave no display");
-    display = u':' + QString::fromLatin1(number);
+    session = std::make_unique<XvfbSession>();
+    QVERIFY2(session->Start(QSize(1280, 1024)), "needs Xvfb and xdotool (scripts/packages.txt)");
 }
 
 void TstDesktop::init()
 {
+    // Each test is a session of its own: no copy sees another test's copies.
     runtime = std::make_unique<QTemporaryDir>();
-    env = KeywellProcess::Environment(runtime->path());
-    env.insert(u"DISPLAY"_qs, display);
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-    env.remove(u"WAYLAND_DISPLAY"_qs);
+    env = session->Environment();
+    env.insert(u"XDG_RUNTIME_DIR"_qs, runtime->path());
 }
 
 void TstDesktop::cleanup()
@@ -66,44 +51,10 @@ void TstDesktop::cleanup()
     detached.clear();
 }
 
-void TstDesktop::cleanupTestCase()
+QString TstDesktop::waitForWindow(const QString& title)
 {
-    if (xvfb.state() != QProcess::NotRunning) {
-        xvfb.terminate();
-        xvfb.waitForFinished(5000);
-    }
-}
-
-QString TstDesktop::xdo(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(u"xdotool"_qs, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString TstDesktop::waitForWindow(const QString& pattern, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        const QString ids = xdo({u"search"_qs, u"--onlyvisible"_qs, u"--name"_qs, pattern});
-        if (!ids.isEmpty()) return ids.split(u'\n').first();
-        QThread::msleep(100);
-    }
-    qWarning() << "no window" << pattern << "among"
-               << xdo({u"search"_qs, u"--name"_qs, u"."_qs, u"getwindowname"_qs, u"%@"_qs});
-    return {};
-}
-
-bool TstDesktop::waitForNoWindow(const QString& pattern, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (xdo({u"search"_qs, u"--onlyvisible"_qs, u"--name"_qs, pattern}).isEmpty()) return true;
-        QThread::msleep(100);
-    }
-    return false;
+    const QStringList ids = session->WaitForWindows(title, 60000);
+    return ids.isEmpty() ? QString() : ids.first();
 }
 
 QByteArray TstDesktop::readAll(const QString& path)
@@ -116,8 +67,8 @@ void TstDesktop::signInSecondStartAndClose()
 {
     KeywellFolder folder;
     QVERIFY(folder.IsValid());
-    const QString login = u"^青禾键苑 - 用户登录$"_qs;
-    const QString main = u"^青禾键苑 - \\[ tom \\]$"_qs;
+    const QString login = u"青禾键苑 - 用户登录"_qs;
+    const QString main = u"青禾键苑 - [ tom ]"_qs;
     {
         KeywellProcess first(folder, env);
         QString dialog = waitForWindow(login);
@@ -187,13 +138,13 @@ void TstDesktop::switchUserStartsAgain()
     KeywellFolder folder;
     QVERIFY(folder.IsValid());
     KeywellProcess first(folder, env);
-    const QString login = u"^青禾键苑 - 用户登录$"_qs;
+    const QString login = u"青禾键苑 - 用户登录"_qs;
     QString dialog = waitForWindow(login);
     QVERIFY(!dialog.isEmpty());
     xdo({u"windowfocus"_qs, u"--sync"_qs, dialog});
     xdo({u"type"_qs, u"--delay"_qs, u"20"_qs, u"ann"_qs});
     xdo({u"key"_qs, u"Return"_qs});
-    const QString window = waitForWindow(u"^青禾键苑 - \\[ ann \\]$"_qs);
+    const QString window = waitForWindow(u"青禾键苑 - [ ann ]"_qs);
     QVERIFY(!window.isEmpty());
     xdo({u"windowfocus"_qs, u"--sync"_qs, window});
     xdo({u"key"_qs, u"ctrl+l"_qs});
@@ -211,7 +162,7 @@ void TstDesktop::switchUserStartsAgain()
     // Cancelling that one ends it; ann is still the last user.
     xdo({u"windowfocus"_qs, u"--sync"_qs, dialog});
     xdo({u"key"_qs, u"Escape"_qs});
-    QVERIFY(waitForNoWindow(login));
+    QVERIFY(session->WaitForNoWindow(login));
     QCOMPARE(IniFile::ReadString(folder.Path(u"Config.ini"_qs), u"Users", u"LastUserName", {}),
              u"ann"_qs);
 }
@@ -225,14 +176,14 @@ void TstDesktop::userFolderThatCannotBeMade()
         QVERIFY(users.open(QIODevice::WriteOnly));
     }
     KeywellProcess first(folder, env);
-    const QString dialog = waitForWindow(u"^青禾键苑 - 用户登录$"_qs);
+    const QString dialog = waitForWindow(u"青禾键苑 - 用户登录"_qs);
     QVERIFY(!dialog.isEmpty());
     xdo({u"windowfocus"_qs, u"--sync"_qs, dialog});
     xdo({u"type"_qs, u"--delay"_qs, u"20"_qs, u"bob"_qs});
     xdo({u"key"_qs, u"Return"_qs});
     QVERIFY(first.WaitForLine("message: 创建文件夹失败。"));
     // Start-up goes on to the main window all the same.
-    QVERIFY(!waitForWindow(u"^青禾键苑 - \\[ bob \\]$"_qs).isEmpty());
+    QVERIFY(!waitForWindow(u"青禾键苑 - [ bob ]"_qs).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstDesktop)

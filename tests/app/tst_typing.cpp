@@ -1,110 +1,91 @@
 #include "common/inifile.h"
 #include "keywellprocess.h"
 #include "lessons/lessontext.h"
+#include "results/recordstore.h"
+#include "settings/profilestore.h"
+#include "support/xvfbsession.h"
 
-#include <QStandardPaths>
 #include <QThread>
 
-// A learner signs in, types the first characters of the default lesson and
-// closes: the place is saved in the user's settings.
+// A learner signs in to the real program on an X display of its own and
+// types the default lesson, driven with xdotool.
 class TstTyping : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
     void typeTheDefaultLessonAndClose();
+    void testEndedWithF4BecomesARecord();
 
 private:
-    QString xdo(const QStringList& args);
-    QString waitForWindow(const QString& pattern, int ms = 60000);
+    // Signs name in and returns the main window with the default lesson.
+    QString signIn(KeywellProcess& keywell, const QString& name);
+    QString xdo(const QStringList& args) { return session->Xdotool(args); }
+    static int redPixels(const QImage& image);
 
-    QProcess xvfb;
-    QString display;
-    QTemporaryDir runtime;
+    std::unique_ptr<XvfbSession> session;
+    std::unique_ptr<KeywellFolder> folder;
+    QString lessonText;
 };
 
 void TstTyping::initTestCase()
 {
-    const QString server = QStandardPaths::findExecutable(u"Xvfb"_qs);
-    if (server.isEmpty() || QStandardPaths::findExecutable(u"xdotool"_qs).isEmpty())
-        QSKIP("needs Xvfb and xdotool (Debian packages xvfb, xdotool)");
-    xvfb.start(server, {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1280x1024x24"_qs,
-                        u"-nolisten"_qs, u"tcp"_qs});
-    QVERIFY(xvfb.waitForStarted());
-    QDeadlineTimer deadline(20000);
-    while (!xvfb.canReadLine() && !deadline.hasExpired())
-        xvfb.waitForReadyRead(100);
-    const QByteArray number = xvfb.readLine().trimmed();
-    QVERIFY2(!number.isEmpty(), "Xvfb gave no display");
-    display = u':' + QString::fromLatin1(number);
+    session = std::make_unique<XvfbSession>();
+    QVERIFY2(session->Start(QSize(1280, 1024)), "needs Xvfb and xdotool (scripts/packages.txt)");
 }
 
-void TstTyping::cleanupTestCase()
+void TstTyping::init()
 {
-    if (xvfb.state() != QProcess::NotRunning) {
-        xvfb.terminate();
-        xvfb.waitForFinished(5000);
+    folder = std::make_unique<KeywellFolder>();
+    QVERIFY(folder->IsValid());
+    const QString lesson = u"Data/中文测试/如何使用.txt"_qs;
+    QVERIFY(QDir(folder->Path()).mkpath(u"Data/中文测试"_qs));
+    QVERIFY(QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder->Path(lesson)));
+    QFile file(folder->Path(lesson));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString encoding;
+    QVERIFY(ReadLessonText(file, quint32(file.size()), false, lessonText, encoding));
+}
+
+QString TstTyping::signIn(KeywellProcess& keywell, const QString& name)
+{
+    const QStringList dialog = session->WaitForWindows(u"青禾键苑 - 用户登录"_qs, 60000);
+    if (dialog.isEmpty()) return {};
+    xdo({u"windowfocus"_qs, u"--sync"_qs, dialog.first()});
+    xdo({u"type"_qs, u"--delay"_qs, u"20"_qs, name});
+    xdo({u"key"_qs, u"Return"_qs});
+    const QStringList window =
+        session->WaitForWindows(u"青禾键苑 - [ %1 ] - 如何使用.txt"_qs.arg(name), 60000);
+    if (window.isEmpty()) {
+        keywell.Finish(0);
+        return {};
     }
+    xdo({u"windowfocus"_qs, u"--sync"_qs, window.first()});
+    QThread::msleep(300);
+    // The test opens on a random page; Home goes to the first before typing.
+    xdo({u"key"_qs, u"Home"_qs});
+    QThread::msleep(300);
+    return window.first();
 }
 
-QString TstTyping::xdo(const QStringList& args)
+int TstTyping::redPixels(const QImage& image)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DISPLAY"_qs, display);
-    p.setProcessEnvironment(env);
-    p.start(u"xdotool"_qs, args);
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString TstTyping::waitForWindow(const QString& pattern, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        const QString found = xdo({u"search"_qs, u"--onlyvisible"_qs, u"--name"_qs, pattern});
-        if (!found.isEmpty()) return found.section(u'\n', 0, 0);
-        QThread::msleep(100);
-    }
-    return {};
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) ++count;
+    return count;
 }
 
 void TstTyping::typeTheDefaultLessonAndClose()
 {
-    KeywellFolder folder;
-    QVERIFY(folder.IsValid());
-    const QString lesson = u"Data/中文测试/如何使用.txt"_qs;
-    QVERIFY(QDir(folder.Path()).mkpath(u"Data/中文测试"_qs));
-    QVERIFY(QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder.Path(lesson)));
-
-    QFile file(folder.Path(lesson));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QString text, encoding;
-    QVERIFY(ReadLessonText(file, quint32(file.size()), false, text, encoding));
-    const QString first = text.left(3);
+    const QString first = lessonText.left(3);
     QVERIFY(!first.contains(u'\r') && !first.contains(u'\n'));
-
-    QProcessEnvironment env = KeywellProcess::Environment(runtime.path());
-    env.insert(u"DISPLAY"_qs, display);
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-    env.remove(u"WAYLAND_DISPLAY"_qs);
     {
-        KeywellProcess keywell(folder, env);
-        const QString dialog = waitForWindow(u"^青禾键苑 - 用户登录$"_qs);
-        QVERIFY(!dialog.isEmpty());
-        xdo({u"windowfocus"_qs, u"--sync"_qs, dialog});
-        xdo({u"type"_qs, u"--delay"_qs, u"20"_qs, u"amy"_qs});
-        xdo({u"key"_qs, u"Return"_qs});
-
-        const QString window = waitForWindow(u"^青禾键苑 - \\[ amy \\] - 如何使用.txt$"_qs);
-        QVERIFY(!window.isEmpty());
-        xdo({u"windowfocus"_qs, u"--sync"_qs, window});
-        QThread::msleep(300);
-        // The test opens on a random page; Home goes to the first before typing.
-        xdo({u"key"_qs, u"Home"_qs});
-        QThread::msleep(300);
+        KeywellProcess keywell(*folder, session->Environment());
+        QVERIFY(!signIn(keywell, u"amy"_qs).isEmpty());
         xdo({u"type"_qs, u"--delay"_qs, u"80"_qs, first + u'x'});
         QThread::msleep(300);
         xdo({u"key"_qs, u"BackSpace"_qs});
@@ -113,11 +94,64 @@ void TstTyping::typeTheDefaultLessonAndClose()
         QVERIFY(keywell.Finish());
         QCOMPARE(keywell.Process().exitCode(), 0);
     }
-    const QString tcfg = folder.Path(u"Users/amy.tcfg"_qs);
+    const QString tcfg = folder->Path(u"Users/amy.tcfg"_qs);
     QCOMPARE(IniFile::ReadString(tcfg, u"ItemInfo", u"FileName", {}),
              u"Data\\中文测试\\如何使用.txt"_qs);
     QCOMPARE(IniFile::ReadString(tcfg, u"TestExercise", u"CharOffset", {}), u"3"_qs);
     QCOMPARE(IniFile::ReadString(tcfg, u"TestExercise", u"CurPage", {}), u"0"_qs);
+}
+
+void TstTyping::testEndedWithF4BecomesARecord()
+{
+    KeywellProcess keywell(*folder, session->Environment());
+    const QString window = signIn(keywell, u"ben"_qs);
+    QVERIFY(!window.isEmpty());
+
+    // No record yet: the records dialog has no latest-record mark.
+    const QString records = u"用户记录"_qs;
+    xdo({u"key"_qs, u"ctrl+r"_qs});
+    QStringList dialog = session->WaitForWindows(records);
+    QVERIFY(!dialog.isEmpty());
+    QThread::msleep(500);
+    QCOMPARE(redPixels(session->Grab(session->Geometry(dialog.first()))), 0);
+    xdo({u"windowfocus"_qs, u"--sync"_qs, dialog.first()});
+    xdo({u"key"_qs, u"Escape"_qs});
+    QVERIFY(session->WaitForNoWindow(records));
+    xdo({u"windowfocus"_qs, u"--sync"_qs, window});
+
+    // Four right characters over a few seconds, then F4.
+    xdo({u"type"_qs, u"--delay"_qs, u"700"_qs, lessonText.left(4)});
+    QThread::msleep(1500);
+    xdo({u"key"_qs, u"F4"_qs});
+    const QStringList over = session->WaitForWindows(u"测试结束"_qs);
+    QVERIFY(!over.isEmpty());
+    xdo({u"windowfocus"_qs, u"--sync"_qs, over.first()});
+    xdo({u"key"_qs, u"Return"_qs});
+    QVERIFY(session->WaitForNoWindow(u"测试结束"_qs));
+
+    // The settings file holds the record at once.
+    ProfileStore store;
+    store.SetFile(folder->Path(u"Users/ben.tcfg"_qs));
+    const QList<TestRecord> stored = StoredTestRecords(store, u"ChiTest");
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().characters, 4u);
+    QVERIFY(stored.first().seconds >= 2);
+
+    // The records dialog lists it, marked as the latest.
+    xdo({u"windowfocus"_qs, u"--sync"_qs, window});
+    xdo({u"key"_qs, u"ctrl+r"_qs});
+    dialog = session->WaitForWindows(records);
+    QVERIFY(!dialog.isEmpty());
+    QThread::msleep(500);
+    QVERIFY(redPixels(session->Grab(session->Geometry(dialog.first()))) > 20);
+    xdo({u"windowfocus"_qs, u"--sync"_qs, dialog.first()});
+    xdo({u"key"_qs, u"Escape"_qs});
+    QVERIFY(session->WaitForNoWindow(records));
+    xdo({u"windowfocus"_qs, u"--sync"_qs, window});
+    xdo({u"key"_qs, u"ctrl+x"_qs});
+    QVERIFY(keywell.Finish());
+    QCOMPARE(keywell.Process().exitCode(), 0);
+    QCOMPARE(StoredTestRecords(store, u"ChiTest").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstTyping)

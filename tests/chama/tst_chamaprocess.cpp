@@ -1,4 +1,4 @@
-#include "xvfbsession.h"
+#include "support/xvfbsession.h"
 
 #include <QTest>
 

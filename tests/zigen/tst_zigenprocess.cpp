@@ -1,4 +1,4 @@
-#include "../chama/xvfbsession.h"
+#include "support/xvfbsession.h"
 
 #include <QFile>
 #include <QTest>

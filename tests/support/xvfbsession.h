@@ -7,14 +7,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <poll.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 class XvfbSession final
 {
@@ -131,14 +134,63 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        const QString pattern = u'^' + title + u'$';
         for (;;) {
-            const QString out = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), pattern});
-            if (!out.isEmpty() || timer.elapsed() > timeout)
-                return out.split(u'\n', Qt::SkipEmptyParts);
+            const QStringList found = Windows(title);
+            if (!found.isEmpty() || timer.elapsed() > timeout) return found;
             QTest::qWait(100);
         }
+    }
+
+    // True once no visible window has exactly this title.
+    bool WaitForNoWindow(const QString& title, int timeout = 20000) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!Windows(title).isEmpty()) {
+            if (timer.elapsed() > timeout) return false;
+            QTest::qWait(100);
+        }
+        return true;
+    }
+
+    QStringList Windows(const QString& title) const
+    {
+        const QString out = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), ExactPattern(title)});
+        return out.split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // xdotool matches titles as extended regular expressions.
+    static QString ExactPattern(const QString& title)
+    {
+        QString pattern = QStringLiteral("^");
+        for (QChar c : title) {
+            if (QStringLiteral(".[]()*+?{}|^$\\").contains(c)) pattern += u'\\';
+            pattern += c;
+        }
+        return pattern + u'$';
+    }
+
+    // What the screen shows inside rect (root coordinates), as the server has it.
+    QImage Grab(const QRect& rect) const
+    {
+        const QByteArray name = display.toLatin1();
+        std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c(
+            xcb_connect(name.constData(), nullptr), xcb_disconnect);
+        if (xcb_connection_has_error(c.get())) return {};
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
+        const xcb_get_image_cookie_t cookie =
+            xcb_get_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, qint16(rect.x()),
+                          qint16(rect.y()), quint16(rect.width()), quint16(rect.height()), ~0u);
+        std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply(
+            xcb_get_image_reply(c.get(), cookie, nullptr), free);
+        // Depth 24 comes as 32 bits a pixel, blue first: QImage's RGB32.
+        if (!reply || reply->depth != 24 ||
+            xcb_get_image_data_length(reply.get()) != rect.width() * rect.height() * 4)
+            return {};
+        const QImage view(xcb_get_image_data(reply.get()), rect.width(), rect.height(),
+                          QImage::Format_RGB32);
+        return view.copy();
     }
 
     // Left, top, width and height of window id.
