@@ -1,0 +1,180 @@
+// Start-up: from starting keywell to its sign-in dialog appearing on an X
+// display, against a bare Qt Widgets dialog started the same way, and the
+// proportional set size of each at that moment. Both run on a private Xvfb
+// from a temporary copy of the program folder; the median of several runs
+// of each is compared. Prints the ratios of this run (targets: 1.3x time,
+// 1.5x memory).
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+struct Sample
+{
+    double ms = 0;
+    double pssKiB = 0;
+};
+
+// Xvfb on a display it picks itself; empty when it cannot start.
+QString startServer(QProcess& server)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const int writeEnd = fds[1];
+    server.setChildProcessModifier([writeEnd] {
+        if (writeEnd != 3) {
+            dup2(writeEnd, 3);
+            close(writeEnd);
+        }
+    });
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    close(fds[1]);
+    QByteArray number;
+    if (server.waitForStarted(5000)) {
+        pollfd pfd{fds[0], POLLIN, 0};
+        while (!number.endsWith('\n') && poll(&pfd, 1, 10000) > 0) {
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, n);
+        }
+    }
+    close(fds[0]);
+    return number.endsWith('\n') ? u':' + QString::fromLatin1(number.trimmed()) : QString();
+}
+
+double pssOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("Pss:")) return line.mid(4).trimmed().split(' ').first().toDouble();
+    return 0;
+}
+
+// Starts program and waits for the first window it maps on the display.
+Sample measure(xcb_connection_t* c, const QString& display, const QString& program,
+               const QString& folder)
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+
+    Sample sample;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    const int fd = xcb_get_file_descriptor(c);
+    while (clock.elapsed() < 30000) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            pollfd pfd{fd, POLLIN, 0};
+            poll(&pfd, 1, 1);
+            continue;
+        }
+        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+        free(event);
+        if (mapped) {
+            sample.ms = double(clock.nsecsElapsed()) / 1e6;
+            sample.pssKiB = pssOf(process.processId());
+            break;
+        }
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    return sample;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString build = QCoreApplication::applicationDirPath() + u'/';
+    const QString appDir = QStringLiteral(KEYWELL_APP_DIR);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+
+    QTemporaryDir folder;
+    for (const char* name : {"keywell", "winwb86U.dat", "winwb98U.dat", "winqpU.dat"}) {
+        const QString file = QString::fromLatin1(name);
+        if (!QFile::copy(appDir + file, folder.filePath(file))) {
+            std::fprintf(stderr, "%s is missing: build keywell first\n", name);
+            return 1;
+        }
+    }
+    QFile::setPermissions(folder.filePath(QStringLiteral("keywell")),
+                          QFile::permissions(appDir + QStringLiteral("keywell")));
+
+    QProcess server;
+    const QString display = startServer(server);
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "Xvfb could not start (package xvfb)\n");
+        return 1;
+    }
+    const QByteArray name = display.toLatin1();
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c(
+        xcb_connect(name.constData(), nullptr), xcb_disconnect);
+    if (xcb_connection_has_error(c.get())) return 1;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c.get(), screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c.get());
+
+    std::vector<double> ours, bare, oursPss, barePss;
+    // Alternate the two so that both see the same machine.
+    for (int i = 0; i < runs; ++i) {
+        const Sample a =
+            measure(c.get(), display, folder.filePath(QStringLiteral("keywell")), folder.path());
+        const Sample b =
+            measure(c.get(), display, build + QStringLiteral("bare_window"), folder.path());
+        if (a.ms == 0 || b.ms == 0) {
+            std::fprintf(stderr, "a program showed no window\n");
+            return 1;
+        }
+        ours.push_back(a.ms);
+        bare.push_back(b.ms);
+        oursPss.push_back(a.pssKiB);
+        barePss.push_back(b.pssKiB);
+    }
+    const double t = median(ours), tb = median(bare);
+    const double m = median(oursPss), mb = median(barePss);
+    std::printf("start-up to the sign-in dialog: keywell %.1f ms, bare Qt dialog %.1f ms: "
+                "%.2fx (target: within 1.3x)\n",
+                t, tb, t / tb);
+    std::printf("proportional set size then: keywell %.1f MiB, bare Qt dialog %.1f MiB: "
+                "%.2fx (target: within 1.5x)\n",
+                m / 1024, mb / 1024, m / mb);
+    server.terminate();
+    server.waitForFinished(5000);
+    return 0;
+}
