@@ -8,6 +8,7 @@
 #include "settings/profilestore.h"
 #include "view/commands.h"
 #include "view/ctypeview.h"
+#include "view/infopanelpainter.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -42,6 +43,9 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     view->onControlButton = [this](int index, bool on) { controlPanel->EnableButton(index, on); };
     view->onCategoryCaption = [this](const QString& text) { controlPanel->SetCaption(text); };
     view->onTipRotation = [this](bool on) { tipBar->SetRotation(on); };
+    infoPanel->SetPainter([this, painter = std::make_shared<InfoPanelPainter>()](
+                              QPainter& p, const QRect& r) { painter->Paint(p, r, view->Run()); });
+    view->onInfoPanelRepaint = [this] { infoPanel->update(); };
     controlPanel->EnableButton(1, false);
     controlPanel->EnableButton(2, false);
     placeChildren();

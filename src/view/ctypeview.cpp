@@ -2,6 +2,7 @@
 
 #include "aids/ckb.h"
 #include "aids/keyboardmodel.h"
+#include "aids/timerclock.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/runprogram.h"
@@ -16,6 +17,7 @@
 #include "view/commands.h"
 #include "view/cpausedlg.h"
 #include "view/cposdlg.h"
+#include "view/hovertip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +80,10 @@ CTypeView::CTypeView(QWidget* parent) : QWidget(parent), run(this)
     applyRunOptions();
     makeFonts();
     run.SetCategory(lesson.category);
-    run.SetDictionary(&Session::Dict(settings.codeType == 1 ? Session::Wubi98 : Session::Wubi86));
+    const int codeType = settings.codeType;
+    run.SetDictionary(codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType)
+                                                                           : nullptr);
+    hoverTip = std::make_unique<HoverTip>(this, run, TimerClock::System());
 }
 
 CTypeView::~CTypeView()
@@ -584,6 +589,11 @@ void CTypeView::Repaint()
     update();
 }
 
+void CTypeView::RepaintInfoPanel()
+{
+    if (onInfoPanelRepaint) onInfoPanelRepaint();
+}
+
 void CTypeView::HidePointer()
 {
     if (pointerHidden || !rect().contains(mapFromGlobal(QCursor::pos()))) return;
@@ -696,6 +706,8 @@ void CTypeView::paintEvent(QPaintEvent*)
         }
     }
     QPainter(this).drawImage(0, 0, buffer);
+    // The panel shows the figures of what was just painted.
+    RepaintInfoPanel();
 }
 
 void CTypeView::resizeEvent(QResizeEvent* event)
@@ -781,6 +793,7 @@ void CTypeView::mouseMoveEvent(QMouseEvent* event)
 {
     ShowPointer();
     lastMousePos = event->position().toPoint();
+    hoverTip->MouseMoved(lastMousePos, run.HasLesson() && hasFocus());
 }
 
 void CTypeView::wheelEvent(QWheelEvent* event)
@@ -797,6 +810,7 @@ void CTypeView::wheelEvent(QWheelEvent* event)
 
 void CTypeView::contextMenuEvent(QContextMenuEvent* event)
 {
+    hoverTip->Hide();
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center())
                                                                      : event->globalPos();
     showMenuAt(at);
@@ -811,6 +825,7 @@ void CTypeView::focusInEvent(QFocusEvent* event)
 
 void CTypeView::focusOutEvent(QFocusEvent* event)
 {
+    hoverTip->Hide();
     QWidget::focusOutEvent(event);
     update();
 }

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <memory>
 
+class HoverTip;
 class QMenu;
 class QSoundEffect;
 
@@ -65,9 +66,11 @@ public:
     std::function<void(int, bool)> onControlButton;
     std::function<void(const QString&)> onCategoryCaption;
     std::function<void(bool)> onTipRotation;
+    std::function<void()> onInfoPanelRepaint;
 
     // TypingHost
     void Repaint() override;
+    void RepaintInfoPanel() override;
     void HidePointer() override;
     void ShowPointer() override;
     void PlayErrorSound() override;
@@ -130,4 +133,5 @@ private:
     QPoint lastMousePos;
     QSoundEffect* sound = nullptr;
     bool soundTried = false;
+    std::unique_ptr<HoverTip> hoverTip;
 };
