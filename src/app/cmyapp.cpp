@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <future>
 
 namespace {
 
@@ -64,16 +65,18 @@ bool CMyApp::InitInstance()
 
     if (instance.ActivateRunningCopy()) return false;
 
+    // The dictionaries load on a second thread while the fonts and the
+    // sign-in dialog are prepared; the dialog shows only once they are in.
+    std::future<bool> dictionaries = std::async(std::launch::async, &CMyApp::loadDictionaries);
     RegisterFontSubstitutions();
     QApplication::setWindowIcon(KeywellIcon());
-    if (!loadDictionaries()) {
-        MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_qs);
-        failed = true;
-        return false;
-    }
-
     {
         CLoginDlg login;
+        if (!dictionaries.get()) {
+            MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_qs);
+            failed = true;
+            return false;
+        }
         shownWindow = &login;
         instance.Listen();
         if (login.exec() != QDialog::Accepted) return false;

@@ -38,7 +38,7 @@ public:
     QString UserName() const { return userName; }
 
 private:
-    bool loadDictionaries();
+    static bool loadDictionaries();
     bool createFolders();
     void activate();
 
