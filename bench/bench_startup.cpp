@@ -4,6 +4,8 @@
 // from a temporary copy of the program folder; the median of several runs
 // of each is compared. Prints the ratios of this run (targets: 1.3x time,
 // 1.5x memory).
+#include "support/xvfbserver.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <memory>
 #include <poll.h>
-#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -26,38 +27,6 @@ struct Sample
     double ms = 0;
     double pssKiB = 0;
 };
-
-// Xvfb on a display it picks itself; empty when it cannot start.
-QString startServer(QProcess& server)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const int writeEnd = fds[1];
-    server.setChildProcessModifier([writeEnd] {
-        if (writeEnd != 3) {
-            dup2(writeEnd, 3);
-            close(writeEnd);
-        }
-    });
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
-    close(fds[1]);
-    QByteArray number;
-    if (server.waitForStarted(5000)) {
-        pollfd pfd{fds[0], POLLIN, 0};
-        while (!number.endsWith('\n') && poll(&pfd, 1, 10000) > 0) {
-            char buf[16];
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, n);
-        }
-    }
-    close(fds[0]);
-    return number.endsWith('\n') ? u':' + QString::fromLatin1(number.trimmed()) : QString();
-}
 
 double pssOf(qint64 pid)
 {
@@ -136,7 +105,7 @@ int main(int argc, char** argv)
                           QFile::permissions(appDir + QStringLiteral("keywell")));
 
     QProcess server;
-    const QString display = startServer(server);
+    const QString display = StartXvfb(server, QSize(1280, 1024));
     if (display.isEmpty()) {
         std::fprintf(stderr, "Xvfb could not start (package xvfb)\n");
         return 1;

@@ -4,6 +4,8 @@
 // its own display, runtime folder and program folder, so nothing is shared
 // with the desktop or other tests running at the same time.
 
+#include "xvfbserver.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <poll.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 class XvfbSession final
@@ -48,36 +48,8 @@ public:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             return false;
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        // Xvfb writes the display number it chose to this descriptor.
-        const int writeEnd = fds[1];
-        server.setChildProcessModifier([writeEnd] {
-            if (writeEnd != 3) {
-                dup2(writeEnd, 3);
-                close(writeEnd);
-            }
-        });
-        server.setStandardErrorFile(QProcess::nullDevice());
-        server.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-                      QStringLiteral("0"),
-                      QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        close(fds[1]);
-        QByteArray number;
-        if (server.waitForStarted(5000)) {
-            pollfd pfd{fds[0], POLLIN, 0};
-            while (!number.endsWith('\n') && poll(&pfd, 1, 10000) > 0) {
-                char buf[16];
-                const ssize_t n = read(fds[0], buf, sizeof buf);
-                if (n <= 0) break;
-                number.append(buf, n);
-            }
-        }
-        close(fds[0]);
-        if (!number.endsWith('\n')) return false;
-        display = u':' + QString::fromLatin1(number.trimmed());
+        display = StartXvfb(server, screen);
+        if (display.isEmpty()) return false;
         return runtime.isValid() && folder.isValid();
     }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+// Starts a private Xvfb on a display it picks itself, for the process tests
+// and the start-up benchmark.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <poll.h>
+#include <unistd.h>
+
+// The display (":N") once the server takes connections; empty when it
+// cannot start. server owns the process.
+inline QString StartXvfb(QProcess& server, const QSize& screen)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    // Xvfb writes the display number it chose to this descriptor.
+    const int writeEnd = fds[1];
+    server.setChildProcessModifier([writeEnd] {
+        if (writeEnd != 3) {
+            dup2(writeEnd, 3);
+            close(writeEnd);
+        }
+    });
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+                  QStringLiteral("0"),
+                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    close(fds[1]);
+    QByteArray number;
+    if (server.waitForStarted(5000)) {
+        pollfd pfd{fds[0], POLLIN, 0};
+        while (!number.endsWith('\n') && poll(&pfd, 1, 10000) > 0) {
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, n);
+        }
+    }
+    close(fds[0]);
+    return number.endsWith('\n') ? u':' + QString::fromLatin1(number.trimmed()) : QString();
+}
