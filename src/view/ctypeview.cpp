@@ -3,6 +3,7 @@
 #include "aids/ckb.h"
 #include "aids/keyboardmodel.h"
 #include "aids/timerclock.h"
+#include "common/capslock.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/runprogram.h"
@@ -12,6 +13,8 @@
 #include "results/crecorddlg.h"
 #include "results/ctestoverdlg.h"
 #include "results/recordstore.h"
+#include "settings/caboutdlg.h"
+#include "settings/cviewmodedlg.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "view/commands.h"
@@ -131,7 +134,11 @@ void CTypeView::makeFonts()
 {
     renderer.Apply(settings);
     run.Layout().SetMetrics(&renderer.Metrics());
-    if (renderer.ChangedFonts() != 0) run.Layout().MakeFonts(renderer.ChangedFonts());
+    // The renderer makes its default fonts when it is built, so at the first
+    // call nothing counts as changed; the layout still has to measure them.
+    const int which =
+        run.Layout().LineHeight() == 0 ? int(PageLayout::BothFonts) : renderer.ChangedFonts();
+    if (which != 0) run.Layout().MakeFonts(which);
 }
 
 int CTypeView::shownKeyboardKind() const
@@ -453,6 +460,11 @@ bool CTypeView::OnCommand(int id)
     case CmdViewMode:
         viewModeDialog();
         break;
+    case CmdAbout: {
+        CAboutDlg dlg(this);
+        dlg.exec();
+        break;
+    }
     default:
         // Information items and the dialogs still to come.
         break;
@@ -500,7 +512,15 @@ void CTypeView::goToPageDialog()
 
 void CTypeView::viewModeDialog()
 {
-    // The view-mode dialog comes with the settings dialogs.
+    const LessonCategory& c = LessonCategories()[lesson.category];
+    const int mode = c.viewMode, lines = settings.lineCount, keyboard = c.showKeyboard;
+    CViewModeDlg dlg(lesson.category, settings.lineCount, this);
+    if (dlg.exec() == QDialog::Accepted) settings.lineCount = dlg.LineCount();
+    // A keyboard restored by the dialog shows even when it is cancelled.
+    if (c.viewMode != mode || settings.lineCount != lines || c.showKeyboard != keyboard) {
+        applyRunOptions();
+        Relayout();
+    }
 }
 
 QMenu* CTypeView::CreateContextMenu()
@@ -651,6 +671,7 @@ KeyState CTypeView::KeyboardState() const
     KeyState state;
     const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
     state.leftShift = m.testFlag(Qt::ShiftModifier);
+    state.capsLock = IsCapsLockOn();
     return state;
 }
 
