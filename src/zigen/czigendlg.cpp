@@ -2,7 +2,7 @@
 
 #include "common/programfolder.h"
 #include "czigenaboutdlg.h"
-#include "radicalchart.h"
+#include "res/artwork.h"
 #include "zigenicon.h"
 #include "zigensettings.h"
 
@@ -83,7 +83,8 @@ void CZigenDlg::ShowAbout()
 const QImage& CZigenDlg::Chart(int type)
 {
     QImage& chart = charts[std::size_t(type)];
-    if (chart.isNull()) chart = RadicalChartPicture(type);
+    if (chart.isNull())
+        chart = Artwork::Load(type == 0 ? Artwork::Wubi86 : Artwork::Wubi98, devicePixelRatioF());
     return chart;
 }
 

@@ -1,7 +1,7 @@
 #include "common/fonts.h"
 #include "common/programfolder.h"
+#include "res/artwork.h"
 #include "zigen/czigendlg.h"
-#include "zigen/radicalchart.h"
 #include "zigen/zigensettings.h"
 
 #include <QAbstractItemView>
@@ -27,7 +27,9 @@ QImage shown(QWidget& w)
 
 QImage topHalf(int type)
 {
-    return RadicalChartPicture(type).copy(0, 0, 661, 229).convertToFormat(QImage::Format_RGB32);
+    return Artwork::Load(type == 0 ? Artwork::Wubi86 : Artwork::Wubi98)
+        .copy(0, 0, 661, 229)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 bool allWhite(const QImage& image)
@@ -62,19 +64,6 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         SetProgramFolder(dir->path());
-    }
-
-    void pictures()
-    {
-        for (int type : {0, 1}) {
-            const QImage chart = RadicalChartPicture(type);
-            QCOMPARE(chart.size(), QSize(661, 458));
-            // Two different halves: normal and highlighted.
-            QVERIFY(chart.copy(0, 0, 661, 229) != chart.copy(0, 229, 661, 229));
-        }
-        QVERIFY(RadicalChartPicture(0) != RadicalChartPicture(1));
-        QVERIFY(RadicalChartPicture(-1).isNull());
-        QVERIFY(RadicalChartPicture(2).isNull());
     }
 
     void chartTypeFromArgumentOrSettings_data()
