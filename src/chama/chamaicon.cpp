@@ -1,36 +1,8 @@
 #include "chamaicon.h"
 
-#include <QFont>
-#include <QPainter>
-#include <QPixmap>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-QPixmap drawIcon(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 160), size / 16.0));
-    p.setBrush(QColor(240, 246, 255));
-    const qreal m = size / 16.0;
-    p.drawRoundedRect(QRectF(m, m, size - 2 * m, size - 2 * m), size / 6.0, size / 6.0);
-    QFont font(u"宋体"_s);
-    font.setPixelSize(size * 11 / 16);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(0, 0, 255));
-    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, u"查"_s);
-    return pixmap;
-}
-} // namespace
+#include "common/programicon.h"
 
 QIcon ChamaIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addPixmap(drawIcon(size));
-    return icon;
+    return GlyphIcon({u'查', QColor(0, 0, 255), QColor(0, 0, 160), QColor(240, 246, 255)});
 }

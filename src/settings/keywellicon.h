@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QImage>
 
-// The program icon, drawn once at the sizes window decorations ask for.
+// Keywell's program icon, from the pictures drawn at the sizes window
+// decorations ask for.
 QIcon KeywellIcon();
+// The picture for one size (the nearest drawn size, scaled when it differs).
 QImage KeywellIconImage(int size);
