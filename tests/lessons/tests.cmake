@@ -1,0 +1,1 @@
+set(KEYWELL_TEST_DEPS keywell_res)
