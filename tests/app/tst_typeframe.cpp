@@ -1,6 +1,8 @@
+#include "aids/cctrlwnd.h"
 #include "aids/cinfownd.h"
 #include "aids/ctipwnd.h"
 #include "app/ctypeframe.h"
+#include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "dict/ccodedict.h"
 #include "lessons/lessoncategory.h"
@@ -9,10 +11,46 @@
 #include "settings/session.h"
 #include "view/ctypeview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Answers every message box and remembers the texts.
+class AnsweringBoxes final : public MessageBox
+{
+public:
+    QStringList texts;
+    QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon, const QString& text,
+                                     QMessageBox::StandardButtons,
+                                     QMessageBox::StandardButton) override
+    {
+        texts.append(text);
+        return QMessageBox::Yes;
+    }
+    QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return {}; }
+    QString SaveFile(QWidget*, const FileRequest&) override { return {}; }
+};
+
+// Closes the next modal dialog with Esc once it is up and notes its title.
+void closeModalWhenUp(QString* title, int triesLeft = 100)
+{
+    QTimer::singleShot(20, qApp, [title, triesLeft] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            *title = w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        } else if (triesLeft > 0) {
+            closeModalWhenUp(title, triesLeft - 1);
+        }
+    });
+}
+
+} // namespace
 
 // The main window in this process: the information panel follows the keys,
 // and the view's hover tip shows the codes under the pointer.
@@ -22,6 +60,7 @@ class TestTypeFrame : public QObject
 
 private:
     QTemporaryDir dir;
+    AnsweringBoxes boxes;
 
     // The rows share the panel's spare height in nine gaps.
     static int gap(const QImage& panel) { return (panel.height() - 274) / 9; }
@@ -51,7 +90,7 @@ private Q_SLOTS:
                                           QLatin1StringView(files[i])));
         QFile lesson(NativePath(u"Data\\中文测试\\han.txt"_qs));
         QVERIFY(lesson.open(QIODevice::WriteOnly));
-        const QString text = u"中国人民万岁"_qs;
+        const QString text = u"中国人民万岁"_qs.repeated(300);
         lesson.write("\xFF\xFE", 2);
         lesson.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         lesson.close();
@@ -61,6 +100,78 @@ private Q_SLOTS:
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
         Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
         Profile().WriteProfileInt(u"TestExercise", u"CodeType", 0);
+        MessageBox::SetCurrent(&boxes);
+    }
+
+    void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }
+
+    void init()
+    {
+        Profile().WriteProfileInt(u"TestExercise", u"CurPage", 0);
+        Profile().WriteProfileInt(u"TestExercise", u"CharOffset", 0);
+        boxes.texts.clear();
+    }
+
+    // Real clicks on the control panel's buttons reach the view or the frame.
+    // (课程, 视图模式, 设置 and 关于 open dialogs of their own tests.)
+    void buttons_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("暂停") << true << QList<int>{1} << u"dialog 暂停"_qs;
+        QTest::newRow("结束") << true << QList<int>{2} << u"dialog 测试结束"_qs;
+        QTest::newRow("暂停 and 结束 wait for a run") << false << QList<int>{1, 2} << u"page 0"_qs;
+        QTest::newRow("定位页") << false << QList<int>{3} << u"dialog 定位到页"_qs;
+        QTest::newRow("下一页") << false << QList<int>{7} << u"page 1"_qs;
+        QTest::newRow("下一页, 首页") << false << QList<int>{7, 7, 4} << u"page 0"_qs;
+        QTest::newRow("末页, 上一页") << false << QList<int>{5, 6} << u"page last-1"_qs;
+        QTest::newRow("no paging in a run") << true << QList<int>{7, 5} << u"page 0"_qs;
+        QTest::newRow("编码查询") << false << QList<int>{10} << u"message 创建进程失败。"_qs;
+        QTest::newRow("字根表") << false << QList<int>{11} << u"message 创建进程失败。"_qs;
+        QTest::newRow("个人记录") << false << QList<int>{12} << u"dialog 用户记录"_qs;
+        QTest::newRow("切换用户") << false << QList<int>{14} << u"switch user"_qs;
+        QTest::newRow("退出") << false << QList<int>{15} << u"exit"_qs;
+    }
+    void buttons()
+    {
+        QFETCH(bool, running);
+        QFETCH(QList<int>, clicks);
+        CTypeFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        CTypeView* view = frame.View();
+        auto* panel = frame.findChild<CCtrlWnd*>();
+        QVERIFY(panel);
+        QVERIFY(view->Run().PageCount() > 2);
+        QCOMPARE(view->Run().CurrentPage(), 0);
+        QSignalSpy switchUser(&frame, &CTypeFrame::SwitchUserRequested);
+        QSignalSpy exit(&frame, &CTypeFrame::ExitRequested);
+        if (running) QTest::keyClick(view, Qt::Key_A);
+        QCOMPARE(view->Run().IsRunning(), running);
+
+        QString dialog;
+        for (int index : clicks) {
+            const QPoint at = panel->Button(index).rect.center();
+            closeModalWhenUp(&dialog);
+            QTest::mouseMove(panel, at);
+            QTest::mouseClick(panel, Qt::LeftButton, {}, at);
+        }
+        QString outcome;
+        if (!dialog.isEmpty())
+            outcome = u"dialog "_qs + dialog;
+        else if (!boxes.texts.isEmpty())
+            outcome = u"message "_qs + boxes.texts.join(u'|');
+        else if (!switchUser.isEmpty())
+            outcome = u"switch user"_qs;
+        else if (!exit.isEmpty())
+            outcome = u"exit"_qs;
+        else if (view->Run().CurrentPage() == view->Run().PageCount() - 2)
+            outcome = u"page last-1"_qs;
+        else
+            outcome = u"page %1"_qs.arg(view->Run().CurrentPage());
+        QTEST(outcome, "outcome");
+        QTest::qWait(50); // a modal that never came stops looking
     }
 
     void panelCountsWhileTyping()
@@ -76,18 +187,19 @@ private Q_SLOTS:
 
         const QImage before = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(clockGlyph(before, 52), stripGlyph(Artwork::ClockStop));
-        QTest::keyClick(view, Qt::Key_A); // a wrong character starts the run
+        QTest::keyClicks(view, QString(180, u'a')); // wrong characters, a tenth of the text
         QVERIFY(view->Run().IsRunning());
+        QCOMPARE(view->Run().TextLength(), 1800);
         QImage after;
         QTRY_VERIFY((after = panel->grab().toImage().convertToFormat(QImage::Format_RGB32)) !=
                     before);
         QCOMPARE(clockGlyph(after, 52), stripGlyph(Artwork::ClockPlay));
-        // The bar shows a sixth: 16 of its 99 inner pixels.
+        // The bar shows a tenth: 9 of its 99 inner pixels.
         const int barMiddle = 24 + gap(after) + 15;
         int filled = 0;
         for (int x = 52; x < 151; ++x)
             filled += after.pixel(x, barMiddle) == qRgb(74, 107, 198);
-        QCOMPARE(filled, 16);
+        QCOMPARE(filled, 9);
         frame.close();
     }
 
