@@ -9,10 +9,17 @@ namespace {
 
 constexpr int TableSize = 65536;
 
+QFontMetricsF unhinted(QFont font)
+{
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font);
+}
+
 } // namespace
 
 RenderFonts::RenderFonts()
-    : englishMetrics(english), chineseMetrics(chinese), englishWidths(new int[TableSize]),
+    : englishMetrics(english), chineseMetrics(chinese), englishAdvances(unhinted(english)),
+      chineseAdvances(unhinted(chinese)), englishWidths(new int[TableSize]),
       chineseWidths(new int[TableSize])
 {
     std::fill(englishWidths.get(), englishWidths.get() + TableSize, -1);
@@ -46,21 +53,23 @@ void RenderFonts::MakeFonts(int which, const QString& chineseFace, const QString
     if (which & Chinese) {
         chinese = MakeFont(chineseFace, points, bold);
         chineseMetrics = QFontMetrics(chinese);
+        chineseAdvances = unhinted(chinese);
         std::fill(chineseWidths.get(), chineseWidths.get() + TableSize, -1);
     }
     if (which & English) {
         english = MakeFont(englishFace, points, bold);
         englishMetrics = QFontMetrics(english);
+        englishAdvances = unhinted(english);
         std::fill(englishWidths.get(), englishWidths.get() + TableSize, -1);
     }
     measured = 0;
 }
 
-int RenderFonts::cached(int* table, const QFontMetrics& metrics, char16_t c) const
+int RenderFonts::cached(int* table, const QFontMetricsF& metrics, char16_t c) const
 {
     int& w = table[c];
     if (w < 0) {
-        w = metrics.horizontalAdvance(QChar(c));
+        w = qRound(metrics.horizontalAdvance(QChar(c)));
         ++measured;
     }
     return w;
@@ -68,10 +77,10 @@ int RenderFonts::cached(int* table, const QFontMetrics& metrics, char16_t c) con
 
 int RenderFonts::EnglishWidth(char16_t c) const
 {
-    return cached(englishWidths.get(), englishMetrics, c);
+    return cached(englishWidths.get(), englishAdvances, c);
 }
 
 int RenderFonts::ChineseWidth(char16_t c) const
 {
-    return cached(chineseWidths.get(), chineseMetrics, c);
+    return cached(chineseWidths.get(), chineseAdvances, c);
 }

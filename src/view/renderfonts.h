@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QString>
 #include <memory>
 
@@ -50,12 +51,17 @@ public:
     int Measured() const { return measured; }
 
 private:
-    int cached(int* table, const QFontMetrics& metrics, char16_t c) const;
+    int cached(int* table, const QFontMetricsF& metrics, char16_t c) const;
 
     QFont english;
     QFont chinese;
     QFontMetrics englishMetrics;
     QFontMetrics chineseMetrics;
+    // Widths come from the fonts' unhinted advances: hinting rounds the
+    // advances of one monospaced face to different whole pixels (9 or 10),
+    // and the typing run refuses a character wider than its target.
+    QFontMetricsF englishAdvances;
+    QFontMetricsF chineseAdvances;
     // -1: not measured yet (0 is a real width for some code units).
     std::unique_ptr<int[]> englishWidths;
     std::unique_ptr<int[]> chineseWidths;

@@ -1,3 +1,4 @@
+#include "common/fonts.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "lessons/lessoncategory.h"
@@ -182,6 +183,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The faces the settings name, as the program resolves them.
+        RegisterFontSubstitutions();
         QVERIFY(dir.isValid());
         SetProgramFolder(dir.path() + u'/');
         Session::SetUserName(u"learner"_qs);
@@ -567,26 +570,32 @@ private Q_SLOTS:
         }
     }
 
+    // Every wrong letter is taken and boxed: letters of a monospaced face
+    // all measure the same, so none counts as wider than its target.
     void wrongCharacterBoxInAnEnglishLesson()
     {
-        writeUtf16(NativePath(articles + u"mm.txt"_qs), u"mm mm"_qs);
-        Window w = makeWindow(articles + u"mm.txt"_qs, CatEngText);
+        writeUtf16(NativePath(articles + u"zz.txt"_qs), u"m"_qs + QString(60, u'z'));
+        Window w = makeWindow(articles + u"zz.txt"_qs, CatEngText);
         QVERIFY(w.view);
-        QTest::keyClicks(w.view, u"mi"_qs);
+        const QString wrong = u"abcdefghijklnopqrstuvwxyABCXYZ"_qs;
+        QTest::keyClicks(w.view, u"m"_qs + wrong);
         const TypingRun& run = w.view->Run();
-        QCOMPARE(run.Caret(), 2);
-        QCOMPARE(run.Cells()[1].typed, u'i');
-        const CHARDATA& cell = run.Cells()[1];
+        QCOMPARE(run.Caret(), 1 + wrong.size());
         const int lh = run.Layout().LineHeight();
-        const int top = cell.y + run.Layout().TypedRowOffset();
-        const int width = run.Cells()[2].x - cell.x;
-        QVERIFY(lh > 0 && width > 2);
+        const int o = run.Layout().TypedRowOffset();
+        QVERIFY(lh > 0);
         const QImage shown = w.view->grab().toImage();
         const QColor red(255, 0, 0);
-        QCOMPARE(QColor(shown.pixel(cell.x, top)), red);
-        QCOMPARE(QColor(shown.pixel(cell.x + width - 1, top + lh - 1)), red);
-        // The right character before it has no box.
-        QVERIFY(QColor(shown.pixel(run.Cells()[0].x, top)) != red);
+        for (int i = 1; i <= wrong.size(); ++i) {
+            const CHARDATA& cell = run.Cells()[i];
+            QCOMPARE(cell.typed, wrong[i - 1].unicode());
+            const int width = run.Cells()[i + 1].x - cell.x;
+            QVERIFY(width > 2);
+            QCOMPARE(QColor(shown.pixel(cell.x, cell.y + o)), red);
+            QCOMPARE(QColor(shown.pixel(cell.x + width - 1, cell.y + o + lh - 1)), red);
+        }
+        // The right character has no box.
+        QVERIFY(QColor(shown.pixel(run.Cells()[0].x, run.Cells()[0].y + o)) != red);
     }
 
     void errorSoundNeverFails_data()
