@@ -43,6 +43,9 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     view->onControlButton = [this](int index, bool on) { controlPanel->EnableButton(index, on); };
     view->onCategoryCaption = [this](const QString& text) { controlPanel->SetCaption(text); };
     view->onTipRotation = [this](bool on) { tipBar->SetRotation(on); };
+    view->onTipGroup = [this](const QString& group) {
+        tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_qs), group);
+    };
     infoPanel->SetPainter([this, painter = std::make_shared<InfoPanelPainter>()](
                               QPainter& p, const QRect& r) { painter->Paint(p, r, view->Run()); });
     view->onInfoPanelRepaint = [this] { infoPanel->update(); };

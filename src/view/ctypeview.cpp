@@ -5,10 +5,14 @@
 #include "aids/timerclock.h"
 #include "common/capslock.h"
 #include "common/messagebox.h"
+#include "common/outsideprograms.h"
 #include "common/programfolder.h"
 #include "common/runprogram.h"
 #include "dict/ccodedict.h"
+#include "lessons/cfileseldlg.h"
+#include "lessons/cinputfndlg.h"
 #include "lessons/lessontext.h"
+#include "lessons/savetext.h"
 #include "results/ccollectdlg.h"
 #include "results/crecorddlg.h"
 #include "results/ctestoverdlg.h"
@@ -25,7 +29,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -35,7 +38,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSoundEffect>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -283,28 +285,17 @@ bool CTypeView::SaveTextAsLesson(const QString& text)
 {
     if (text.isEmpty()) return false;
     const QString folder = lessonFolder();
-    const QString proposed = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH;mm;ss'.txt'"_qs);
-    MessageBox::FileRequest request;
-    request.caption = u"[ %1 ]"_qs.arg(LessonCategories()[lesson.category].caption);
-    request.directory = NativePath(folder) + proposed;
-    request.filter = u"文本文件 (*.txt)"_qs;
-    const QString chosen = MessageBox::Current().SaveFile(this, request);
-    if (chosen.isEmpty()) return false;
-    // The lesson goes into the current lesson's folder whatever folder was browsed.
-    const QString name = QFileInfo(chosen).fileName();
-    if (name.isEmpty()) return false;
-    QFile file(NativePath(folder + name));
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size()) {
+    CInputFnDlg dlg(SaveText::ProposedName(QDateTime::currentDateTime()), folder,
+                    u"[ %1 ]"_qs.arg(LessonCategories()[lesson.category].caption), this);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    const QString path = NativePath(folder + dlg.FileName());
+    QString error;
+    if (!SaveText::WriteLesson(path, text, &error)) {
         MessageBox::Warning(
-            this, u"无法写入文件“%1”。\n%2"_qs.arg(QDir::toNativeSeparators(file.fileName()),
-                                                   file.errorString()));
+            this, u"无法写入文件“%1”。\n%2"_qs.arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    file.close();
-    lesson.file = folder + name;
+    lesson.file = folder + dlg.FileName();
     return OpenLesson(fullPath(), false);
 }
 
@@ -460,6 +451,9 @@ bool CTypeView::OnCommand(int id)
     case CmdViewMode:
         viewModeDialog();
         break;
+    case CmdCourse:
+        runCourseDialog();
+        break;
     case CmdAbout: {
         CAboutDlg dlg(this);
         dlg.exec();
@@ -478,30 +472,44 @@ void CTypeView::startOutsideEditor(int id)
     const QString path = fullPath();
     switch (id) {
     case CmdEditNotepad:
-        if (!path.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        OutsidePrograms::OpenWithTextEditor(path);
         break;
     case CmdEditWordPad:
-    case CmdEditWord: {
-        QStringList editors = {u"libreoffice"_qs};
-        if (id == CmdEditWordPad) editors.append(u"abiword"_qs);
-        for (const QString& editor : editors) {
-            const QString program = QStandardPaths::findExecutable(editor);
-            if (program.isEmpty()) continue;
-            QStringList args;
-            if (editor == u"libreoffice"_qs) args << u"--writer"_qs;
-            if (!path.isEmpty()) args << path;
-            RunProgram(program, args);
-            break;
-        }
+        OutsidePrograms::OpenWithRichTextEditor(path);
+        break;
+    case CmdEditWord:
+        OutsidePrograms::OpenWithWordProcessor(path);
+        break;
+    case CmdShowInFileManager:
+        // With a folder chosen instead of a lesson, the folder itself.
+        OutsidePrograms::ShowInFileManager(path.isEmpty() ? NativePath(lessonFolder()) : path);
         break;
     }
-    case CmdShowInFileManager: {
-        // The folder is opened; the file manager's selection needs D-Bus.
-        const QString folder = NativePath(lessonFolder());
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        break;
+}
+
+void CTypeView::runCourseDialog()
+{
+    CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, this);
+    dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
+    const bool chosen = dlg.exec() == QDialog::Accepted;
+    Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
+    if (!chosen) return;
+    const LessonCategory before = LessonCategories()[lesson.category];
+    lesson.file = dlg.SelectedPath();
+    lesson.category = dlg.SelectedCategory();
+    const LessonCategory& now = LessonCategories()[lesson.category];
+    run.SetCategory(lesson.category);
+    if (now.viewMode != before.viewMode || now.keyboardKind != before.keyboardKind ||
+        now.showKeyboard != before.showKeyboard)
+        Relayout();
+    if (now.group != before.group && onTipGroup) onTipGroup(now.group);
+    if (lesson.NamesLesson()) {
+        OpenLesson(fullPath(), false);
+        return;
     }
-    }
+    if (run.IsRunning()) run.StopRun(false);
+    DropLesson();
+    UpdateCaption();
 }
 
 void CTypeView::goToPageDialog()

@@ -66,6 +66,8 @@ public:
     std::function<void(int, bool)> onControlButton;
     std::function<void(const QString&)> onCategoryCaption;
     std::function<void(bool)> onTipRotation;
+    // The lesson category changed to one with another tip group.
+    std::function<void(const QString&)> onTipGroup;
     std::function<void()> onInfoPanelRepaint;
 
     // TypingHost
