@@ -1,16 +1,26 @@
 // Painting one page of a 10 KB lesson against one page of a 10 MB lesson,
 // mid-lesson with typed and wrong characters, the current-line row and the
-// focus marking on. The cost must not grow with the lesson: prints the ratio
-// of this run (CPU time), target about 1x.
+// focus marking on; then the whole keystroke through the real typing view
+// (a character or a backspace, then the view rendered into an image). The
+// cost must not grow with the lesson: prints the ratios of this run (CPU
+// time), target about 1x.
 #include "common/fonts.h"
+#include "common/programfolder.h"
+#include "dict/ccodedict.h"
 #include "lessons/lessoncategory.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
 #include "settings/viewsettings.h"
+#include "view/ctypeview.h"
 #include "view/typingrun.h"
 #include "view/viewrenderer.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -69,6 +79,65 @@ struct Scene
 
 std::unique_ptr<Scene> small, large;
 
+// A typing view on a lesson file, its caret in the middle of a page.
+struct ViewScene
+{
+    std::unique_ptr<CTypeView> view;
+    QImage image{ViewSize, QImage::Format_RGB32};
+    bool forward = true;
+
+    ViewScene(const QString& relative, qsizetype units)
+    {
+        const QString text = lessonOf(units);
+        QFile f(NativePath(relative));
+        QDir().mkpath(QFileInfo(f.fileName()).path());
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write("\xFF\xFE", 2);
+            f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        }
+        f.close();
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", relative);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        Profile().WriteProfileInt(u"InterFace", u"FocusCharTip", ViewSettings::FocusBlock);
+        view = std::make_unique<CTypeView>();
+        view->resize(ViewSize);
+        view->StartupLoad();
+        TypingRun& run = view->Run();
+        run.GoToPage(run.PageCount() / 2, 0, true);
+        const qsizetype half = (run.PageEnd() - run.PageStart()) / 2;
+        for (qsizetype i = 0; i < half; ++i)
+            run.TypeChar(i % 7 == 3 ? u'x' : run.Cells()[run.Caret()].target);
+    }
+
+    // One keystroke: a right character, then its backspace, so the caret
+    // stays on the page however long the benchmark runs.
+    void Keystroke()
+    {
+        TypingRun& run = view->Run();
+        if (forward)
+            run.TypeChar(run.Cells()[run.Caret()].target);
+        else
+            run.TypeBackspace();
+        forward = !forward;
+        view->render(&image);
+    }
+};
+
+std::unique_ptr<ViewScene> smallView, largeView;
+
+void keystrokeSmall(benchmark::State& state)
+{
+    for (auto _ : state)
+        smallView->Keystroke();
+}
+
+void keystrokeLarge(benchmark::State& state)
+{
+    for (auto _ : state)
+        largeView->Keystroke();
+}
+
 void paintSmall(benchmark::State& state)
 {
     for (auto _ : state)
@@ -97,8 +166,20 @@ public:
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     RegisterFontSubstitutions();
+    // The views work in a scratch program folder with the built dictionaries.
+    QTemporaryDir folder;
+    SetProgramFolder(folder.path() + u'/');
+    Session::SetUserName(u"bench"_qs);
+    QDir(folder.path()).mkpath(u"Users/bench/错字收集"_qs);
+    Profile().SetFile(NativePath(u"Users\\bench.tcfg"_qs));
+    const QString appDir = QString::fromUtf8(KEYWELL_APP_DIR);
+    Session::Dict(Session::Wubi86).Load(appDir + u"winwb86U.dat"_qs);
+    Session::Dict(Session::Wubi98).Load(appDir + u"winwb98U.dat"_qs);
+    Session::Dict(Session::Pinyin).Load(appDir + u"winqpU.dat"_qs);
+    smallView = std::make_unique<ViewScene>(u"Data\\中文测试\\small.txt"_qs, 10 * 1024 / 2);
+    largeView = std::make_unique<ViewScene>(u"Data\\中文测试\\large.txt"_qs, 10 * 1024 * 1024 / 2);
     small = std::make_unique<Scene>(10 * 1024 / 2);
     large = std::make_unique<Scene>(10 * 1024 * 1024 / 2);
     std::printf("10 KB lesson: %d pages; 10 MB lesson: %d pages; %lld cells on the page painted\n",
@@ -107,6 +188,8 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("Paint10KB", paintSmall)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Paint10MB", paintLarge)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Keystroke10KB", keystrokeSmall)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Keystroke10MB", keystrokeLarge)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -115,8 +198,14 @@ int main(int argc, char** argv)
     const double l = reporter.times["Paint10MB"];
     if (s > 0 && l > 0)
         std::printf("\npaint 10 MB / paint 10 KB: %.2fx (target: about 1x)\n", l / s);
+    const double ks = reporter.times["Keystroke10KB"];
+    const double kl = reporter.times["Keystroke10MB"];
+    if (ks > 0 && kl > 0)
+        std::printf("keystroke 10 MB / keystroke 10 KB: %.2fx (target: about 1x)\n", kl / ks);
     small.reset();
     large.reset();
+    smallView.reset();
+    largeView.reset();
     benchmark::Shutdown();
     return 0;
 }
