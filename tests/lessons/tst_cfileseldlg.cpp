@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -443,6 +444,52 @@ private Q_SLOTS:
         QApplication::sendEvent(tree->viewport(), &overGroup);
         QVERIFY(!overGroup.isAccepted());
         QVERIFY(group->isExpanded());
+        QVERIFY(!tree->DropHighlight());
+    }
+
+    // A text drag scrolls while it rests near an edge; dropped on a lesson
+    // it becomes a new lesson beside it. Text in the ANSI code page is
+    // decoded first.
+    void draggingText_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("unicode") << u"text/plain"_qs << QByteArray("拖放");
+        QTest::newRow("ansi") << u"text/plain;charset=GBK"_qs << QByteArray("\xCD\xCF\xB7\xC5");
+    }
+    void draggingText()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        auto dlg = open(baseKeys + u"B01.txt"_qs, CatBaseKey);
+        QVERIFY(dlg);
+        dlg->resize(420, 220);
+        CMyTreeCtrl* tree = dlg->Tree();
+        QTRY_VERIFY(tree->verticalScrollBar()->maximum() > 0);
+        tree->verticalScrollBar()->setValue(0);
+        QMimeData data;
+        data.setData(format, bytes);
+        const QPoint bottom(40, tree->viewport()->height() - 5);
+        QDragEnterEvent enter(bottom, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent nearEdge(bottom, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &nearEdge);
+        QVERIFY(tree->IsScrolling());
+        QTRY_VERIFY(tree->verticalScrollBar()->value() > 0);
+
+        QTreeWidgetItem* b02 = find(tree->currentItem()->parent(), u"B02.txt"_qs);
+        tree->scrollToItem(b02);
+        const QPoint at = tree->visualItemRect(b02).topLeft() + QPoint(24, 10);
+        QDragMoveEvent onLesson(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &onLesson);
+        QVERIFY(!tree->IsScrolling());
+        QCOMPARE(tree->DropHighlight(), b02);
+        answerNameDialog(u"dropped"_qs);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(readLesson(baseKeys + u"dropped.txt"_qs), u"拖放"_qs);
+        QCOMPARE(tree->currentItem()->text(0), u"dropped.txt"_qs);
         QVERIFY(!tree->DropHighlight());
     }
 
