@@ -113,12 +113,15 @@ private Q_SLOTS:
     }
 
     // Real clicks on the control panel's buttons reach the view or the frame.
-    // (课程, 视图模式, 设置 and 关于 open dialogs of their own tests.)
+    // (设置 has no dialog yet.)
     void buttons_data()
     {
         QTest::addColumn<bool>("running");
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<QString>("outcome");
+        QTest::newRow("课程") << false << QList<int>{0} << u"dialog 课程"_qs;
+        QTest::newRow("视图模式") << false << QList<int>{8} << u"dialog 视图模式"_qs;
+        QTest::newRow("关于") << false << QList<int>{13} << u"dialog 关于青禾键苑"_qs;
         QTest::newRow("暂停") << true << QList<int>{1} << u"dialog 暂停"_qs;
         QTest::newRow("结束") << true << QList<int>{2} << u"dialog 测试结束"_qs;
         QTest::newRow("暂停 and 结束 wait for a run") << false << QList<int>{1, 2} << u"page 0"_qs;
