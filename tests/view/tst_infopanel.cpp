@@ -189,6 +189,26 @@ private Q_SLOTS:
         QCOMPARE(countPixels(image, QRect(6, ClockTop, x - 6, 40), qRgb(0, 0, 0)), (x - 6) * 40);
     }
 
+    void clockAtDoubleDensity()
+    {
+        Panel panel(u"abcdefghij"_qs);
+        QImage image(PanelSize * 2, QImage::Format_RGB32);
+        image.setDevicePixelRatio(2);
+        QPainter p(&image);
+        panel.painter.Paint(p, QRect(QPoint(0, 0), PanelSize), panel.run);
+        p.end();
+        // The stop sign from the 2x strip, pixel for pixel.
+        const QImage strip = Artwork::Load(Artwork::ClockStrip, 2);
+        QCOMPARE(strip.devicePixelRatio(), 2.0);
+        const int w = Artwork::ClockGlyphWidth * 2;
+        QImage shown = image.copy(52 * 2, (ClockTop + 7) * 2, w, 50);
+        QImage expected =
+            strip.copy(Artwork::ClockStop * w, 0, w, 50).convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        expected.setDevicePixelRatio(1);
+        QCOMPARE(shown, expected);
+    }
+
     void clockSignFollowsTheRun()
     {
         Panel panel(u"abcdefghij"_qs);
