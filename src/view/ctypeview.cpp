@@ -7,6 +7,7 @@
 #include "common/messagebox.h"
 #include "common/outsideprograms.h"
 #include "common/programfolder.h"
+#include "common/resolveshortcut.h"
 #include "common/runprogram.h"
 #include "dict/ccodedict.h"
 #include "lessons/cfileseldlg.h"
@@ -308,8 +309,8 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
     bool pictureTaken = false;
     for (QString name : files) {
         QFileInfo info(name);
-        if (info.isSymLink()) {
-            name = info.canonicalFilePath();
+        if (IsShortcut(name)) {
+            name = ResolveShortcut(name);
             if (name.isEmpty()) continue;
             info = QFileInfo(name);
         }
