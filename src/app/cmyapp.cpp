@@ -1,6 +1,6 @@
 #include "cmyapp.h"
 
-#include "bringtofront.h"
+#include "common/bringtofront.h"
 #include "common/fonts.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"

@@ -1,8 +1,8 @@
 #include "cchamadlg.h"
 
-#include "app/bringtofront.h"
-#include "cchamaaboutdlg.h"
+#include "common/bringtofront.h"
 #include "chamaicon.h"
+#include "common/caboutbox.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "hexconvert.h"
@@ -165,7 +165,7 @@ void CChamaDlg::BringForward()
 
 void CChamaDlg::ShowAbout()
 {
-    CChamaAboutDlg about(this);
+    CAboutBox about(u"关于 Chama"_s, ChamaIcon(), u"Chama 1.0 版"_s, this);
     about.exec();
 }
 

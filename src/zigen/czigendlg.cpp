@@ -1,7 +1,7 @@
 #include "czigendlg.h"
 
+#include "common/caboutbox.h"
 #include "common/programfolder.h"
-#include "czigenaboutdlg.h"
 #include "res/artwork.h"
 #include "zigenicon.h"
 #include "zigensettings.h"
@@ -76,7 +76,7 @@ CZigenDlg::CZigenDlg(int requestedType, QWidget* parent)
 
 void CZigenDlg::ShowAbout()
 {
-    CZigenAboutDlg about(this);
+    CAboutBox about(u"关于 Zigen"_s, ZigenIcon(), u"Zigen 1.0 版"_s, this);
     about.exec();
 }
 
