@@ -86,7 +86,9 @@ void TstTyping::typeTheDefaultLessonAndClose()
     {
         KeywellProcess keywell(*folder, session->Environment());
         QVERIFY(!signIn(keywell, u"amy"_qs).isEmpty());
-        xdo({u"type"_qs, u"--delay"_qs, u"80"_qs, first + u'x'});
+        // xdotool types a Chinese character by remapping a spare key; a slow
+        // pace lets the program read each mapping before the next one.
+        xdo({u"type"_qs, u"--delay"_qs, u"400"_qs, first + u'x'});
         QThread::msleep(300);
         xdo({u"key"_qs, u"BackSpace"_qs});
         QThread::msleep(300);
