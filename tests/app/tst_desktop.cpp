@@ -54,6 +54,9 @@ void TstDesktop::cleanup()
 QString TstDesktop::waitForWindow(const QString& title)
 {
     const QStringList ids = session->WaitForWindows(title, 60000);
+    if (ids.isEmpty())
+        qWarning() << "no window" << title << "among"
+                   << xdo({u"search"_qs, u"--name"_qs, u"."_qs, u"getwindowname"_qs, u"%@"_qs});
     return ids.isEmpty() ? QString() : ids.first();
 }
 
