@@ -9,6 +9,7 @@
 #include "res/artwork.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "support/answeringboxes.h"
 #include "view/ctypeview.h"
 
 #include <QApplication>
@@ -20,22 +21,6 @@
 #include <QTimer>
 
 namespace {
-
-// Answers every message box and remembers the texts.
-class AnsweringBoxes final : public MessageBox
-{
-public:
-    QStringList texts;
-    QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon, const QString& text,
-                                     QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override
-    {
-        texts.append(text);
-        return QMessageBox::Yes;
-    }
-    QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return {}; }
-    QString SaveFile(QWidget*, const FileRequest&) override { return {}; }
-};
 
 // Closes the next modal dialog with Esc once it is up and notes its title.
 void closeModalWhenUp(QString* title, int triesLeft = 100)

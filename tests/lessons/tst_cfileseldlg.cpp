@@ -1,10 +1,10 @@
-#include "answeringboxes.h"
 #include "common/programfolder.h"
 #include "lessons/cfileseldlg.h"
 #include "lessons/clessonlist.h"
 #include "lessons/cmytreectrl.h"
 #include "lessons/coursetree.h"
 #include "lessons/lessoncategory.h"
+#include "support/answeringboxes.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "answeringboxes.h"
 #include "common/programfolder.h"
 #include "lessons/cinputfndlg.h"
 #include "lessons/savetext.h"
+#include "support/answeringboxes.h"
 
 #include <QDir>
 #include <QFile>

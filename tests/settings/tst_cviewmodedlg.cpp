@@ -2,6 +2,7 @@
 #include "lessons/lessoncategory.h"
 #include "settings/caboutdlg.h"
 #include "settings/cviewmodedlg.h"
+#include "support/answeringboxes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,25 +12,6 @@
 #include <QTest>
 
 namespace {
-
-class AnsweringBoxes final : public MessageBox
-{
-public:
-    QStringList texts;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-
-    QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon icon, const QString& text,
-                                     QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override
-    {
-        texts.append(text);
-        lastIcon = icon;
-        return answer;
-    }
-    QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return {}; }
-    QString SaveFile(QWidget*, const FileRequest&) override { return {}; }
-    QMessageBox::Icon lastIcon = QMessageBox::NoIcon;
-};
 
 void setModes(std::initializer_list<int> modes)
 {

@@ -8,6 +8,7 @@
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "support/answeringboxes.h"
 #include "view/ctypeview.h"
 
 #include <QApplication>
@@ -21,22 +22,6 @@
 #include <memory>
 
 namespace {
-
-class AnsweringBoxes final : public MessageBox
-{
-public:
-    QStringList texts;
-
-    QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon, const QString& text,
-                                     QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override
-    {
-        texts.append(text);
-        return QMessageBox::No;
-    }
-    QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return {}; }
-    QString SaveFile(QWidget*, const FileRequest&) override { return {}; }
-};
 
 void writeUtf16(const QString& relative, const QString& text)
 {
@@ -82,6 +67,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+        boxes.answer = QMessageBox::No;
         SetProgramFolder(dir.path() + u'/');
         Session::SetUserName(u"learner"_qs);
         QDir(dir.path()).mkpath(u"Users/learner/错字收集"_qs);
