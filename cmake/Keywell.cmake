@@ -20,6 +20,18 @@ function(keywell_library folder)
     add_library(keywell_${folder} STATIC ${sources})
     target_include_directories(keywell_${folder} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
     target_link_libraries(keywell_${folder} PUBLIC keywell_options ${ARG_DEPS})
+    # Ninja's moc step only reruns for the files it saw last time, so a
+    # header added later would never be moc'ed: when the glob finds another
+    # set of files, its stamp goes and the step runs again.
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/keywell_${folder}_sources.txt)
+    set(old "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} old)
+    endif()
+    if(NOT old STREQUAL "${sources}")
+        file(WRITE ${list_file} "${sources}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/keywell_${folder}_autogen/timestamp)
+    endif()
 endfunction()
 
 # keywell_program(<name> <sources...> DEPS lib...): an executable placed in
