@@ -1,14 +1,13 @@
 // Dictionary load against a plain read of the same file, and lookup rates
 // over a real Chinese text. Prints ratios measured in this one run.
 #include "dict/ccodedict.h"
+#include "runtimes.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QStringDecoder>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -33,7 +32,8 @@ void plainRead(benchmark::State& state, const char* name)
         }
         const QByteArray bytes = f.readAll();
         quint32 sum = 0;
-        for (char c : bytes) sum += quint8(c);
+        for (char c : bytes)
+            sum += quint8(c);
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -87,7 +87,8 @@ void lookups(benchmark::State& state, bool words)
     }
     const QString text = chineseText(dict);
     std::vector<CHARDATA> cells(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) cells[size_t(i)].target = text[i].unicode();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        cells[size_t(i)].target = text[i].unicode();
     std::vector<const DT*> list(16);
     std::int64_t done = 0;
     for (auto _ : state) {
@@ -104,17 +105,6 @@ void lookups(benchmark::State& state, bool words)
     state.SetItemsProcessed(done);
 }
 
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,7 +118,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Find", lookups, false);
     benchmark::RegisterBenchmark("FindWords", lookups, true);
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    RunTimes reporter(RunTimes::RealTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nload / plain read (target: within 5x)\n");
     for (const char* name : dictFiles) {

@@ -6,6 +6,7 @@
 #include "lessons/lessoncategory.h"
 #include "lessons/lessonchars.h"
 #include "lessons/lessontext.h"
+#include "runtimes.h"
 #include "view/fontcharmetrics.h"
 #include "view/pagelayout.h"
 
@@ -134,18 +135,6 @@ void textLayout(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * fixture->count());
 }
 
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,7 +150,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BareWidthPass", barePass)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QTextLayout", textLayout)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    RunTimes reporter(RunTimes::CpuTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double ours = reporter.times["Paginate"];

@@ -8,6 +8,7 @@
 #include "common/programfolder.h"
 #include "dict/ccodedict.h"
 #include "lessons/lessoncategory.h"
+#include "runtimes.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "settings/viewsettings.h"
@@ -150,18 +151,6 @@ void paintLarge(benchmark::State& state)
         large->Paint();
 }
 
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,7 +180,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Keystroke10KB", keystrokeSmall)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Keystroke10MB", keystrokeLarge)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    RunTimes reporter(RunTimes::CpuTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double s = reporter.times["Paint10KB"];
