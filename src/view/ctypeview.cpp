@@ -680,8 +680,12 @@ KeyState CTypeView::KeyboardState() const
     KeyState state;
     const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
     state.leftShift = m.testFlag(Qt::ShiftModifier);
-    state.capsLock = IsCapsLockOn();
     return state;
+}
+
+bool CTypeView::CapsLockOn() const
+{
+    return IsCapsLockOn();
 }
 
 void CTypeView::RunPauseDialog()

@@ -82,6 +82,7 @@ public:
     void StartSecondTimer() override;
     void StopSecondTimer() override;
     KeyState KeyboardState() const override;
+    bool CapsLockOn() const override;
     void RunPauseDialog() override;
     int RunTestOverDialog(const TestOverInfo& info) override;
     void RecordTest(const QString& recordType, const RunResult& result) override;

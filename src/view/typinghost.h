@@ -8,10 +8,9 @@
 using RunResult = TestRecord;
 struct TestOverInfo;
 
-// The keyboard's lock and modifier state at one moment.
+// Which Shift keys are down at one moment.
 struct KeyState
 {
-    bool capsLock = false;
     bool leftShift = false;
     bool rightShift = false;
 };
@@ -45,6 +44,9 @@ public:
     virtual void StartSecondTimer() {}
     virtual void StopSecondTimer() {}
     virtual KeyState KeyboardState() const { return {}; }
+    // Asked only when the keyboard picture shows a new target: on X11 it
+    // costs a round trip to the server.
+    virtual bool CapsLockOn() const { return false; }
 
     // Shows the pause dialog and returns when it is closed.
     virtual void RunPauseDialog() {}

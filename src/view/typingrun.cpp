@@ -563,7 +563,7 @@ void TypingRun::UpdateKeyGuidance()
         marks = true;
         break;
     }
-    keyboard->SetTarget(text, marks, host->KeyboardState().capsLock);
+    keyboard->SetTarget(text, marks, host->CapsLockOn());
 }
 
 std::array<QString, 6> TypingRun::StatusTexts() const

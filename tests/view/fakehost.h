@@ -22,6 +22,7 @@ public:
     QStringList messages;
     QMap<int, bool> buttons;
     KeyState keys;
+    bool capsLock = false;
 
     int dialogResult = TestOverEnd;
     QList<TestOverInfo> dialogs;
@@ -51,6 +52,7 @@ public:
     void StartSecondTimer() override { timerOn = true; }
     void StopSecondTimer() override { timerOn = false; }
     KeyState KeyboardState() const override { return keys; }
+    bool CapsLockOn() const override { return capsLock; }
     void RunPauseDialog() override
     {
         ++pauseDialogs;

@@ -174,7 +174,7 @@ private Q_SLOTS:
         // The Wubi 98 dictionary for the Wubi 98 categories, as the code type would pick.
         const int codeType = category == CatWbBase98 ? 1 : 0;
         Lesson l(category, text, codeType, QSize(885, 660), PageLayout::SingleLine, keyboardKind);
-        l.host.keys.capsLock = capsLock;
+        l.host.capsLock = capsLock;
         l.run.FocusLookup();
         QVERIFY(l.run.Keyboard());
         QCOMPARE(l.run.Keyboard()->Kind(), keyboardKind);
