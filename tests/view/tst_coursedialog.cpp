@@ -9,6 +9,7 @@
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "support/answeringboxes.h"
+#include "support/utf16file.h"
 #include "view/ctypeview.h"
 
 #include <QApplication>
@@ -22,16 +23,6 @@
 #include <memory>
 
 namespace {
-
-void writeUtf16(const QString& relative, const QString& text)
-{
-    const QString path = NativePath(relative);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("\xFF\xFE", 2);
-    f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
 
 // Acts on the next modal dialog once it is up; gives up after five seconds.
 void onNextModal(std::function<void(QWidget*)> act)
@@ -73,9 +64,9 @@ private Q_SLOTS:
         QDir(dir.path()).mkpath(u"Users/learner/错字收集"_qs);
         MessageBox::SetCurrent(&boxes);
         for (const QString& name : BuiltInLessons(CatBaseKey))
-            writeUtf16(baseKeys + name, u"fj"_qs);
-        writeUtf16(baseKeys + u"A.txt"_qs, u"user"_qs);
-        writeUtf16(u"Data\\中文测试\\如何使用.txt"_qs, u"中文"_qs);
+            WriteUtf16File(NativePath(baseKeys + name), u"fj"_qs);
+        WriteUtf16File(NativePath(baseKeys + u"A.txt"_qs), u"user"_qs);
+        WriteUtf16File(NativePath(u"Data\\中文测试\\如何使用.txt"_qs), u"中文"_qs);
         ResetLessonCategories();
         Profile().SetFile(NativePath(u"Users\\learner.tcfg"_qs));
         Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\中文测试\\如何使用.txt"_qs);

@@ -4,6 +4,8 @@
 #include "results/testoverinfo.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "support/answeringboxes.h"
+#include "support/utf16file.h"
 #include "view/commands.h"
 #include "view/ctypeview.h"
 
@@ -20,38 +22,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every message box and file dialog, and remembers the texts.
-class AnsweringBoxes final : public MessageBox
-{
-public:
-    QStringList texts;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    QString saveAs;
-
-    QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon, const QString& text,
-                                     QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override
-    {
-        texts.append(text);
-        return answer;
-    }
-    QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return {}; }
-    QString SaveFile(QWidget*, const FileRequest& request) override
-    {
-        texts.append(u"save: "_qs + request.caption);
-        return saveAs;
-    }
-};
-
-void writeUtf16(const QString& path, const QString& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("\xFF\xFE", 2);
-    f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
 
 // Closes the next modal dialog (the test-finished dialog) with Esc and
 // notes its caption.
@@ -105,8 +75,8 @@ private Q_SLOTS:
         MessageBox::SetCurrent(&boxes);
         for (int i = 0; i < 60; ++i)
             longText += u"the quick brown fox jumps "_qs;
-        writeUtf16(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_qs), u"ab cd"_qs);
-        writeUtf16(NativePath(u"Data\\英文打字\\文章练习\\long.txt"_qs), longText);
+        WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_qs), u"ab cd"_qs);
+        WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\long.txt"_qs), longText);
     }
 
     void init()
@@ -150,7 +120,7 @@ private Q_SLOTS:
 
     void inputMethodCommitTypesEachUnit()
     {
-        writeUtf16(NativePath(u"Data\\中文测试\\han.txt"_qs), u"中文𠀀字"_qs);
+        WriteUtf16File(NativePath(u"Data\\中文测试\\han.txt"_qs), u"中文𠀀字"_qs);
         Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
         useLesson(u"Data\\中文测试\\han.txt"_qs, CatChiTest);
         auto view = makeView();
@@ -296,7 +266,7 @@ private Q_SLOTS:
 
     void missingAndEmptyLessons()
     {
-        writeUtf16(NativePath(u"Data\\英文打字\\文章练习\\empty.txt"_qs), QString());
+        WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\empty.txt"_qs), QString());
         useLesson(u"Data\\英文打字\\文章练习\\empty.txt"_qs, CatEngText);
         {
             auto view = makeView();

@@ -6,6 +6,8 @@
 #include "settings/cviewmodedlg.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "support/answeringboxes.h"
+#include "support/utf16file.h"
 #include "view/commands.h"
 #include "view/ctypeview.h"
 
@@ -30,38 +32,6 @@
 #include <memory>
 
 namespace {
-
-// Answers message boxes and the save-as request, and remembers the texts.
-class AnsweringBoxes final : public MessageBox
-{
-public:
-    QStringList texts;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    bool cancelSave = false;
-
-    QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon, const QString& text,
-                                     QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override
-    {
-        texts.append(text);
-        return answer;
-    }
-    QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return {}; }
-    // Takes the proposed name, as a learner pressing Enter would.
-    QString SaveFile(QWidget*, const FileRequest& request) override
-    {
-        return cancelSave ? QString() : request.directory;
-    }
-};
-
-void writeUtf16(const QString& path, const QString& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("\xFF\xFE", 2);
-    f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
 
 QByteArray utf16File(const QString& text)
 {
@@ -193,7 +163,7 @@ private Q_SLOTS:
         QString longText;
         for (int i = 0; i < 80; ++i)
             longText += u"the quick brown fox jumps "_qs;
-        writeUtf16(NativePath(articles + u"long.txt"_qs), longText);
+        WriteUtf16File(NativePath(articles + u"long.txt"_qs), longText);
     }
 
     void init()
@@ -203,7 +173,6 @@ private Q_SLOTS:
         Profile().SetFile(NativePath(u"Users\\learner.tcfg"_qs));
         boxes.texts.clear();
         boxes.answer = QMessageBox::Yes;
-        boxes.cancelSave = false;
     }
 
     void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }
@@ -257,7 +226,7 @@ private Q_SLOTS:
     // The keyboard a restore button brings back shows even after Cancel.
     void restoredKeyboardShowsAfterCancel()
     {
-        writeUtf16(NativePath(u"Data\\英文打字\\基本键位\\keys.txt"_qs), u"asdf jkl;"_qs);
+        WriteUtf16File(NativePath(u"Data\\英文打字\\基本键位\\keys.txt"_qs), u"asdf jkl;"_qs);
         Profile().WriteProfileInt(u"BaseKey", u"ShowKB", 0);
         Window w = makeWindow(u"Data\\英文打字\\基本键位\\keys.txt"_qs, CatBaseKey);
         QVERIFY(w.view);
@@ -294,7 +263,7 @@ private Q_SLOTS:
     void changedOutsideAskedOnce()
     {
         const QString path = NativePath(articles + u"edited.txt"_qs);
-        writeUtf16(path, u"old text"_qs);
+        WriteUtf16File(path, u"old text"_qs);
         Window w = makeWindow(articles + u"edited.txt"_qs, CatEngText);
         QVERIFY(w.view);
         auto touch = [&path](int seconds) {
@@ -310,7 +279,7 @@ private Q_SLOTS:
         refocus();
         QVERIFY(boxes.texts.isEmpty());
 
-        writeUtf16(path, u"new text"_qs);
+        WriteUtf16File(path, u"new text"_qs);
         QVERIFY(touch(10));
         boxes.answer = QMessageBox::No;
         refocus();
@@ -338,9 +307,9 @@ private Q_SLOTS:
         const QString first = outside.filePath(u"first.txt"_qs);
         const QString second = outside.filePath(u"Second.TXT"_qs);
         const QString clash = outside.filePath(u"long.txt"_qs);
-        writeUtf16(first, u"first lesson"_qs);
-        writeUtf16(second, u"second lesson"_qs);
-        writeUtf16(clash, u"not this one"_qs);
+        WriteUtf16File(first, u"first lesson"_qs);
+        WriteUtf16File(second, u"second lesson"_qs);
+        WriteUtf16File(clash, u"not this one"_qs);
         const QByteArray before = readAll(NativePath(articles + u"long.txt"_qs));
 
         QMimeData data;
@@ -415,7 +384,6 @@ private Q_SLOTS:
         const QStringList before = lessonFiles();
         // A cancelled name prompt leaves no file.
         QApplication::clipboard()->setText(u"pasted words"_qs);
-        boxes.cancelSave = true;
         {
             ModalWatcher prompt([](QWidget* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
             QTest::keyClick(w.view, Qt::Key_V, Qt::ControlModifier);
@@ -423,7 +391,6 @@ private Q_SLOTS:
         QCOMPARE(lessonFiles(), before);
         QCOMPARE(w.view->Lesson().file, articles + u"long.txt"_qs);
 
-        boxes.cancelSave = false;
         QVERIFY(backInWindow(w));
         QTest::keyClick(w.view, Qt::Key_Right);
         {
@@ -512,7 +479,7 @@ private Q_SLOTS:
     void noInputMethodInRadicalPractice()
     {
         const QString radicals = u"Data\\五笔打字\\五笔基础86版\\字根练习\\r.txt"_qs;
-        writeUtf16(NativePath(radicals), u"王土大木"_qs);
+        WriteUtf16File(NativePath(radicals), u"王土大木"_qs);
         {
             boxes.answer = QMessageBox::No;
             Window w = makeWindow(radicals, CatZigen86);
@@ -546,7 +513,7 @@ private Q_SLOTS:
         QString text;
         for (int i = 0; i < 20; ++i)
             text += u"汉字排列整齐，每行之间留有空隙。"_qs;
-        writeUtf16(NativePath(u"Data\\中文测试\\rows.txt"_qs), text);
+        WriteUtf16File(NativePath(u"Data\\中文测试\\rows.txt"_qs), text);
         Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
         Window w = makeWindow(u"Data\\中文测试\\rows.txt"_qs, CatChiTest);
         QVERIFY(w.view);
@@ -574,7 +541,7 @@ private Q_SLOTS:
     // all measure the same, so none counts as wider than its target.
     void wrongCharacterBoxInAnEnglishLesson()
     {
-        writeUtf16(NativePath(articles + u"zz.txt"_qs), u"m"_qs + QString(60, u'z'));
+        WriteUtf16File(NativePath(articles + u"zz.txt"_qs), u"m"_qs + QString(60, u'z'));
         Window w = makeWindow(articles + u"zz.txt"_qs, CatEngText);
         QVERIFY(w.view);
         const QString wrong = u"abcdefghijklnopqrstuvwxyABCXYZ"_qs;
@@ -625,7 +592,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(wav);
         }
-        writeUtf16(NativePath(u"Data\\英文打字\\基本键位\\keys.txt"_qs), u"asdf jkl;"_qs);
+        WriteUtf16File(NativePath(u"Data\\英文打字\\基本键位\\keys.txt"_qs), u"asdf jkl;"_qs);
         Window w = makeWindow(u"Data\\英文打字\\基本键位\\keys.txt"_qs, CatBaseKey);
         QVERIFY(w.view);
         QVERIFY(w.view->Settings().soundTip);
