@@ -1,15 +1,18 @@
 #include "programicon.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
 
 QIcon IconFromPictures(std::span<const int> sizes, const std::function<QString(int)>& path)
 {
+    // Pictures are decoded when a size is first drawn, not when the icon is
+    // made: start-up asks for this icon before any window shows.
     QIcon icon;
     for (int size : sizes) {
-        const QPixmap picture(path(size));
-        if (!picture.isNull()) icon.addPixmap(picture);
+        const QString file = path(size);
+        if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
     }
     return icon;
 }
