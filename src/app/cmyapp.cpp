@@ -4,6 +4,7 @@
 #include "common/fonts.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
+#include "common/qttranslations.h"
 #include "ctypeframe.h"
 #include "dict/ccodedict.h"
 #include "settings/clogindlg.h"
@@ -69,6 +70,7 @@ bool CMyApp::InitInstance()
     // sign-in dialog are prepared; the dialog shows only once they are in.
     std::future<bool> dictionaries = std::async(std::launch::async, &CMyApp::loadDictionaries);
     RegisterFontSubstitutions();
+    InstallQtTranslations();
     QApplication::setWindowIcon(KeywellIcon());
     {
         CLoginDlg login;

@@ -1,5 +1,6 @@
 #include "cchamadlg.h"
 #include "common/fonts.h"
+#include "common/qttranslations.h"
 #include "common/singleinstance.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     RegisterFontSubstitutions();
+    InstallQtTranslations();
 
     // A second start brings the running copy forward and ends.
     SingleInstance instance(u"chama-single-instance-854976258"_s);

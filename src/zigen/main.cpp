@@ -1,4 +1,5 @@
 #include "common/fonts.h"
+#include "common/qttranslations.h"
 #include "czigendlg.h"
 #include "zigensettings.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     RegisterFontSubstitutions();
+    InstallQtTranslations();
     // No single-instance rule: every start opens another window.
     CZigenDlg dlg(ChartTypeArgument(QCoreApplication::arguments()));
     dlg.show();
