@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Hello")));
+    layout->addWidget(new QLabel(u"Hello"_s));
     dialog.show();
     return app.exec();
 }

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* const dictFiles[] = {"winwb86U.dat", "winwb98U.dat", "winqpU.dat"};
@@ -56,7 +58,7 @@ void load(benchmark::State& state, const char* name)
 QString chineseText(const CCodeDict& dict)
 {
     QString best;
-    QDirIterator it(QStringLiteral(KEYWELL_APP_DIR "Data/中文测试"), {u"*.txt"_qs}, QDir::Files);
+    QDirIterator it(QStringLiteral(KEYWELL_APP_DIR "Data/中文测试"), {u"*.txt"_s}, QDir::Files);
     while (it.hasNext()) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly)) continue;

@@ -7,8 +7,8 @@
 #include "lessons/lessonchars.h"
 #include "lessons/lessontext.h"
 #include "runtimes.h"
-#include "view/fontcharmetrics.h"
-#include "view/pagelayout.h"
+#include "typing/fontcharmetrics.h"
+#include "typing/pagelayout.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qsizetype TextUnits = 10 * 1024 * 1024 / 2; // 10 MB as UTF-16
@@ -31,13 +33,13 @@ const QSize ViewSize(700, 450);
 QString tenMegabytes()
 {
     QString all;
-    QDirIterator it(QStringLiteral(KEYWELL_APP_DIR "Data"), {u"*.txt"_qs}, QDir::Files,
+    QDirIterator it(QStringLiteral(KEYWELL_APP_DIR "Data"), {u"*.txt"_s}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly)) continue;
         QString text, encoding;
-        if (ReadLessonText(f, quint32(f.size()), false, text, encoding)) all += text + u"\r\n"_qs;
+        if (ReadLessonText(f, quint32(f.size()), false, text, encoding)) all += text + u"\r\n"_s;
     }
     if (all.size() < 1000)
         all = u"今天的天气很好，我们一起去公园散步。The quick brown fox jumps over the lazy dog, "
@@ -62,7 +64,7 @@ struct Fixture
     Fixture()
     {
         RegisterFontSubstitutions();
-        font = QFont(u"宋体"_qs);
+        font = QFont(u"宋体"_s);
         font.setPixelSize(19); // 14 points at 96 dpi
         metrics = std::make_unique<FontCharMetrics>(font, font);
         layout.SetMetrics(metrics.get());

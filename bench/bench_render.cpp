@@ -13,7 +13,7 @@
 #include "settings/session.h"
 #include "settings/viewsettings.h"
 #include "view/ctypeview.h"
-#include "view/typingrun.h"
+#include "typing/typingrun.h"
 #include "view/viewrenderer.h"
 
 #include <QApplication>
@@ -27,6 +27,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -160,15 +162,15 @@ int main(int argc, char** argv)
     // The views work in a scratch program folder with the built dictionaries.
     QTemporaryDir folder;
     SetProgramFolder(folder.path() + u'/');
-    Session::SetUserName(u"bench"_qs);
-    QDir(folder.path()).mkpath(u"Users/bench/错字收集"_qs);
-    Profile().SetFile(NativePath(u"Users\\bench.tcfg"_qs));
+    Session::SetUserName(u"bench"_s);
+    QDir(folder.path()).mkpath(u"Users/bench/错字收集"_s);
+    Profile().SetFile(NativePath(u"Users\\bench.tcfg"_s));
     const QString appDir = QString::fromUtf8(KEYWELL_APP_DIR);
-    Session::Dict(Session::Wubi86).Load(appDir + u"winwb86U.dat"_qs);
-    Session::Dict(Session::Wubi98).Load(appDir + u"winwb98U.dat"_qs);
-    Session::Dict(Session::Pinyin).Load(appDir + u"winqpU.dat"_qs);
-    smallView = std::make_unique<ViewScene>(u"Data\\中文测试\\small.txt"_qs, 10 * 1024 / 2);
-    largeView = std::make_unique<ViewScene>(u"Data\\中文测试\\large.txt"_qs, 10 * 1024 * 1024 / 2);
+    Session::Dict(Session::Wubi86).Load(appDir + u"winwb86U.dat"_s);
+    Session::Dict(Session::Wubi98).Load(appDir + u"winwb98U.dat"_s);
+    Session::Dict(Session::Pinyin).Load(appDir + u"winqpU.dat"_s);
+    smallView = std::make_unique<ViewScene>(u"Data\\中文测试\\small.txt"_s, 10 * 1024 / 2);
+    largeView = std::make_unique<ViewScene>(u"Data\\中文测试\\large.txt"_s, 10 * 1024 * 1024 / 2);
     small = std::make_unique<Scene>(10 * 1024 / 2);
     large = std::make_unique<Scene>(10 * 1024 * 1024 / 2);
     std::printf("10 KB lesson: %d pages; 10 MB lesson: %d pages; %lld cells on the page painted\n",

@@ -20,6 +20,8 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Sample
@@ -30,7 +32,7 @@ struct Sample
 
 double pssOf(qint64 pid)
 {
-    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    QFile f(u"/proc/%1/smaps_rollup"_s.arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith("Pss:")) return line.mid(4).trimmed().split(' ').first().toDouble();
@@ -43,10 +45,10 @@ Sample measure(xcb_connection_t* c, const QString& display, const QString& progr
 {
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(u"DISPLAY"_s, display);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+    env.remove(u"WAYLAND_DISPLAY"_s);
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
@@ -101,8 +103,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    QFile::setPermissions(folder.filePath(QStringLiteral("keywell")),
-                          QFile::permissions(appDir + QStringLiteral("keywell")));
+    QFile::setPermissions(folder.filePath(u"keywell"_s),
+                          QFile::permissions(appDir + u"keywell"_s));
 
     QProcess server;
     const QString display = StartXvfb(server, QSize(1280, 1024));
@@ -123,9 +125,9 @@ int main(int argc, char** argv)
     // Alternate the two so that both see the same machine.
     for (int i = 0; i < runs; ++i) {
         const Sample a =
-            measure(c.get(), display, folder.filePath(QStringLiteral("keywell")), folder.path());
+            measure(c.get(), display, folder.filePath(u"keywell"_s), folder.path());
         const Sample b =
-            measure(c.get(), display, build + QStringLiteral("bare_window"), folder.path());
+            measure(c.get(), display, build + u"bare_window"_s, folder.path());
         if (a.ms == 0 || b.ms == 0) {
             std::fprintf(stderr, "a program showed no window\n");
             return 1;

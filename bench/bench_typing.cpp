@@ -7,8 +7,8 @@
 #include "dict/ccodedict.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/lessontext.h"
-#include "view/fixedcharmetrics.h"
-#include "view/typingrun.h"
+#include "typing/fixedcharmetrics.h"
+#include "typing/typingrun.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <valgrind/callgrind.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,7 +29,7 @@ constexpr int Rounds = 3; // each lesson typed this many times
 QStringList chineseLessons(const CCodeDict& dict)
 {
     QStringList lessons;
-    QDirIterator it(QStringLiteral(KEYWELL_APP_DIR "Data/中文测试"), {u"*.txt"_qs}, QDir::Files);
+    QDirIterator it(QStringLiteral(KEYWELL_APP_DIR "Data/中文测试"), {u"*.txt"_s}, QDir::Files);
     while (it.hasNext()) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly)) continue;
@@ -41,8 +43,8 @@ QStringList chineseLessons(const CCodeDict& dict)
     const DT* e = dict.Entries();
     for (quint32 i = 0; i < dict.EntryCount() && text.size() < 20000; i += 97) {
         text += e[i].Key();
-        if (i % 7 == 0) text += u"，"_qs;
-        if (i % 61 == 0) text += u"。\r\n"_qs;
+        if (i % 7 == 0) text += u"，"_s;
+        if (i % 61 == 0) text += u"。\r\n"_s;
     }
     return {text};
 }

@@ -9,13 +9,7 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${1:-$top/build}")"
 
-for tool in cmake ninja valgrind; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing: run ./test.sh once (it installs scripts/packages.txt)" >&2
-    exit 1
-  fi
-done
-
+"$top/scripts/install-packages.sh" "$top/scripts/packages.txt" "$top/scripts/packages-dev.txt"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYWELL_BENCH=ON
 else

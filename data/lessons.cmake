@@ -47,4 +47,4 @@ add_custom_command(OUTPUT ${KEYWELL_APP_DIR}/BackPic.bmp
 
 add_custom_target(keywell_lessons_data ALL DEPENDS
     ${lesson_outputs} ${KEYWELL_APP_DIR}/Error.wav ${KEYWELL_APP_DIR}/BackPic.bmp)
-add_dependencies(keywell_appdir keywell_lessons_data)
+add_dependencies(keywell_data keywell_lessons_data)

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const QString path =
-        QStringLiteral("/tmp/keywell-fuzz-dict-%1.dat").arg(qint64(getpid()));
+        u"/tmp/keywell-fuzz-dict-%1.dat"_s.arg(qint64(getpid()));
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <future>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 CMyApp* theApp = nullptr;
@@ -75,7 +77,7 @@ bool CMyApp::InitInstance()
     {
         CLoginDlg login;
         if (!dictionaries.get()) {
-            MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_qs);
+            MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_s);
             failed = true;
             return false;
         }
@@ -86,7 +88,7 @@ bool CMyApp::InitInstance()
     }
     Session::SetUserName(userName);
 
-    if (!createFolders()) MessageBox::Plain(nullptr, u"创建文件夹失败。"_qs);
+    if (!createFolders()) MessageBox::Plain(nullptr, u"创建文件夹失败。"_s);
     Profile().SetFile(Users::SettingsPath(userName));
 
     frame = std::make_unique<CTypeFrame>();
@@ -107,11 +109,11 @@ bool CMyApp::InitInstance()
 
 bool CMyApp::loadDictionaries()
 {
-    const bool wubi = Session::Dict(Session::Wubi86).Load(NativePath(u"winwb86U.dat"_qs)) &&
-                      Session::Dict(Session::Wubi98).Load(NativePath(u"winwb98U.dat"_qs));
+    const bool wubi = Session::Dict(Session::Wubi86).Load(NativePath(u"winwb86U.dat"_s)) &&
+                      Session::Dict(Session::Wubi98).Load(NativePath(u"winwb98U.dat"_s));
     if (!wubi) return false;
     // Without it pinyin hints stay empty.
-    Session::Dict(Session::Pinyin).Load(NativePath(u"winqpU.dat"_qs));
+    Session::Dict(Session::Pinyin).Load(NativePath(u"winqpU.dat"_s));
     return true;
 }
 

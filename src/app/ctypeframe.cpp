@@ -6,7 +6,7 @@
 #include "common/programfolder.h"
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
-#include "view/commands.h"
+#include "typing/commands.h"
 #include "view/ctypeview.h"
 #include "view/infopanelpainter.h"
 
@@ -17,9 +17,11 @@
 #include <QTimer>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString MainWnd = u"MainWnd"_qs;
+const QString MainWnd = u"MainWnd"_s;
 
 } // namespace
 
@@ -36,7 +38,7 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     infoPanel = new CInfoWnd(this);
     tipBar = new CTipInfoWnd(this);
     tipBar->SetColors(Qt::black, Qt::white, QColor(192, 192, 192));
-    tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_qs),
+    tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_s),
                      LessonCategories()[view->Lesson().category].group);
     tipBar->SetRunQuery([this] { return view->Run().IsRunning(); });
     connect(controlPanel, &CCtrlWnd::Command, this, &CTypeFrame::OnCommand);
@@ -44,7 +46,7 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     view->onCategoryCaption = [this](const QString& text) { controlPanel->SetCaption(text); };
     view->onTipRotation = [this](bool on) { tipBar->SetRotation(on); };
     view->onTipGroup = [this](const QString& group) {
-        tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_qs), group);
+        tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_s), group);
     };
     infoPanel->SetPainter([this, painter = std::make_shared<InfoPanelPainter>()](
                               QPainter& p, const QRect& r) { painter->Paint(p, r, view->Run()); });

@@ -1,4 +1,4 @@
-#include "cchamadlg.h"
+#include "chama/cchamadlg.h"
 #include "common/fonts.h"
 #include "common/qttranslations.h"
 #include "common/singleinstance.h"

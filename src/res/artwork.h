@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+using namespace Qt::StringLiterals;
+
 // The programs' pictures, drawn at build time by keywell-artwork and compiled
 // into the resource library keywell_res (link it into the program or test that
 // shows them). Every picture exists at 1x as ":/artwork/<name>.png" and at 2x
@@ -59,13 +61,13 @@ inline constexpr QStringView Pause = u"pause";
 inline constexpr int ProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 inline QString ProgramIconName(int size)
 {
-    return u"keywell-"_qs + QString::number(size);
+    return u"keywell-"_s + QString::number(size);
 }
 
 // ":/artwork/<name>.png" for scale 1, ":/artwork/<name>@2x.png" for 2.
 inline QString Path(QStringView name, int scale = 1)
 {
-    return u":/artwork/"_qs + name.toString() + (scale == 2 ? u"@2x.png"_qs : u".png"_qs);
+    return u":/artwork/"_s + name.toString() + (scale == 2 ? u"@2x.png"_s : u".png"_s);
 }
 
 // The picture for a device pixel ratio: the 2x one (with its ratio set) on

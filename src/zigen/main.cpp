@@ -1,7 +1,7 @@
 #include "common/fonts.h"
 #include "common/qttranslations.h"
-#include "czigendlg.h"
-#include "zigensettings.h"
+#include "zigen/czigendlg.h"
+#include "zigen/zigensettings.h"
 
 #include <QApplication>
 

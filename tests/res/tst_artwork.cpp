@@ -11,6 +11,8 @@
 #include <QtMath>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QImage load(QStringView name, int scale)
@@ -144,7 +146,7 @@ private Q_SLOTS:
                         continue;
                     const QRgb top = picture.pixel(x, y), bottom = picture.pixel(x, y + half);
                     if (top == caseColour || !isGrey(top) || !isGreen(bottom))
-                        QFAIL(qPrintable(u"key %1 at (%2, %3): top %4, bottom %5"_qs.arg(code)
+                        QFAIL(qPrintable(u"key %1 at (%2, %3): top %4, bottom %5"_s.arg(code)
                                              .arg(x)
                                              .arg(y)
                                              .arg(top, 8, 16)
@@ -176,7 +178,7 @@ private Q_SLOTS:
                     continue;
                 }
                 if (greenExcess(bottom) <= greenExcess(top))
-                    QFAIL(qPrintable(u"(%1, %2): top %3, bottom %4"_qs.arg(x)
+                    QFAIL(qPrintable(u"(%1, %2): top %3, bottom %4"_s.arg(x)
                                          .arg(y)
                                          .arg(top, 8, 16)
                                          .arg(bottom, 8, 16)));

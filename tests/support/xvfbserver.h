@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 // The display (":N") once the server takes connections; empty when it
 // cannot start. server owns the process.
 inline QString StartXvfb(QProcess& server, const QSize& screen)
@@ -25,11 +27,11 @@ inline QString StartXvfb(QProcess& server, const QSize& screen)
         }
     });
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-                  QStringLiteral("0"),
-                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(u"Xvfb"_s,
+                 {u"-displayfd"_s, u"3"_s, u"-screen"_s,
+                  u"0"_s,
+                  u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()),
+                  u"-nolisten"_s, u"tcp"_s});
     close(fds[1]);
     QByteArray number;
     if (server.waitForStarted(5000)) {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+using namespace Qt::StringLiterals;
+
 class XvfbSession final
 {
 public:
@@ -45,8 +47,8 @@ public:
     // Starts Xvfb on a free display and waits until it takes connections.
     bool Start(const QSize& screen = QSize(1024, 768))
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() ||
+            QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
             return false;
         display = StartXvfb(server, screen);
         if (display.isEmpty()) return false;
@@ -59,11 +61,11 @@ public:
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("KEYWELL_MESSAGES_TO_STDERR"), QStringLiteral("1"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(u"DISPLAY"_s, display);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        env.insert(u"KEYWELL_MESSAGES_TO_STDERR"_s, u"1"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
         return env;
     }
 
@@ -94,7 +96,7 @@ public:
     {
         QProcess p;
         p.setProcessEnvironment(Environment());
-        p.start(QStringLiteral("xdotool"), arguments);
+        p.start(u"xdotool"_s, arguments);
         p.waitForFinished(15000);
         if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
@@ -127,17 +129,17 @@ public:
 
     QStringList Windows(const QString& title) const
     {
-        const QString out = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), ExactPattern(title)});
+        const QString out = Xdotool({u"search"_s, u"--onlyvisible"_s,
+                                     u"--name"_s, ExactPattern(title)});
         return out.split(u'\n', Qt::SkipEmptyParts);
     }
 
     // xdotool matches titles as extended regular expressions.
     static QString ExactPattern(const QString& title)
     {
-        QString pattern = QStringLiteral("^");
+        QString pattern = u"^"_s;
         for (QChar c : title) {
-            if (QStringLiteral(".[]()*+?{}|^$\\").contains(c)) pattern += u'\\';
+            if (u".[]()*+?{}|^$\\"_s.contains(c)) pattern += u'\\';
             pattern += c;
         }
         return pattern + u'$';
@@ -169,7 +171,7 @@ public:
     QRect Geometry(const QString& id) const
     {
         const QString out =
-            Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+            Xdotool({u"getwindowgeometry"_s, u"--shell"_s, id});
         QRect r;
         for (const QString& line : out.split(u'\n')) {
             const qsizetype eq = line.indexOf(u'=');
@@ -189,14 +191,14 @@ public:
     {
         QProcess p;
         p.setProcessEnvironment(Environment());
-        p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        p.start(u"xwininfo"_s, {u"-root"_s, u"-children"_s});
         p.waitForFinished(15000);
         // xwininfo lists the children top first.
         const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n');
         for (const QString& line : lines) {
             const QString first = line.trimmed().section(u' ', 0, 0);
             for (const QString& id : ids)
-                if (first == QStringLiteral("0x") + QString::number(id.toULongLong(), 16))
+                if (first == u"0x"_s + QString::number(id.toULongLong(), 16))
                     return id;
         }
         return {};

@@ -25,6 +25,8 @@
 #include <numbers>
 #include <random>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int fail(const QString& message)
@@ -47,7 +49,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 QByteArray utf16Lesson(const QStringList& lines)
 {
     QByteArray bytes("\xFF\xFE");
-    for (QChar c : lines.join(u"\r\n"_qs)) {
+    for (QChar c : lines.join(u"\r\n"_s)) {
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
@@ -165,7 +167,7 @@ QList<Lesson> radicalLessons(int version, const CCodeDict& dict, std::mt19937& r
             const DT* dt = dict.Find(QStringView(&radical, 1));
             if (!dt) continue;
             if (dt->Value().isEmpty() || dt->Value()[0] != QChar(key.key)) {
-                error = QStringLiteral("radical %1 lies on %2, but its code is %3")
+                error = u"radical %1 lies on %2, but its code is %3"_s
                             .arg(radical)
                             .arg(QChar(key.key))
                             .arg(dt->Value().toString());
@@ -191,7 +193,7 @@ QList<Lesson> radicalLessons(int version, const CCodeDict& dict, std::mt19937& r
     QString learnt;
     for (int z = 0; z < 5; ++z) {
         Lesson lesson;
-        lesson.name = QStringLiteral("字根练习%1.txt").arg(z + 1, 2, 10, QLatin1Char('0'));
+        lesson.name = u"字根练习%1.txt"_s.arg(z + 1, 2, 10, QLatin1Char('0'));
         QString zonePool;
         for (const QString& keyRadicals : zones[z]) {
             // One key at a time: its radicals three times, then shuffled.
@@ -317,14 +319,14 @@ QList<Lesson> basicLessons(const CCodeDict& dict, const QHash<QString, double>& 
 
 int wubi(const QStringList& args)
 {
-    if (args.size() != 4) return fail(u"usage: wubi VERSION DICT FREQ OUTDIR"_qs);
+    if (args.size() != 4) return fail(u"usage: wubi VERSION DICT FREQ OUTDIR"_s);
     const int version = args[0].toInt();
-    if (version != 86 && version != 98) return fail(u"VERSION is 86 or 98"_qs);
+    if (version != 86 && version != 98) return fail(u"VERSION is 86 or 98"_s);
     CCodeDict dict;
-    if (!dict.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_qs);
+    if (!dict.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_s);
     QHash<QString, double> weights;
     if (!readFrequencies(args[2], weights))
-        return fail(args[2] + u": not a readable rime table"_qs);
+        return fail(args[2] + u": not a readable rime table"_s);
     const QString out = QDir(args[3]).absolutePath() + u'/';
 
     std::mt19937 rng{quint32(version)};
@@ -332,11 +334,11 @@ int wubi(const QStringList& args)
     const QList<Lesson> radicals = radicalLessons(version, dict, rng, error);
     if (!error.isEmpty()) return fail(error);
     for (const Lesson& lesson : radicals)
-        if (!writeFile(out + u"字根练习/"_qs + lesson.name, utf16Lesson(lesson.lines)))
-            return fail(u"cannot write "_qs + lesson.name);
+        if (!writeFile(out + u"字根练习/"_s + lesson.name, utf16Lesson(lesson.lines)))
+            return fail(u"cannot write "_s + lesson.name);
     for (const Lesson& lesson : basicLessons(dict, weights, rng))
-        if (!writeFile(out + u"基础练习/"_qs + lesson.name, utf16Lesson(lesson.lines)))
-            return fail(u"cannot write "_qs + lesson.name);
+        if (!writeFile(out + u"基础练习/"_s + lesson.name, utf16Lesson(lesson.lines)))
+            return fail(u"cannot write "_s + lesson.name);
     return 0;
 }
 
@@ -374,7 +376,7 @@ int sound(const QString& path)
     wav.append("data");
     u32(quint32(data.size()));
     wav.append(data);
-    return writeFile(path, wav) ? 0 : fail(u"cannot write "_qs + path);
+    return writeFile(path, wav) ? 0 : fail(u"cannot write "_s + path);
 }
 
 // Pale celadon with slow, soft waves; every wave has a whole number of
@@ -400,7 +402,7 @@ int picture(const QString& path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
-        return fail(u"cannot write "_qs + path);
+        return fail(u"cannot write "_s + path);
     return 0;
 }
 
@@ -410,10 +412,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return fail(u"usage: keywell-datagen wubi|sound|picture ..."_qs);
+    if (args.isEmpty()) return fail(u"usage: keywell-datagen wubi|sound|picture ..."_s);
     const QString command = args.takeFirst();
     if (command == u"wubi") return wubi(args);
     if (command == u"sound" && args.size() == 1) return sound(args[0]);
     if (command == u"picture" && args.size() == 1) return picture(args[0]);
-    return fail(u"usage: keywell-datagen wubi|sound|picture ..."_qs);
+    return fail(u"usage: keywell-datagen wubi|sound|picture ..."_s);
 }

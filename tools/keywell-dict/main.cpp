@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char usage[] =
@@ -47,11 +49,11 @@ bool load(CCodeDict& dict, const QString& path, int& status)
 {
     if (dict.Load(path)) return true;
     if (!QFileInfo::exists(path))
-        status = fail(QStringLiteral("%1: no such file").arg(path));
+        status = fail(u"%1: no such file"_s.arg(path));
     else if (!QFile(path).open(QIODevice::ReadOnly))
-        status = fail(QStringLiteral("%1: cannot be read").arg(path));
+        status = fail(u"%1: cannot be read"_s.arg(path));
     else
-        status = fail(QStringLiteral("%1: not a valid dictionary file").arg(path));
+        status = fail(u"%1: not a valid dictionary file"_s.arg(path));
     return false;
 }
 
@@ -79,7 +81,7 @@ int build(QStringList args)
     QFile source;
     bool opened = files[0] == u"-" ? source.open(stdin, QIODevice::ReadOnly)
                                    : (source.setFileName(files[0]), source.open(QIODevice::ReadOnly));
-    if (!opened) return fail(QStringLiteral("%1: cannot be read").arg(files[0]));
+    if (!opened) return fail(u"%1: cannot be read"_s.arg(files[0]));
     const QString text = QString::fromUtf8(source.readAll());
 
     DictSourceFormat format;
@@ -92,13 +94,13 @@ int build(QStringList args)
     else if (formatName == u"tab")
         format = DictSourceFormat::Tab;
     else
-        return fail(QStringLiteral("unknown format %1").arg(formatName));
+        return fail(u"unknown format %1"_s.arg(formatName));
 
     const QByteArray image = WriteDictionary(name, ParseDictSource(text, format));
     QSaveFile target(files[1]);
     if (!target.open(QIODevice::WriteOnly) || target.write(image) != image.size() ||
         !target.commit())
-        return fail(QStringLiteral("%1: cannot be written").arg(files[1]));
+        return fail(u"%1: cannot be written"_s.arg(files[1]));
     return 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QtMath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QColor Outline(40, 52, 80);
@@ -368,12 +370,12 @@ void folder(QPainter& p, bool open)
 void trueTypeSign(QPainter& p)
 {
     QFont font = LatinFont(11, true);
-    font.setFamily(u"DejaVu Serif"_qs);
+    font.setFamily(u"DejaVu Serif"_s);
     p.setFont(font);
     p.setPen(QColor(128, 0, 128));
-    p.drawText(QRectF(0, 2, 11, 12), Qt::AlignCenter, u"T"_qs);
+    p.drawText(QRectF(0, 2, 11, 12), Qt::AlignCenter, u"T"_s);
     p.setPen(QColor(0, 128, 128));
-    p.drawText(QRectF(4, 5, 11, 12), Qt::AlignCenter, u"T"_qs);
+    p.drawText(QRectF(4, 5, 11, 12), Qt::AlignCenter, u"T"_s);
 }
 
 void deviceSign(QPainter& p) // a printer

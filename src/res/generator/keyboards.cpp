@@ -9,6 +9,8 @@
 #include "paint.h"
 #include "pictures.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QColor CaseColour(64, 70, 82);
@@ -106,12 +108,12 @@ void mainKeyboardHalf(QPainter& p, const KeyLook& look)
         if (keys[code].HasKey() && keys[code].hand != 255 && !keys[code].shifted)
             characterKey(p, keys, code, look);
 
-    specialKey(p, keyRect(keys[KeyboardModel::TabKey]), u"Tab ⇥"_qs, look);
+    specialKey(p, keyRect(keys[KeyboardModel::TabKey]), u"Tab ⇥"_s, look);
     const QRect caps = keyRect(keys[KeyboardModel::CapsLockKey]);
-    specialKey(p, caps, u"Caps Lock"_qs, look);
+    specialKey(p, caps, u"Caps Lock"_s, look);
     capsLight(p, caps, look);
-    specialKey(p, keyRect(keys[KeyboardModel::LeftShiftKey]), u"⇧ Shift"_qs, look);
-    specialKey(p, keyRect(keys[KeyboardModel::RightShiftKey]), u"⇧ Shift"_qs, look);
+    specialKey(p, keyRect(keys[KeyboardModel::LeftShiftKey]), u"⇧ Shift"_s, look);
+    specialKey(p, keyRect(keys[KeyboardModel::RightShiftKey]), u"⇧ Shift"_s, look);
     specialKey(p, keyRect(keys[KeyboardModel::SpaceKey]), QString(), look);
 
     // Enter is an L: its upper arm stands right of ], its foot spans the
@@ -123,26 +125,26 @@ void mainKeyboardHalf(QPainter& p, const KeyLook& look)
                     enter.height());
     const QRect foot(enter.left(), footTop, enter.width(), enter.bottom() - footTop + 1);
     DrawKeyCap(p, {arm, foot}, look);
-    text(p, KeyFace(foot).adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop, u"Enter ↵"_qs,
+    text(p, KeyFace(foot).adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop, u"Enter ↵"_s,
          LatinFont(11), look.ink);
 
     // Keys nothing is typed with, drawn so the keyboard looks whole.
     const QRect backslash = keyRect(keys['\\']);
     const int bsLeft = backslash.right() + 2;
-    specialKey(p, QRect(bsLeft, backslash.top(), width - 1 - bsLeft, backslash.height()), u"←"_qs,
+    specialKey(p, QRect(bsLeft, backslash.top(), width - 1 - bsLeft, backslash.height()), u"←"_s,
                look);
     const QRect space = keyRect(keys[KeyboardModel::SpaceKey]);
     const int outer = 65, middle = 54;
     const int inner = space.left() - 1 - 1 - outer - middle - 2; // fills up to the gap
     int x = 1;
-    for (const auto& [w, label] : {std::pair{outer, u"Ctrl"_qs}, std::pair{middle, u"Win"_qs},
-                                   std::pair{inner, u"Alt"_qs}}) {
+    for (const auto& [w, label] : {std::pair{outer, u"Ctrl"_s}, std::pair{middle, u"Win"_s},
+                                   std::pair{inner, u"Alt"_s}}) {
         specialKey(p, QRect(x, space.top(), w, space.height()), label, look);
         x += w + 1;
     }
     x = space.right() + 2;
-    for (const auto& [w, label] : {std::pair{inner, u"Alt"_qs}, std::pair{middle, u"Win"_qs},
-                                   std::pair{outer, u"Ctrl"_qs}}) {
+    for (const auto& [w, label] : {std::pair{inner, u"Alt"_s}, std::pair{middle, u"Win"_s},
+                                   std::pair{outer, u"Ctrl"_s}}) {
         specialKey(p, QRect(x, space.top(), w, space.height()), label, look);
         x += w + 1;
     }
@@ -184,10 +186,10 @@ void keypadHalf(QPainter& p, const KeyLook& look)
     const QRect slash = keyRect(keys['/']);
     const QRect numLock(slash.left() - 44, slash.top(), slash.width(), slash.height());
     DrawKeyCap(p, numLock, look);
-    text(p, KeyFace(numLock), Qt::AlignCenter, u"Num\nLock"_qs, LatinFont(10), look.ink);
+    text(p, KeyFace(numLock), Qt::AlignCenter, u"Num\nLock"_s, LatinFont(10), look.ink);
     const QRect enter = keyRect(keys[KeyboardModel::EnterKey]);
     DrawKeyCap(p, enter, look);
-    text(p, KeyFace(enter).adjusted(0, 4, 0, 0), Qt::AlignHCenter | Qt::AlignTop, u"Enter\n↵"_qs,
+    text(p, KeyFace(enter).adjusted(0, 4, 0, 0), Qt::AlignHCenter | Qt::AlignTop, u"Enter\n↵"_s,
          LatinFont(11), look.ink);
 }
 
@@ -215,9 +217,9 @@ void radicalKey(QPainter& p, const QRect& r, char16_t letter, int version, const
 
     const WubiKeyRadicals* key = radicalsOf(version, letter);
     if (!key) { // z: no radicals of its own, it stands for any of them
-        text(p, QRectF(x + 4, y + 4, r.width() - 8, 24), Qt::AlignLeft | Qt::AlignVCenter, u"Z"_qs,
+        text(p, QRectF(x + 4, y + 4, r.width() - 8, 24), Qt::AlignLeft | Qt::AlignVCenter, u"Z"_s,
              LatinFont(20, true), look.ink);
-        text(p, QRectF(x + 3, y + 30, r.width() - 6, 26), Qt::AlignCenter, u"学习键"_qs,
+        text(p, QRectF(x + 3, y + 30, r.width() - 6, 26), Qt::AlignCenter, u"学习键"_s,
              CjkFont(p, 13), look.faintInk);
         return;
     }
@@ -243,12 +245,12 @@ void radicalChartHalf(QPainter& p, const KeyLook& look, int version)
     const QRectF corner(m.right() + 10, m.top() + 4,
                         KeyboardModel::PictureSize(2).width() - m.right() - 16, m.height() - 8);
     text(p, QRectF(corner.left(), corner.top(), corner.width(), 24),
-         Qt::AlignLeft | Qt::AlignVCenter, u"五笔字型"_qs, CjkFont(p, 20, true), LegendInk);
+         Qt::AlignLeft | Qt::AlignVCenter, u"五笔字型"_s, CjkFont(p, 20, true), LegendInk);
     text(p, QRectF(corner.left(), corner.top() + 28, corner.width(), 18),
-         Qt::AlignLeft | Qt::AlignVCenter, u"%1 版字根表"_qs.arg(version), CjkFont(p, 14),
+         Qt::AlignLeft | Qt::AlignVCenter, u"%1 版字根表"_s.arg(version), CjkFont(p, 14),
          LegendInk);
     text(p, QRectF(corner.left(), corner.top() + 50, corner.width(), 16),
-         Qt::AlignLeft | Qt::AlignVCenter, u"Z 为学习键"_qs, CjkFont(p, 12), LegendInk);
+         Qt::AlignLeft | Qt::AlignVCenter, u"Z 为学习键"_s, CjkFont(p, 12), LegendInk);
 }
 
 } // namespace

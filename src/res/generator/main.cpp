@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Picture
@@ -44,7 +46,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!out.mkpath(u"."_qs)) {
+    if (!out.mkpath(u"."_s)) {
         std::fprintf(stderr, "keywell-artwork: cannot create %s\n", argv[1]);
         return 1;
     }
@@ -85,11 +87,11 @@ int main(int argc, char** argv)
         write(DrawProgramIcon(size), path.mid(path.lastIndexOf(u'/') + 1));
     }
 
-    QString qrc = u"<RCC>\n  <qresource prefix=\"/artwork\">\n"_qs;
+    QString qrc = u"<RCC>\n  <qresource prefix=\"/artwork\">\n"_s;
     for (const QString& file : files)
-        qrc += u"    <file>"_qs + file + u"</file>\n"_qs;
-    qrc += u"  </qresource>\n</RCC>\n"_qs;
-    QSaveFile list(out.filePath(u"artwork.qrc"_qs));
+        qrc += u"    <file>"_s + file + u"</file>\n"_s;
+    qrc += u"  </qresource>\n</RCC>\n"_s;
+    QSaveFile list(out.filePath(u"artwork.qrc"_s));
     if (!list.open(QIODevice::WriteOnly) || list.write(qrc.toUtf8()) < 0 || !list.commit()) {
         std::fprintf(stderr, "keywell-artwork: cannot write artwork.qrc\n");
         ok = false;

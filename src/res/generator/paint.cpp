@@ -4,6 +4,8 @@
 #include <QLinearGradient>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString firstInstalled(const QStringList& families)
@@ -16,20 +18,20 @@ QString firstInstalled(const QStringList& families)
 
 QString latinFamily()
 {
-    static const QString family = firstInstalled({u"DejaVu Sans"_qs});
+    static const QString family = firstInstalled({u"DejaVu Sans"_s});
     return family;
 }
 
 QString cjkFamily()
 {
     static const QString family =
-        firstInstalled({u"Noto Sans CJK SC"_qs, u"AR PL UMing CN"_qs, u"AR PL UMing TW"_qs});
+        firstInstalled({u"Noto Sans CJK SC"_s, u"AR PL UMing CN"_s, u"AR PL UMing TW"_s});
     return family;
 }
 
 QString umingFamily()
 {
-    static const QString family = firstInstalled({u"AR PL UMing CN"_qs, u"AR PL UMing TW"_qs});
+    static const QString family = firstInstalled({u"AR PL UMing CN"_s, u"AR PL UMing TW"_s});
     return family;
 }
 
@@ -81,10 +83,10 @@ QFont CjkFont(const QPainter& p, int pixelSize, bool bold)
 QString MissingFonts()
 {
     QStringList missing;
-    if (latinFamily().isEmpty()) missing << u"DejaVu Sans (fonts-dejavu-core)"_qs;
+    if (latinFamily().isEmpty()) missing << u"DejaVu Sans (fonts-dejavu-core)"_s;
     if (cjkFamily().isEmpty())
-        missing << u"Noto Sans CJK SC (fonts-noto-cjk) or AR PL UMing (fonts-arphic-uming)"_qs;
-    return missing.join(u", "_qs);
+        missing << u"Noto Sans CJK SC (fonts-noto-cjk) or AR PL UMing (fonts-arphic-uming)"_s;
+    return missing.join(u", "_s);
 }
 
 const KeyLook& NormalKey()

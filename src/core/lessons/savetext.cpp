@@ -1,0 +1,71 @@
+#include "savetext.h"
+
+#include "common/programfolder.h"
+
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace SaveText {
+
+QString ProposedName(const QDateTime& when)
+{
+    return when.toString(u"yyyy-MM-dd HH;mm;ss"_s) + u".txt"_s;
+}
+
+int StemLength(const QString& name)
+{
+    const qsizetype at = name.lastIndexOf(u".txt"_s, -1, Qt::CaseInsensitive);
+    if (at >= 0 && at == name.size() - 4) return int(at);
+    return int(name.size());
+}
+
+NameCheck CheckName(const QString& typed, const QString& relativeFolder, QString& finalName)
+{
+    QString name = typed.trimmed();
+    if (name.isEmpty()) return NameCheck::Empty;
+    for (QChar c : name)
+        if (QStringView(u"\\/:*?\"<>|").contains(c)) return NameCheck::BadCharacter;
+    if (!name.endsWith(u".txt"_s, Qt::CaseInsensitive)) name += u".txt"_s;
+    if (NativePath(relativeFolder + name).size() >= MaxPath) return NameCheck::TooLong;
+    finalName = name;
+    return NameCheck::Ok;
+}
+
+QString Message(NameCheck check)
+{
+    switch (check) {
+    case NameCheck::Empty:
+        return u"请输入文件名。"_s;
+    case NameCheck::BadCharacter:
+        return u"文件名不能包含以下字符之一\n\\/:*?\"<>|"_s;
+    case NameCheck::TooLong:
+        return u"文件名过长。"_s;
+    case NameCheck::Ok:
+        break;
+    }
+    return {};
+}
+
+QString OverwriteQuestion(const QString& name)
+{
+    return u"[ %1 ]\n文件已存在，要覆盖吗？"_s.arg(name);
+}
+
+bool WriteLesson(const QString& nativePath, const QString& text, QString* error)
+{
+    QSaveFile file(nativePath);
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace SaveText

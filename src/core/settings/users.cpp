@@ -1,0 +1,116 @@
+#include "users.h"
+
+#include "common/inifile.h"
+#include "common/programfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Suffix = u".tcfg"_s;
+
+// Removes path and, for a real folder, everything inside it. Links are
+// removed as links, so nothing outside the folder is touched.
+bool removeTree(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir()) return QFile::remove(path);
+    bool ok = true;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        ok = removeTree(it.filePath()) && ok;
+    }
+    return QDir().rmdir(path) && ok;
+}
+
+bool existsOrLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString Users::UsersFolder()
+{
+    return NativePath(u"Users\\"_s);
+}
+
+QString Users::SettingsPath(const QString& name)
+{
+    return UsersFolder() + name + Suffix;
+}
+
+QString Users::DataFolder(const QString& name)
+{
+    return UsersFolder() + name + u'/';
+}
+
+QString Users::WrongCharFolder(const QString& name)
+{
+    return DataFolder(name) + u"错字收集/"_s;
+}
+
+QString Users::ConfigPath()
+{
+    return NativePath(u"Config.ini"_s);
+}
+
+QStringList Users::List()
+{
+    QStringList names;
+    QDirIterator it(UsersFolder(), {u"*"_s + Suffix}, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString file = it.fileName();
+        // Case matters on this file system; the Windows build lists A.TCFG too.
+        if (!file.endsWith(Suffix, Qt::CaseInsensitive)) continue;
+        const QString name = file.chopped(Suffix.size());
+        if (!name.isEmpty() && CheckName(name) != NameForbidden) names << name;
+    }
+    return names;
+}
+
+Users::NameCheck Users::CheckName(const QString& name)
+{
+    if (name.isEmpty()) return NameEmpty;
+    static const QString forbidden = u"\\/:*?\"<>|"_s;
+    for (QChar c : name)
+        if (forbidden.contains(c)) return NameForbidden;
+    if (name == u"." || name == u"..") return NameForbidden;
+    // The path as the Windows build counts it: "<folder>\Users\<name>.tcfg".
+    if (SettingsPath(name).size() >= MaxPath) return NameTooLong;
+    // A file name the file system cannot hold would leave the user's
+    // settings unsaved.
+    if ((name + Suffix).toUtf8().size() > 255) return NameTooLong;
+    return NameOk;
+}
+
+int Users::Delete(const QString& name)
+{
+    if (CheckName(name) == NameForbidden || name.isEmpty()) return FileStep | FolderStep;
+    int failed = 0;
+    const QString file = SettingsPath(name);
+    if (existsOrLink(file) && !QFile::remove(file)) failed |= FileStep;
+    const QString folder = UsersFolder() + name;
+    if (existsOrLink(folder) && !removeTree(folder)) failed |= FolderStep;
+    return failed;
+}
+
+QString Users::LastUserName()
+{
+    return IniFile::ReadString(ConfigPath(), u"Users", u"LastUserName", QString())
+        .left(MaxLastUserName)
+        .trimmed();
+}
+
+bool Users::SetLastUserName(const QString& name)
+{
+    return IniFile::WriteString(ConfigPath(), u"Users", u"LastUserName", name);
+}

@@ -1,0 +1,226 @@
+#include "pagelayout.h"
+
+#include "lessons/lessoncategory.h"
+#include "typing/charmetrics.h"
+
+#include <QChar>
+#include <algorithm>
+#include <array>
+#include <new>
+
+namespace {
+
+constexpr int CacheSize = 65536;
+constexpr char16_t Return = 13;
+constexpr char16_t Blank = 32;
+
+// Per code unit: bit 0 white space (as iswspace), bit 1 Chinese character.
+// One load per cell keeps the line walk cheap.
+enum : quint8
+{
+    SpaceBit = 1,
+    ChineseBit = 2
+};
+
+const std::array<quint8, CacheSize>& charClasses()
+{
+    static const std::array<quint8, CacheSize> table = [] {
+        std::array<quint8, CacheSize> t{};
+        for (int c = 0; c < CacheSize; ++c) {
+            quint8 bits = 0;
+            if (QChar::isSpace(char32_t(c))) bits |= SpaceBit;
+            if (IsChineseChar(char16_t(c))) bits |= ChineseBit;
+            t[c] = bits;
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isPrintableAscii(char16_t c)
+{
+    return c >= 0x21 && c <= 0x7F;
+}
+
+} // namespace
+
+PageLayout::PageLayout(const CharMetrics* metrics)
+    : metrics(metrics), widthCache(new int[CacheSize]())
+{
+    widthCache[Return] = ReturnMarkWidth / 2;
+    if (metrics) MakeFonts(BothFonts);
+}
+
+bool PageLayout::BreaksOnlyAtBlanks(int category)
+{
+    return category == CatWbBase86 || category == CatWbBase98;
+}
+
+void PageLayout::MakeFonts(int which)
+{
+    if (which & ChineseFont) std::fill(widthCache.get() + 128, widthCache.get() + CacheSize, 0);
+    if (which & EnglishFont) {
+        std::fill(widthCache.get(), widthCache.get() + 128, 0);
+        widthCache[Return] = ReturnMarkWidth / 2;
+    }
+    if (blankLanguage >= 0) MeasureBlank(TextLanguage(blankLanguage));
+    englishHeight = metrics ? metrics->EnglishHeight() : 0;
+    chineseHeight = metrics ? metrics->ChineseHeight() : 0;
+    lineHeight = std::max(englishHeight, chineseHeight);
+}
+
+void PageLayout::MeasureBlank(TextLanguage language)
+{
+    blankLanguage = int(language);
+    if (!metrics) return;
+    widthCache[Blank] = language == TextLanguage::English ? metrics->EnglishWidth(Blank)
+                                                          : metrics->ChineseWidth(Blank);
+}
+
+int PageLayout::measure(char16_t c)
+{
+    if (c == Return) return widthCache[Return] = ReturnMarkWidth / 2;
+    if (!metrics) return 0;
+    int w;
+    if (c == Blank)
+        w = blankLanguage == int(TextLanguage::English) ? metrics->EnglishWidth(c)
+                                                        : metrics->ChineseWidth(c);
+    else
+        w = c < 128 ? metrics->EnglishWidth(c) : metrics->ChineseWidth(c);
+    widthCache[c] = w;
+    return w;
+}
+
+void PageLayout::ApplyViewMode(int newMode, QSize client, bool withKeyboard)
+{
+    mode = newMode >= LinePairs && newMode <= Overlay ? newMode : SingleLine;
+    const int W = client.width();
+    const int H = client.height();
+    const int Lh = lineHeight;
+    const int R = options.rowExtra;
+    const int N = options.lineCount;
+    const int margins = options.marginTop + options.marginBottom + 8;
+    lowerBox = {};
+    keyboardArea = {};
+
+    switch (mode) {
+    case LinePairs: {
+        int h = N >= 1 ? N * (R + 2 * Lh) + (N - 1) * R + margins : H;
+        h = std::min(h, H);
+        box = {0, (H - h) / 2, W, (H - h) / 2 + h};
+        typedRowOffset = Lh + R;
+        linePitch = 2 * Lh + 2 * R;
+        break;
+    }
+    case TwoBoxes: {
+        int d = N >= 1 ? (N - 1) * R + N * Lh + margins : H / 2;
+        d = std::min(d, H / 2);
+        const int g = (H - 2 * d) / 2;
+        box = {0, g, W, g + d};
+        lowerBox = {0, g + d, W, g + 2 * d};
+        typedRowOffset = d;
+        linePitch = Lh + R;
+        break;
+    }
+    case Overlay: {
+        int h = N >= 1 ? (N - 1) * R + N * Lh + margins : H;
+        h = std::min(h, H);
+        box = {0, (H - h) / 2, W, (H - h) / 2 + h};
+        typedRowOffset = 0;
+        linePitch = Lh + R;
+        break;
+    }
+    default: {
+        const int h = R + 2 * Lh + margins;
+        box = {0, 0, W, h};
+        if (withKeyboard) {
+            keyboardArea = {0, h, W, H};
+        } else {
+            box.top += (H - h) / 2;
+            box.bottom += (H - h) / 2;
+        }
+        typedRowOffset = R + Lh;
+        linePitch = R + 2 * Lh;
+        break;
+    }
+    }
+
+    textRect = {box.left + 4 + options.marginLeft, box.top + 4 + options.marginTop,
+                box.right - 4 - options.marginRight, box.bottom - 4 - options.marginBottom};
+
+    if (mode == SingleLine) {
+        linesPerPage = 1;
+    } else {
+        const int T = textRect.Height();
+        const int need = mode == LinePairs ? 2 * Lh + R : Lh;
+        linesPerPage = 1;
+        if (linePitch > 0) {
+            linesPerPage = T / linePitch;
+            if (T % linePitch >= need) ++linesPerPage;
+            linesPerPage = std::max(linesPerPage, 1);
+        }
+    }
+}
+
+qsizetype PageLayout::BreakLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
+                                bool blanksOnly)
+{
+    const quint8* classes = charClasses().data();
+    const quint8 candidateBits = blanksOnly ? SpaceBit : (SpaceBit | ChineseBit);
+    const int right = textRect.right;
+    const int extra = options.charExtra;
+    int x = x0;
+    qsizetype candidate = -1;
+    for (qsizetype i = start; i < count; ++i) {
+        CHARDATA& cell = cells[i];
+        const char16_t t = cell.target;
+        cell.x = quint16(x);
+        cell.y = quint16(y);
+        x += CharWidth(t) + extra;
+        if (t == Return) return i + 1;
+        if (classes[t] & candidateBits) candidate = i;
+        if (x <= right) continue;
+
+        // Cell i overflows the line.
+        if (candidate >= 0 && (blanksOnly || (candidate + 1 < count &&
+                                              isPrintableAscii(cells[candidate + 1].target)))) {
+            if (candidate != i) return candidate + 1;
+            // A blank may hang past the edge; a Chinese character moves on.
+            if (!(classes[t] & ChineseBit) || i == start) return i + 1;
+            return i;
+        }
+        return i == start ? i + 1 : i; // a line never becomes empty
+    }
+    return count;
+}
+
+bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category)
+{
+    pageStarts.clear();
+    try {
+        const bool blanksOnly = BreaksOnlyAtBlanks(category);
+        const int top = textRect.top;
+        const int left = textRect.left;
+        const int perPage = std::max(linesPerPage, 1);
+        int line = 0;
+        int y = top;
+        qsizetype i = 0;
+        while (i < count) {
+            if (line == 0) pageStarts.push_back(i);
+            i = BreakLine(cells, i, count, left, y, blanksOnly);
+            if (++line < perPage && i < count) {
+                y += linePitch;
+            } else {
+                line = 0;
+                y = top;
+            }
+        }
+        pageStarts.push_back(count);
+        pageStarts.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+        pageStarts.clear();
+        pageStarts.shrink_to_fit();
+        return false;
+    }
+    return true;
+}

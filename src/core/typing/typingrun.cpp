@@ -1,0 +1,622 @@
+#include "typingrun.h"
+
+#include "aids/keyboardmodel.h"
+#include "dict/ccodedict.h"
+#include "lessons/lessoncategory.h"
+#include "lessons/lessonchars.h"
+#include "results/testoverinfo.h"
+#include "results/testrecord.h"
+#include "results/wrongchars.h"
+
+#include <algorithm>
+#include <new>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char16_t Return = 13;
+constexpr int StatusTextMax = 64;
+
+bool isPrintableAscii(char16_t c)
+{
+    return c >= 32 && c <= 126;
+}
+
+} // namespace
+
+TypingRun::TypingRun(TypingHost* host, const WallClock* clock)
+    : host(host ? host : &defaultHost), clock(clock ? clock : &defaultClock)
+{
+    codeList.resize(16);
+}
+
+TypingRun::~TypingRun() = default;
+
+void TypingRun::SetHost(TypingHost* newHost)
+{
+    host = newHost ? newHost : &defaultHost;
+}
+
+void TypingRun::SetClock(const WallClock* newClock)
+{
+    clock = newClock ? newClock : &defaultClock;
+}
+
+int TypingRun::keyboardKind() const
+{
+    if (category < 0 || category >= CategoryCount) return KbNone;
+    return LessonCategories()[size_t(category)].keyboardKind;
+}
+
+bool TypingRun::isFocusValid() const
+{
+    return HasLesson() && focusStart >= 0 && focusStart < textLength;
+}
+
+// --- the lesson ---------------------------------------------------------------
+
+bool TypingRun::BuildCells(QStringView text)
+{
+    const qsizetype count = LessonChars(text);
+    if (count == 0) return false;
+    std::unique_ptr<CHARDATA[]> fresh(new (std::nothrow) CHARDATA[size_t(count) + 1]);
+    if (!fresh) return false;
+    LessonChars(text, fresh.get());
+    fresh[size_t(count)] = CHARDATA{};
+    cells = std::move(fresh);
+    textLength = count;
+    language = TextLanguageOf(text);
+    runStart = caret = focusStart = 0;
+    focusEnd = 1;
+    pageStart = pageEnd = NoPosition;
+    currentPage = 0;
+    layout.ClearPages();
+    layout.MeasureBlank(language);
+    return true;
+}
+
+bool TypingRun::LoadText(QStringView text)
+{
+    DropLesson();
+    if (!BuildCells(text)) return false;
+    if (!Paginate()) {
+        DropLesson();
+        return false;
+    }
+    currentPage = 0;
+    pageStart = layout.PageStarts()[0];
+    pageEnd = layout.PageStarts()[1];
+    return true;
+}
+
+void TypingRun::DropLesson()
+{
+    cells.reset();
+    textLength = 0;
+    language = TextLanguage::Other;
+    runStart = caret = focusStart = focusEnd = pageStart = pageEnd = NoPosition;
+    currentPage = 0;
+    layout.ClearPages();
+    running = false;
+    paused = false;
+    resetCounters();
+    clearCodes();
+}
+
+void TypingRun::resetCounters()
+{
+    backspaceCount = 0;
+    rightCount = 0;
+    wrongChineseCount = 0;
+    elapsedSeconds = 0;
+    currentSpeed = 0;
+    bestSpeed = 0;
+    speedSamples.clear();
+}
+
+void TypingRun::clearCodes()
+{
+    codeCount = 0;
+}
+
+// --- layout and pages -----------------------------------------------------
+
+void TypingRun::ApplyViewMode(int mode, QSize client, int kbKind, int digitWidth)
+{
+    const bool singleLine = mode < PageLayout::LinePairs || mode > PageLayout::Overlay;
+    const bool withKeyboard = singleLine && kbKind >= 0;
+    layout.ApplyViewMode(mode, client, withKeyboard);
+    keyboard.reset();
+    if (withKeyboard) {
+        auto fresh = std::make_unique<KeyboardModel>();
+        if (fresh->Setup(layout.KeyboardArea().ToQRect(), kbKind, digitWidth))
+            keyboard = std::move(fresh);
+    }
+    UpdateKeyGuidance();
+}
+
+bool TypingRun::Paginate()
+{
+    if (!HasLesson()) return true;
+    return layout.Paginate(cells.get(), textLength, category);
+}
+
+bool TypingRun::Relayout()
+{
+    if (!HasLesson()) return true;
+    if (!Paginate()) {
+        if (running) StopRun(false);
+        if (keyboard) keyboard->Clear();
+        DropLesson();
+        host->Repaint();
+        return false;
+    }
+    FindCaretPage();
+    return true;
+}
+
+void TypingRun::FindCaretPage()
+{
+    if (!HasLesson() || PageCount() == 0 || caret < 0 || caret >= textLength) return;
+    const std::vector<qsizetype>& starts = layout.PageStarts();
+    const auto after = std::upper_bound(starts.begin(), starts.end(), caret);
+    currentPage = int(after - starts.begin()) - 1;
+    pageStart = starts[size_t(currentPage)];
+    pageEnd = starts[size_t(currentPage) + 1];
+    if (!running) caret = runStart = focusStart = pageStart;
+    UpdatePageButtons();
+    FocusLookup();
+    host->Repaint();
+}
+
+void TypingRun::GoToPage(int page, int offset, bool moveCaret)
+{
+    const int count = PageCount();
+    if (!HasLesson() || count == 0) {
+        host->Repaint();
+        return;
+    }
+    switch (page) {
+    case LastPage:
+        page = count - 1;
+        break;
+    case NextPage:
+        page = currentPage + 1;
+        break;
+    case PreviousPage:
+        page = currentPage - 1;
+        break;
+    case FirstPage:
+        page = 0;
+        break;
+    default:
+        break;
+    }
+    page = std::clamp(page, 0, count - 1);
+    currentPage = page;
+    pageStart = layout.PageStarts()[size_t(page)];
+    pageEnd = layout.PageStarts()[size_t(page) + 1];
+    if (moveCaret) {
+        const qsizetype last = pageEnd - pageStart - 1;
+        const qsizetype at = std::clamp<qsizetype>(offset, 0, last);
+        caret = runStart = focusStart = pageStart + at;
+    }
+    UpdatePageButtons();
+    FocusLookup();
+    host->Repaint();
+}
+
+void TypingRun::PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset)
+{
+    if (IsTestCategory(category) && options.testModeRandomPage)
+        RandomPage();
+    else if (restorePlace)
+        GoToPage(savedPage, options.saveCaretPos ? savedOffset : 0, true);
+    else
+        GoToPage(FirstPage, 0, true);
+}
+
+void TypingRun::RandomPage()
+{
+    if (!HasLesson() || PageCount() == 0) return;
+    GoToPage(host->RandomBetween(0, PageCount() - 1), 0, true);
+}
+
+void TypingRun::CaretToPageStart()
+{
+    if (!HasLesson() || pageStart < 0) return;
+    caret = runStart = focusStart = pageStart;
+    FocusLookup();
+    host->Repaint();
+}
+
+void TypingRun::UpdatePageButtons()
+{
+    const int count = PageCount();
+    const bool off = running || !HasLesson() || count < 2;
+    host->EnableControlButton(3, !off);
+    host->EnableControlButton(4, !off && currentPage > 0);
+    host->EnableControlButton(6, !off && currentPage > 0);
+    const bool forward = !running && HasLesson() && count >= 2 && currentPage < count - 1;
+    host->EnableControlButton(5, forward);
+    host->EnableControlButton(7, forward);
+}
+
+// --- the run ----------------------------------------------------------------
+
+void TypingRun::playErrorSound()
+{
+    if (options.soundTip) host->PlayErrorSound();
+}
+
+void TypingRun::keyTyped(char16_t ch)
+{
+    if (!keyboard) return;
+    const KeyState state = host->KeyboardState();
+    keyboard->KeyTyped(ch, state.leftShift, state.rightShift);
+}
+
+void TypingRun::TypeChar(char16_t ch)
+{
+    // The terminator is no cell to type into.
+    if (!HasLesson() || caret < 0 || caret >= textLength) return;
+    const char16_t t = cells[size_t(caret)].target;
+    if (t != Return && ch == Return) return;
+    // A character wider than the target is refused; a narrower one is taken.
+    if (layout.CharWidth(ch) > layout.CharWidth(t) && ch != u' ') return;
+    if (!running) StartRun();
+    host->HidePointer();
+    if (focusStart != caret) {
+        focusStart = caret;
+        FocusLookup();
+    }
+
+    if (category == CatZigen86 || category == CatZigen98) {
+        char16_t expected;
+        bool refuse;
+        if (codeCount > 0 && codeList[0]) {
+            expected = codeList[0]->ValueData()[0];
+            if (ch >= u'A' && ch <= u'Y') ch = char16_t(ch + (u'a' - u'A'));
+            if (ch > 127) {
+                host->ShowPointer();
+                host->ShowInformation(u"在五笔字根练习下请将输入法切换为英文状态。"_s);
+            }
+            refuse = true;
+        } else {
+            expected = t;
+            refuse = isPrintableAscii(t) || t == Return;
+        }
+        if (ch == expected) {
+            ch = t;
+        } else {
+            keyTyped(ch);
+            playErrorSound();
+            if (refuse) {
+                host->Repaint();
+                return;
+            }
+        }
+    } else if (const int kind = keyboardKind(); kind == KbEnglish || kind == KbNumber) {
+        if (ch != t) {
+            keyTyped(ch);
+            playErrorSound();
+            if (isPrintableAscii(t) || t == Return) {
+                host->Repaint();
+                return;
+            }
+        }
+    }
+
+    CHARDATA& cell = cells[size_t(caret)];
+    cell.typed = ch;
+    if (ch == t)
+        ++rightCount;
+    else if (IsChineseChar(t))
+        ++wrongChineseCount;
+    ++caret;
+
+    if (caret < textLength) {
+        focusStart = caret;
+        if (caret < pageEnd) {
+            FocusLookup();
+            host->Repaint();
+        } else {
+            GoToPage(NextPage, 0, false);
+        }
+    } else {
+        focusStart = focusEnd = NoPosition;
+        clearCodes();
+        if (keyboard) keyboard->Clear();
+        host->Repaint();
+        StopRun(true);
+    }
+}
+
+void TypingRun::TypeBackspace()
+{
+    if (!HasLesson() || !running || caret <= runStart) return;
+    host->HidePointer();
+    --caret;
+    ++backspaceCount;
+    focusStart = caret;
+    FocusLookup();
+    const CHARDATA& cell = cells[size_t(caret)];
+    if (cell.typed == cell.target) {
+        if (rightCount > 0) --rightCount;
+    } else if (IsChineseChar(cell.target)) {
+        if (wrongChineseCount > 0) --wrongChineseCount;
+    }
+    if (caret < pageStart) GoToPage(PreviousPage, 0, false);
+    host->Repaint();
+}
+
+void TypingRun::StartRun()
+{
+    if (running || !HasLesson()) return;
+    focusStart = caret;
+    startTime = clock->Now();
+    running = true;
+    host->StartSecondTimer();
+    UpdatePageButtons();
+    host->EnableControlButton(1, true);
+    host->EnableControlButton(2, true);
+    host->SetTipRotation(false);
+    host->Repaint();
+}
+
+void TypingRun::OnSecondTick()
+{
+    if (!running) return;
+    if (elapsedSeconds == 0) {
+        if (speedSamples.isEmpty())
+            speedSamples.append(0);
+        else
+            speedSamples[0] = 0;
+    }
+    ++elapsedSeconds;
+    currentSpeed = qint32(double(rightCount) / elapsedSeconds * 60);
+    bestSpeed = std::max(bestSpeed, currentSpeed);
+    if (speedSamples.size() == speedSamples.capacity())
+        speedSamples.reserve(speedSamples.size() + 2048);
+    speedSamples.append(quint16(currentSpeed));
+    if (elapsedSeconds > MaxSeconds) {
+        host->Repaint();
+        StopRun(true);
+    }
+    host->RepaintInfoPanel();
+}
+
+void TypingRun::PauseRun()
+{
+    if (!running || !HasLesson()) return;
+    running = false;
+    paused = true;
+    host->RepaintInfoPanel();
+    host->StopSecondTimer();
+    host->EnableControlButton(1, false);
+    host->RunPauseDialog();
+    if (!paused) return; // stopped while the dialog was up
+    host->RepaintInfoPanel();
+    running = true;
+    paused = false;
+    host->StartSecondTimer();
+    host->EnableControlButton(1, true);
+}
+
+void TypingRun::StopRun(bool showResult)
+{
+    if (!running && !paused) return;
+    running = false;
+    paused = false;
+    host->ShowPointer();
+    host->SetTipRotation(true);
+
+    const QString recordType = RecordTypeName(language);
+    const qsizetype typed = TypedCount();
+    const double accuracy = Accuracy();
+    const qint32 seconds = elapsedSeconds;
+    const qint32 speed = currentSpeed;
+    const QDateTime started = startTime;
+    const int runCategory = category;
+
+    if (showResult) {
+        TestOverInfo info;
+        info.isTest = IsTestCategory(category);
+        info.chineseText = language == TextLanguage::Chinese;
+        info.canGoNext = !host->IsLastLesson() && caret == textLength;
+        info.speedSamples = speedSamples;
+        info.bestSpeed = bestSpeed;
+        info.speedText = u"%1 字符/分"_s.arg(speed);
+        info.accuracyText = AccuracyText();
+        info.backspaceText = QString::number(backspaceCount);
+        info.wrongChineseCount = wrongChineseCount;
+        info.codeUpperCase = options.codeUpperCase;
+        info.collectWrongChars = [this] { return CollectWrongChars(); };
+        const int result = host->RunTestOverDialog(info);
+
+        resetCounters();
+        clearCodes();
+        switch (result) {
+        case TestOverNextLesson: {
+            const QString next = host->GetNextLesson();
+            if (next.isEmpty() || !host->OpenLesson(next)) ContinueAfterResult();
+            break;
+        }
+        case TestOverRestart:
+            GoToPage(FirstPage, 0, true);
+            break;
+        default:
+            ContinueAfterResult();
+            break;
+        }
+    }
+
+    host->EnableControlButton(1, false);
+    host->EnableControlButton(2, false);
+    host->StopSecondTimer();
+
+    if (IsTestCategory(runCategory) && seconds > 0) {
+        RunResult result;
+        result.speed = result.speedAgain = quint16(speed);
+        result.accuracy = float(accuracy);
+        result.characters = quint32(typed);
+        result.seconds = quint32(seconds);
+        result.startTime = ToOleDate(started);
+        host->RecordTest(recordType, result);
+    }
+}
+
+void TypingRun::ContinueAfterResult()
+{
+    if (!HasLesson()) return;
+    if (IsTestCategory(category) && options.testModeRandomPage) {
+        RandomPage();
+    } else if (caret != textLength && options.saveCaretPos) {
+        runStart = caret;
+        UpdatePageButtons();
+        // The codes were freed with the run; the next keystroke is judged
+        // against them.
+        focusStart = caret;
+        FocusLookup();
+        host->Repaint();
+    } else {
+        GoToPage(currentPage, 0, true);
+    }
+}
+
+double TypingRun::Accuracy() const
+{
+    const qsizetype n = TypedCount();
+    if (n <= 0) return 0;
+    return double(rightCount) / double(n) * 100;
+}
+
+QString TypingRun::AccuracyText() const
+{
+    return TrimmedPercent(Accuracy()) + u" %"_s;
+}
+
+double TypingRun::Progress() const
+{
+    if (!HasLesson()) return 0;
+    const qsizetype total = textLength - runStart;
+    return total > 0 ? double(caret - runStart) / double(total) : 0;
+}
+
+QString TypingRun::CollectWrongChars() const
+{
+    if (!HasLesson()) return {};
+    return ::CollectWrongChars(cells.get() + runStart, cells.get() + caret);
+}
+
+// --- focus, codes and the information panel ------------------------------
+
+void TypingRun::FocusLookup()
+{
+    codeCount = 0;
+    if (!isFocusValid()) {
+        focusEnd = focusStart >= 0 ? focusStart + 1 : NoPosition;
+        return;
+    }
+    focusEnd = focusStart + 1;
+    if (language == TextLanguage::Chinese && dict) {
+        // The focus word never reaches past the page end.
+        const qsizetype limit = pageEnd > focusStart ? pageEnd : focusStart + 1;
+        const CHARDATA* begin = cells.get() + focusStart;
+        const CHARDATA* out = cells.get() + focusEnd;
+        codeCount = dict->FindWords(begin->target, begin, cells.get() + limit, CCodeDict::Target,
+                                    codeList, &out);
+        focusEnd = out - cells.get();
+    }
+    UpdateKeyGuidance();
+}
+
+void TypingRun::UpdateKeyGuidance()
+{
+    if (!keyboard || !isFocusValid()) return;
+    const char16_t f = cells[size_t(focusStart)].target;
+    const char16_t one[1] = {f};
+    const QStringView self = f < 256 ? QStringView(one, 1) : QStringView();
+    QStringView text;
+    bool marks;
+    switch (category) {
+    case CatZigen86:
+    case CatZigen98:
+        if (codeCount > 0 && codeList[0])
+            text = codeList[0]->Value().left(1);
+        else
+            text = self;
+        marks = true;
+        break;
+    case CatWbBase86:
+    case CatWbBase98:
+        if (codeCount >= 2 && codeList[size_t(codeCount) - 1])
+            text = codeList[size_t(codeCount) - 1]->Value();
+        else if (codeCount >= 1 && codeList[0])
+            text = codeList[0]->Value();
+        else
+            text = self;
+        marks = false;
+        break;
+    default:
+        if (keyboardKind() != KbEnglish && keyboardKind() != KbNumber) return;
+        text = self;
+        marks = true;
+        break;
+    }
+    keyboard->SetTarget(text, marks, host->CapsLockOn());
+}
+
+std::array<QString, 6> TypingRun::StatusTexts() const
+{
+    std::array<QString, 6> lines;
+    const qsizetype n = TypedCount();
+    const qsizetype total = HasLesson() ? textLength - runStart : 0;
+
+    lines[0] = u"字数: %1 / %2"_s.arg(quint64(n)).arg(quint64(total));
+    if (lines[0].size() > 25) lines[0] = lines[0].left(22) + u"..."_s;
+
+    if (PageCount() >= 1)
+        lines[1] = u"页数: %1 / %2"_s.arg(currentPage + 1).arg(PageCount());
+    else
+        lines[1] = u"页数: 0 / 0"_s;
+
+    if (elapsedSeconds < 1)
+        lines[2] = u"速度:"_s;
+    else if (rightCount > 0 && currentSpeed < 1)
+        lines[2] = u"速度: < 1 字符/分"_s;
+    else
+        lines[2] = u"速度: %1 字符/分"_s.arg(currentSpeed);
+
+    if (n < 1) {
+        lines[3] = u"正确率:"_s;
+    } else {
+        QString figure = QString::asprintf("%.2f", double(rightCount) * 100 / double(n));
+        if (figure.endsWith(u'0')) {
+            figure.chop(1);
+            if (figure.endsWith(u'0')) figure.chop(2);
+        }
+        lines[3] = u"正确率: "_s + figure + u" %"_s;
+    }
+
+    const DT* last = codeCount >= 1 ? codeList[size_t(codeCount) - 1] : nullptr;
+    const DT* first = codeCount >= 1 ? codeList[0] : nullptr;
+    if (codeCount >= 2 && last && first)
+        lines[4] =
+            u"编码: %1 [ %2: %3 ]"_s.arg(last->Value(), first->Key(), first->Value());
+    else if (codeCount >= 1 && first)
+        lines[4] = u"编码: %1"_s.arg(first->Value());
+    else
+        lines[4] = u"编码:"_s;
+    if (options.codeUpperCase) lines[4] = lines[4].toUpper();
+
+    if (language == TextLanguage::Chinese && dict && HasLesson())
+        lines[5] = u"类型: %1"_s.arg(dict->Name());
+    else
+        lines[5] = u"类型:"_s;
+
+    for (QString& line : lines)
+        if (line.size() > StatusTextMax) line.truncate(StatusTextMax);
+    return lines;
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "common/chardata.h"
+#include "lessons/lessontext.h"
+#include "results/testrecord.h"
+#include "typing/pagelayout.h"
+#include "typing/typinghost.h"
+#include "typing/wallclock.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <memory>
+#include <vector>
+
+class CCodeDict;
+class KeyboardModel;
+struct DT;
+
+// The figures of a stopped run are the record the test records store.
+using RunResult = TestRecord;
+
+// The practice settings the run reads.
+struct RunOptions
+{
+    bool soundTip = true;
+    bool testModeRandomPage = true;
+    bool saveCaretPos = true;
+    bool codeUpperCase = true;
+};
+
+// One lesson as a row of cells and the typing run over it: judging each
+// keystroke by the category's rules, the counters and the clock, pages and
+// the caret, the focus word with its codes, and the keyboard's guidance.
+// The view owns it, forwards its events and paints what it holds.
+class TypingRun final
+{
+public:
+    static constexpr int MaxSeconds = 356399; // 99:59:59
+    static constexpr int NoPosition = -1;
+
+    explicit TypingRun(TypingHost* host = nullptr, const WallClock* clock = nullptr);
+    ~TypingRun();
+    TypingRun(const TypingRun&) = delete;
+    TypingRun& operator=(const TypingRun&) = delete;
+
+    void SetHost(TypingHost* host);
+    void SetClock(const WallClock* clock);
+    void SetOptions(const RunOptions& options) { this->options = options; }
+    const RunOptions& Options() const { return options; }
+    // The current lesson category (0 to 10).
+    void SetCategory(int category) { this->category = category; }
+    int Category() const { return category; }
+    // The lookup dictionary, or none.
+    void SetDictionary(const CCodeDict* dict) { this->dict = dict; }
+    const CCodeDict* Dictionary() const { return dict; }
+
+    PageLayout& Layout() { return layout; }
+    const PageLayout& Layout() const { return layout; }
+
+    // --- the lesson -------------------------------------------------------
+    // Cells from decoded lesson text; positions go to the first cell and the
+    // blank is measured for the text's language. False for an empty text or
+    // when memory runs out.
+    bool BuildCells(QStringView text);
+    // BuildCells and Paginate on a fresh lesson; nothing stays on failure.
+    bool LoadText(QStringView text);
+    // Forgets the lesson: cells, pages, positions, counters, codes, samples.
+    void DropLesson();
+    bool HasLesson() const { return cells != nullptr; }
+    const CHARDATA* Cells() const { return cells.get(); }
+    qsizetype TextLength() const { return textLength; }
+    TextLanguage Language() const { return language; }
+
+    // --- positions (cell indices; NoPosition without a lesson) ------------
+    qsizetype RunStart() const { return runStart; }
+    qsizetype Caret() const { return caret; }
+    qsizetype FocusStart() const { return focusStart; }
+    qsizetype FocusEnd() const { return focusEnd; }
+    qsizetype PageStart() const { return pageStart; }
+    qsizetype PageEnd() const { return pageEnd; }
+    qsizetype TextEnd() const { return HasLesson() ? textLength : NoPosition; }
+    int CurrentPage() const { return currentPage; }
+    int PageCount() const { return layout.PageCount(); }
+
+    // --- layout and pages -------------------------------------------------
+    // The geometry of a view mode; keyboardKind is the kind to show in mode
+    // 0 (after the number-key substitution) or -1. The keyboard is replaced
+    // and the key guidance refreshed.
+    void ApplyViewMode(int mode, QSize client, int keyboardKind, int digitWidth = 0);
+    KeyboardModel* Keyboard() const { return keyboard.get(); }
+    bool Paginate();
+    // Paginate and FindCaretPage after the layout changed; when memory runs
+    // out, a running run stops quietly and the lesson is dropped.
+    bool Relayout();
+    void FindCaretPage();
+    enum PageCommand
+    {
+        FirstPage = -1,
+        PreviousPage = -2,
+        NextPage = -3,
+        LastPage = -4
+    };
+    void GoToPage(int page, int offset, bool moveCaret);
+    // Where a freshly loaded lesson starts: a random page in a test with
+    // random pages, else the saved page (and offset with saveCaretPos) when
+    // restorePlace, else the first page.
+    void PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset);
+    void RandomPage();
+    void CaretToPageStart();
+    void UpdatePageButtons();
+
+    // --- the run ----------------------------------------------------------
+    void TypeChar(char16_t ch);
+    void TypeBackspace();
+    void StartRun();
+    void OnSecondTick();
+    void PauseRun();
+    void StopRun(bool showResult);
+    void ContinueAfterResult();
+
+    bool IsRunning() const { return running; }
+    bool IsPaused() const { return paused; }
+    quint32 RightCount() const { return rightCount; }
+    quint32 WrongChineseCount() const { return wrongChineseCount; }
+    quint32 BackspaceCount() const { return backspaceCount; }
+    qint32 ElapsedSeconds() const { return elapsedSeconds; }
+    qint32 CurrentSpeed() const { return currentSpeed; }
+    qint32 BestSpeed() const { return bestSpeed; }
+    const QList<quint16>& SpeedSamples() const { return speedSamples; }
+    QDateTime StartTime() const { return startTime; }
+    qsizetype TypedCount() const { return HasLesson() ? caret - runStart : 0; }
+    // Right characters in percent of the typed ones, 0 when none was typed.
+    double Accuracy() const;
+    // "98.5 %", "100 %", "0 %".
+    QString AccuracyText() const;
+    // Typed share of the text from the run's start, 0 to 1.
+    double Progress() const;
+    QString CollectWrongChars() const;
+
+    // --- focus, codes and the information panel --------------------------
+    void FocusLookup();
+    void UpdateKeyGuidance();
+    int CodeCount() const { return codeCount; }
+    const DT* Code(int i) const { return i >= 0 && i < codeCount ? codeList[size_t(i)] : nullptr; }
+    std::array<QString, 6> StatusTexts() const;
+
+private:
+    int keyboardKind() const;
+    bool isFocusValid() const;
+    void resetCounters();
+    void clearCodes();
+    void playErrorSound();
+    void keyTyped(char16_t ch);
+
+    TypingHost defaultHost;
+    WallClock defaultClock;
+    TypingHost* host;
+    const WallClock* clock;
+    RunOptions options;
+    int category = 8;
+    const CCodeDict* dict = nullptr;
+
+    PageLayout layout;
+    std::unique_ptr<KeyboardModel> keyboard;
+
+    std::unique_ptr<CHARDATA[]> cells;
+    qsizetype textLength = 0;
+    TextLanguage language = TextLanguage::Other;
+
+    qsizetype runStart = NoPosition;
+    qsizetype caret = NoPosition;
+    qsizetype focusStart = NoPosition;
+    qsizetype focusEnd = NoPosition;
+    qsizetype pageStart = NoPosition;
+    qsizetype pageEnd = NoPosition;
+    int currentPage = 0;
+
+    bool running = false;
+    bool paused = false;
+    quint32 rightCount = 0;
+    quint32 wrongChineseCount = 0;
+    quint32 backspaceCount = 0;
+    qint32 elapsedSeconds = 0;
+    qint32 currentSpeed = 0;
+    qint32 bestSpeed = 0;
+    QList<quint16> speedSamples;
+    QDateTime startTime;
+
+    std::vector<const DT*> codeList;
+    int codeCount = 0;
+};

@@ -1,0 +1,210 @@
+#include "cmytreectrl.h"
+
+#include "common/decodemultibyte.h"
+#include "lessons/coursetree.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Text in the ANSI code page, as some programs still offer it.
+const QString AnsiTextFormats[] = {u"text/plain;charset=gbk"_s, u"text/plain;charset=gb2312"_s,
+                                   u"text/plain;charset=gb18030"_s};
+
+QString ansiFormat(const QMimeData* data)
+{
+    for (const QString& format : data->formats())
+        for (const QString& ansi : AnsiTextFormats)
+            if (format.compare(ansi, Qt::CaseInsensitive) == 0) return format;
+    return {};
+}
+
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files.append(url.toLocalFile());
+    return files;
+}
+
+} // namespace
+
+CMyTreeCtrl::CMyTreeCtrl(QWidget* parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setAutoScroll(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setExpandsOnDoubleClick(false);
+    scrollTimer.setInterval(ScrollInterval);
+    connect(&scrollTimer, &QTimer::timeout, this, &CMyTreeCtrl::ScrollStep);
+}
+
+int CMyTreeCtrl::KindOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, KindRole).toInt() : -1;
+}
+
+void CMyTreeCtrl::SetDropHighlight(QTreeWidgetItem* item)
+{
+    if (item == dropHighlight) return;
+    if (dropHighlight) {
+        dropHighlight->setData(0, Qt::BackgroundRole, QVariant());
+        dropHighlight->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    dropHighlight = item;
+    if (item) {
+        item->setData(0, Qt::BackgroundRole, palette().brush(QPalette::Highlight));
+        item->setData(0, Qt::ForegroundRole, palette().brush(QPalette::HighlightedText));
+    }
+}
+
+bool CMyTreeCtrl::offersTakeable(const QMimeData* data)
+{
+    return data && (!localFiles(data).isEmpty() || data->hasText() || !ansiFormat(data).isEmpty());
+}
+
+QTreeWidgetItem* CMyTreeCtrl::itemOnLabel(const QPoint& pos) const
+{
+    QTreeWidgetItem* item = itemAt(pos);
+    if (!item) return nullptr;
+    // The icon and the text, not the indentation or the blank beside them.
+    const QRect r = visualItemRect(item);
+    const int textWidth = fontMetrics().horizontalAdvance(item->text(0));
+    const int right = r.left() + iconSize().width() + textWidth + 12;
+    return pos.x() >= r.left() && pos.x() <= right ? item : nullptr;
+}
+
+bool CMyTreeCtrl::nearEdge(const QPoint& pos) const
+{
+    const QRect r = viewport()->rect();
+    const int h = qMax(1, sizeHintForRow(0) > 0 ? sizeHintForRow(0) : 20);
+    const bool sides = (pos.x() < h || pos.x() >= r.width() - h) && pos.y() < r.height();
+    const bool ends = (pos.y() < h || pos.y() >= r.height() - h) && pos.x() < r.width();
+    return r.contains(pos) && (sides || ends);
+}
+
+void CMyTreeCtrl::ScrollStep()
+{
+    const QRect r = viewport()->rect();
+    const int h = qMax(1, sizeHintForRow(0) > 0 ? sizeHintForRow(0) : 20);
+    if (dragPos.x() < h)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (dragPos.x() >= r.width() - h)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    if (dragPos.y() < h)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (dragPos.y() >= r.height() - h)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void CMyTreeCtrl::dragEnterEvent(QDragEnterEvent* event)
+{
+    activateWindow();
+    setFocus();
+    // Taken now so that the moves follow; each move gives the real answer.
+    if (offersTakeable(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CMyTreeCtrl::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!offersTakeable(event->mimeData())) {
+        SetDropHighlight(nullptr);
+        event->ignore();
+        return;
+    }
+    dragPos = event->position().toPoint();
+    if (nearEdge(dragPos)) {
+        if (!scrollTimer.isActive()) scrollTimer.start();
+    } else {
+        scrollTimer.stop();
+    }
+    QTreeWidgetItem* item = itemOnLabel(dragPos);
+    const int kind = KindOf(item);
+    if (CourseTree::IsFolderOrFile(kind)) {
+        SetDropHighlight(item);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    if (item && CourseTree::IsGroup(kind) && !item->isExpanded())
+        item->setExpanded(true);
+    else if (item)
+        scrollToItem(item);
+    SetDropHighlight(nullptr);
+    event->ignore();
+}
+
+void CMyTreeCtrl::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    scrollTimer.stop();
+    SetDropHighlight(nullptr);
+    event->accept();
+}
+
+void CMyTreeCtrl::dropEvent(QDropEvent* event)
+{
+    scrollTimer.stop();
+    const QMimeData* data = event->mimeData();
+    bool taken = false;
+    // A file manager offers the paths as text too; the files come first.
+    const QStringList files = data ? localFiles(data) : QStringList();
+    if (!files.isEmpty()) {
+        if (onFilesDrop) onFilesDrop(files);
+        taken = true;
+    } else if (data && data->hasText()) {
+        taken = onTextDrop && onTextDrop(data->text());
+    } else if (const QString format = data ? ansiFormat(data) : QString(); !format.isEmpty()) {
+        QByteArray bytes = data->data(format);
+        bytes.append('\0');
+        QString text;
+        if (DecodeMultiByte(CodePage::Ansi, bytes.constData(), bytes.size(), text) > 0) {
+            text.chop(text.endsWith(QChar(0)) ? 1 : 0);
+            taken = onTextDrop && onTextDrop(text);
+        }
+    }
+    SetDropHighlight(nullptr);
+    if (taken) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMyTreeCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && currentItem()) {
+        if (onDeleteKey) onDeleteKey();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CMyTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPoint global;
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // The viewport's events arrive here in its coordinates.
+        QTreeWidgetItem* item = itemAt(event->pos());
+        if (!item) return;
+        setCurrentItem(item);
+        global = event->globalPos();
+    } else {
+        if (!currentItem()) return;
+        global = mapToGlobal(rect().center());
+    }
+    if (onContextMenu) onContextMenu(global);
+}

@@ -1,0 +1,908 @@
+#include "ctypeview.h"
+
+#include "aids/ckb.h"
+#include "aids/keyboardmodel.h"
+#include "aids/timerclock.h"
+#include "common/capslock.h"
+#include "common/messagebox.h"
+#include "common/outsideprograms.h"
+#include "common/programfolder.h"
+#include "common/resolveshortcut.h"
+#include "common/runprogram.h"
+#include "dict/ccodedict.h"
+#include "lessons/cfileseldlg.h"
+#include "lessons/cinputfndlg.h"
+#include "lessons/lessontext.h"
+#include "lessons/savetext.h"
+#include "results/ccollectdlg.h"
+#include "results/crecorddlg.h"
+#include "results/ctestoverdlg.h"
+#include "results/recordstore.h"
+#include "settings/caboutdlg.h"
+#include "settings/cviewmodedlg.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
+#include "typing/commands.h"
+#include "view/cpausedlg.h"
+#include "view/cposdlg.h"
+#include "view/hovertip.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QSoundEffect>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The outside-change question is asked by one view at a time.
+bool questionOpen = false;
+
+QString nameWithExtension(const QString& relative)
+{
+    const qsizetype slash = relative.lastIndexOf(u'\\');
+    return relative.mid(slash + 1);
+}
+
+QString folderPart(const QString& relative)
+{
+    return relative.left(relative.lastIndexOf(u'\\') + 1);
+}
+
+class WaitCursor final
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+CTypeView::CTypeView(QWidget* parent) : QWidget(parent), run(this)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+
+    course.SetPath(CLessonList::PathFor(Session::UserName()));
+    settings.Load(Profile());
+    lesson = CurrentLesson::FromSettings(settings.entryIndex, settings.fileName);
+    if (LessonCategories()[lesson.category].keyboardKind != KbNone) course.Load(lesson.file);
+    LessonCategories()[CatWrongWord].folder = u"Users\\%1\\错字收集\\"_s.arg(Session::UserName());
+
+    secondTimer.setInterval(1000);
+    connect(&secondTimer, &QTimer::timeout, this, [this] { run.OnSecondTick(); });
+
+    applyRunOptions();
+    makeFonts();
+    run.SetCategory(lesson.category);
+    const int codeType = settings.codeType;
+    run.SetDictionary(codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType)
+                                                                           : nullptr);
+    hoverTip = std::make_unique<HoverTip>(this, run, TimerClock::System());
+}
+
+CTypeView::~CTypeView()
+{
+    SaveState();
+}
+
+void CTypeView::SaveState()
+{
+    if (saved) return;
+    saved = true;
+    secondTimer.stop();
+    // A test that ran records itself while it stops quietly.
+    if (run.IsRunning()) run.StopRun(false);
+    settings.fileName = lesson.file;
+    settings.entryIndex = lesson.category;
+    if (run.HasLesson()) {
+        settings.curPage = run.CurrentPage();
+        settings.charOffset = int(run.Caret() - run.PageStart());
+    }
+    settings.Save(Profile());
+    course.Save();
+}
+
+void CTypeView::applyRunOptions()
+{
+    RunOptions o;
+    o.soundTip = settings.soundTip;
+    o.testModeRandomPage = settings.testModeRandomPage;
+    o.saveCaretPos = settings.saveCaretPos;
+    o.codeUpperCase = settings.codeUpperCase;
+    run.SetOptions(o);
+    LayoutOptions l;
+    l.charExtra = settings.charExtra;
+    l.rowExtra = settings.rowExtra;
+    l.marginLeft = settings.left;
+    l.marginTop = settings.top;
+    l.marginRight = settings.right;
+    l.marginBottom = settings.bottom;
+    l.lineCount = settings.lineCount;
+    run.Layout().SetOptions(l);
+}
+
+void CTypeView::makeFonts()
+{
+    renderer.Apply(settings);
+    run.Layout().SetMetrics(&renderer.Metrics());
+    // The renderer makes its default fonts when it is built, so at the first
+    // call nothing counts as changed; the layout still has to measure them.
+    const int which =
+        run.Layout().LineHeight() == 0 ? int(PageLayout::BothFonts) : renderer.ChangedFonts();
+    if (which != 0) run.Layout().MakeFonts(which);
+}
+
+int CTypeView::shownKeyboardKind() const
+{
+    const LessonCategory& c = LessonCategories()[lesson.category];
+    if (c.keyboardKind == KbNone || !c.showKeyboard || c.viewMode != 0) return KbNone;
+    if (c.keyboardKind == KbNumber && settings.numKbType == 1) return KbEnglish;
+    return c.keyboardKind;
+}
+
+void CTypeView::Relayout()
+{
+    run.SetCategory(lesson.category);
+    run.ApplyViewMode(LessonCategories()[lesson.category].viewMode, size(), shownKeyboardKind(),
+                      CKB::DigitWidth());
+    renderer.PrepareBackground(size(), run.Layout());
+    const bool keyboard =
+        run.Keyboard() && keyboardPainter.Setup(*run.Keyboard(), renderer.Background());
+    renderer.SetKeyboard(keyboard ? &keyboardPainter : nullptr);
+    if (run.HasLesson() && !run.Relayout()) UpdateCaption();
+    update();
+}
+
+void CTypeView::StartupLoad()
+{
+    Relayout();
+    if (settings.autoLoadLastFile) OpenLesson(fullPath(), true);
+    UpdateCaption();
+}
+
+// --- lessons ---------------------------------------------------------------
+
+bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
+{
+    if (path.isEmpty()) return false;
+    if (run.IsRunning()) run.StopRun(false);
+    if (run.Layout().Box().IsNull()) Relayout();
+    if (!LoadFile(path)) {
+        if (!QFileInfo::exists(path)) lesson.file = folderPart(lesson.file);
+        update();
+        UpdateCaption();
+        return false;
+    }
+    run.PlaceAfterLoad(restorePlace, settings.curPage, settings.charOffset);
+    run.UpdatePageButtons();
+    const bool radicals = lesson.category == CatZigen86 || lesson.category == CatZigen98;
+    setAttribute(Qt::WA_InputMethodEnabled, !radicals);
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    if (radicals && settings.showZigenTip) {
+        settings.showZigenTip =
+            MessageBox::Current().Show(
+                this, QMessageBox::Information,
+                u"五笔字根练习下只需要输入字符编码的第一笔，目的是为了让您熟悉字根分布，在进行其它练习或正常打字时需要输入完整编码。\n\n选择 '是' 下次继续显示这个对话框，\n选择 '否' 不再显示这个对话框。"_s,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::No;
+    }
+    update();
+    UpdateCaption();
+    return true;
+}
+
+bool CTypeView::OpenLesson(const QString& relativePath)
+{
+    lesson.file = relativePath;
+    return OpenLesson(fullPath(), false);
+}
+
+bool CTypeView::LoadFile(const QString& path)
+{
+    WaitCursor wait;
+    DropLesson();
+    emptyLesson = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageBox::Warning(this, u"无法打开文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path),
+                                                                   file.errorString()));
+        return false;
+    }
+    QString text;
+    bool outOfMemory = false;
+    const bool read = ReadLessonText(file, quint32(qMin<qint64>(file.size(), 0xFFFFFFFF)), false,
+                                     text, encodingName, &outOfMemory);
+    lastWrite = QFileInfo(file).lastModified();
+    file.close();
+    if (!read || text.isEmpty()) {
+        if (outOfMemory) MessageBox::Warning(this, u"内存不足。"_s);
+        emptyLesson = !outOfMemory;
+        return false;
+    }
+    run.SetCategory(lesson.category);
+    if (!run.LoadText(text)) {
+        emptyLesson = true;
+        return false;
+    }
+    return true;
+}
+
+void CTypeView::DropLesson()
+{
+    run.DropLesson();
+    update();
+}
+
+void CTypeView::UpdateCaption()
+{
+    const QString name = lesson.NamesLesson() ? nameWithExtension(lesson.file) : QString();
+    QString caption = u"%1 - [ %2 ]"_s.arg(MessageBox::Title(), Session::UserName());
+    if (!name.isEmpty()) {
+        caption += u" - "_s + name;
+        if (!run.HasLesson()) caption += u" [ 空文件 ]"_s;
+    }
+    window()->setWindowTitle(caption);
+    if (onCategoryCaption) onCategoryCaption(LessonCategories()[lesson.category].caption);
+}
+
+QString CTypeView::lessonFolder() const
+{
+    return folderPart(lesson.file);
+}
+
+void CTypeView::CheckChangedOutside()
+{
+    if (!run.HasLesson() || questionOpen) return;
+    const QFileInfo info(fullPath());
+    if (!info.isReadable()) return;
+    const QDateTime written = info.lastModified();
+    if (written <= lastWrite) return;
+    questionOpen = true;
+    const bool reload =
+        MessageBox::Current().Show(this, QMessageBox::Question,
+                                   u"文件:\n%1\n已经在外部被修改，是否重新加载文件？"_s.arg(
+                                       nameWithExtension(lesson.file)),
+                                   QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Yes) == QMessageBox::Yes;
+    questionOpen = false;
+    if (reload)
+        OpenLesson(fullPath(), false);
+    else
+        lastWrite = written;
+}
+
+bool CTypeView::SaveTextAsLesson(const QString& text)
+{
+    if (text.isEmpty()) return false;
+    const QString folder = lessonFolder();
+    CInputFnDlg dlg(SaveText::ProposedName(QDateTime::currentDateTime()), folder,
+                    u"[ %1 ]"_s.arg(LessonCategories()[lesson.category].caption), this);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    const QString path = NativePath(folder + dlg.FileName());
+    QString error;
+    if (!SaveText::WriteLesson(path, text, &error)) {
+        MessageBox::Warning(
+            this, u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    lesson.file = folder + dlg.FileName();
+    return OpenLesson(fullPath(), false);
+}
+
+void CTypeView::TakeDroppedFiles(const QStringList& files)
+{
+    WaitCursor wait;
+    const QString folder = lessonFolder();
+    int added = 0, failed = 0;
+    QString firstAdded;
+    bool pictureTaken = false;
+    for (QString name : files) {
+        QFileInfo info(name);
+        if (IsShortcut(name)) {
+            name = ResolveShortcut(name);
+            if (name.isEmpty()) continue;
+            info = QFileInfo(name);
+        }
+        if (info.suffix().compare(u"txt"_s, Qt::CaseInsensitive) == 0) {
+            const QString target = folder + info.fileName();
+            // QFile::copy never overwrites.
+            if (QFile::copy(name, NativePath(target))) {
+                if (added++ == 0) firstAdded = target;
+            } else {
+                ++failed;
+            }
+        } else if (!pictureTaken) {
+            if (renderer.PaintBackground(size(), name, ViewSettings::Picture, true)) {
+                settings.backgroundType = ViewSettings::Picture;
+                settings.pictureFilePath = name;
+                pictureTaken = true;
+                renderer.Apply(settings);
+                Relayout();
+            }
+        }
+    }
+    update();
+    if (added > 0) {
+        lesson.file = firstAdded;
+        OpenLesson(fullPath(), false);
+    }
+    if (failed > 0)
+        MessageBox::Plain(this, u"共添加 %1 个文件，失败 %2 个。"_s.arg(added).arg(failed));
+}
+
+// --- commands --------------------------------------------------------------
+
+bool CTypeView::IsCommandEnabled(int id) const
+{
+    const bool hasLesson = run.HasLesson();
+    const bool running = run.IsRunning();
+    const bool paging = hasLesson && !running && run.PageCount() >= 2;
+    const LessonCategory& c = LessonCategories()[lesson.category];
+    switch (id) {
+    case CmdPause:
+    case CmdStop:
+        return hasLesson && running;
+    case CmdGoToPage:
+    case CmdRandomPage:
+        return paging;
+    case CmdFirstPage:
+    case CmdPreviousPage:
+        return paging && run.CurrentPage() > 0;
+    case CmdNextPage:
+    case CmdLastPage:
+        return paging && run.CurrentPage() < run.PageCount() - 1;
+    case CmdPaste:
+        return QGuiApplication::clipboard()->mimeData() &&
+               QGuiApplication::clipboard()->mimeData()->hasText();
+    case CmdToggleKeyboard:
+        return c.keyboardKind != KbNone && c.viewMode == 0;
+    case CmdEditNotepad:
+    case CmdEditWordPad:
+    case CmdEditWord:
+    case CmdShowInFileManager:
+        return !lesson.file.isEmpty();
+    case CmdCaretToPageStart:
+        return hasLesson && !running && run.PageStart() < run.Caret();
+    case CmdPageCharCount:
+    case CmdEncoding:
+        return hasLesson;
+    default:
+        return true;
+    }
+}
+
+bool CTypeView::OnCommand(int id)
+{
+    if (id == CmdSwitchUser || id == CmdExit) return false;
+    if (!IsCommandEnabled(id)) return true;
+    switch (id) {
+    case CmdPause:
+        run.PauseRun();
+        break;
+    case CmdStop:
+        run.StopRun(true);
+        break;
+    case CmdFirstPage:
+        run.GoToPage(TypingRun::FirstPage, 0, true);
+        break;
+    case CmdPreviousPage:
+        run.GoToPage(TypingRun::PreviousPage, 0, true);
+        break;
+    case CmdNextPage:
+        run.GoToPage(TypingRun::NextPage, 0, true);
+        break;
+    case CmdLastPage:
+        run.GoToPage(TypingRun::LastPage, 0, true);
+        break;
+    case CmdGoToPage:
+        goToPageDialog();
+        break;
+    case CmdRandomPage:
+        run.RandomPage();
+        break;
+    case CmdCaretToPageStart:
+        run.CaretToPageStart();
+        run.UpdateKeyGuidance();
+        break;
+    case CmdToggleKeyboard: {
+        LessonCategory& c = LessonCategories()[lesson.category];
+        c.showKeyboard = c.showKeyboard ? 0 : 1;
+        Relayout();
+        break;
+    }
+    case CmdPaste: {
+        const QString text = QGuiApplication::clipboard()->text();
+        SaveTextAsLesson(text);
+        break;
+    }
+    case CmdRecords: {
+        CRecordDlg dlg(Profile(), CRecordDlg::InitialRecordType(Profile(), lesson.category), this);
+        dlg.exec();
+        break;
+    }
+    case CmdChama:
+        if (!RunProgram(ProgramFolder() + u"chama"_s))
+            MessageBox::Plain(this, u"创建进程失败。"_s);
+        break;
+    case CmdZigen: {
+        const QString type = settings.codeType == 0   ? u"0"_s
+                             : settings.codeType == 1 ? u"1"_s
+                                                      : u"-1"_s;
+        if (!RunProgram(ProgramFolder() + u"zigen"_s, {type}))
+            MessageBox::Plain(this, u"创建进程失败。"_s);
+        break;
+    }
+    case CmdEditNotepad:
+    case CmdEditWordPad:
+    case CmdEditWord:
+    case CmdShowInFileManager:
+        startOutsideEditor(id);
+        break;
+    case CmdViewMode:
+        viewModeDialog();
+        break;
+    case CmdCourse:
+        runCourseDialog();
+        break;
+    case CmdAbout: {
+        CAboutDlg dlg(this);
+        dlg.exec();
+        break;
+    }
+    default:
+        // Information items and the dialogs still to come.
+        break;
+    }
+    update();
+    return true;
+}
+
+void CTypeView::startOutsideEditor(int id)
+{
+    const QString path = fullPath();
+    switch (id) {
+    case CmdEditNotepad:
+        OutsidePrograms::OpenWithTextEditor(path);
+        break;
+    case CmdEditWordPad:
+        OutsidePrograms::OpenWithRichTextEditor(path);
+        break;
+    case CmdEditWord:
+        OutsidePrograms::OpenWithWordProcessor(path);
+        break;
+    case CmdShowInFileManager:
+        // With a folder chosen instead of a lesson, the folder itself.
+        OutsidePrograms::ShowInFileManager(path.isEmpty() ? NativePath(lessonFolder()) : path);
+        break;
+    }
+}
+
+void CTypeView::runCourseDialog()
+{
+    CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, this);
+    dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
+    const bool chosen = dlg.exec() == QDialog::Accepted;
+    Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
+    if (!chosen) return;
+    const LessonCategory before = LessonCategories()[lesson.category];
+    lesson.file = dlg.SelectedPath();
+    lesson.category = dlg.SelectedCategory();
+    const LessonCategory& now = LessonCategories()[lesson.category];
+    run.SetCategory(lesson.category);
+    if (now.viewMode != before.viewMode || now.keyboardKind != before.keyboardKind ||
+        now.showKeyboard != before.showKeyboard)
+        Relayout();
+    if (now.group != before.group && onTipGroup) onTipGroup(now.group);
+    if (lesson.NamesLesson()) {
+        OpenLesson(fullPath(), false);
+        return;
+    }
+    if (run.IsRunning()) run.StopRun(false);
+    DropLesson();
+    UpdateCaption();
+}
+
+void CTypeView::goToPageDialog()
+{
+    CPosDlg dlg(run.PageCount(), run.CurrentPage() + 1, this);
+    if (dlg.exec() == QDialog::Accepted) run.GoToPage(dlg.Page() - 1, 0, true);
+}
+
+void CTypeView::viewModeDialog()
+{
+    const LessonCategory& c = LessonCategories()[lesson.category];
+    const int mode = c.viewMode, lines = settings.lineCount, keyboard = c.showKeyboard;
+    CViewModeDlg dlg(lesson.category, settings.lineCount, this);
+    if (dlg.exec() == QDialog::Accepted) settings.lineCount = dlg.LineCount();
+    // A keyboard restored by the dialog shows even when it is cancelled.
+    if (c.viewMode != mode || settings.lineCount != lines || c.showKeyboard != keyboard) {
+        applyRunOptions();
+        Relayout();
+    }
+}
+
+QMenu* CTypeView::CreateContextMenu()
+{
+    auto* menu = new QMenu(this);
+    auto add = [this, menu](QMenu* to, int id, const QString& text) {
+        QAction* a = to->addAction(text);
+        a->setData(id);
+        a->setEnabled(IsCommandEnabled(id));
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        return a;
+    };
+    add(menu, CmdPaste, u"粘贴文本(&V)...\tCtrl + V"_s);
+    menu->addSeparator();
+    add(menu, CmdViewMode, u"视图模式(&X)...\tCtrl + E"_s);
+    const LessonCategory& c = LessonCategories()[lesson.category];
+    add(menu, CmdToggleKeyboard,
+        c.showKeyboard && c.keyboardKind != KbNone ? u"关闭虚拟键盘(&K)"_s
+                                                   : u"显示虚拟键盘(&K)"_s);
+    menu->addSeparator();
+    QMenu* edit = menu->addMenu(u"编辑文件用(&Q)"_s);
+    add(edit, CmdEditNotepad, u"记事本(&N)"_s);
+    add(edit, CmdEditWordPad, u"写字板(&P)"_s);
+    add(edit, CmdEditWord, u"Word(&W)"_s);
+    add(menu, CmdShowInFileManager, u"在资源管理器中定位文件(&E)"_s);
+    menu->addSeparator();
+    add(menu, CmdRandomPage, u"产生随机页(&R)"_s);
+    add(menu, CmdCaretToPageStart, u"定位光标到页开始处(&S)"_s);
+    menu->addSeparator();
+    const qsizetype onPage = run.HasLesson() ? run.PageEnd() - run.PageStart() : 0;
+    add(menu, CmdPageCharCount, u"本页字符个数: %1"_s.arg(onPage));
+    add(menu, CmdEncoding, u"文件编码类型: %1"_s.arg(encodingName));
+    return menu;
+}
+
+void CTypeView::showMenuAt(const QPoint& global)
+{
+    ShowPointer();
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(global);
+}
+
+void CTypeView::AddAccelerators(QWidget* window, const std::function<void(int)>& dispatch)
+{
+    static const struct
+    {
+        QKeyCombination key;
+        int command;
+    } table[] = {
+        {Qt::CTRL | Qt::Key_A, CmdAbout},
+        {Qt::CTRL | Qt::Key_C, CmdChama},
+        {Qt::CTRL | Qt::Key_E, CmdViewMode},
+        {Qt::CTRL | Qt::Key_G, CmdGoToPage},
+        {Qt::CTRL | Qt::Key_L, CmdSwitchUser},
+        {Qt::CTRL | Qt::Key_R, CmdRecords},
+        {Qt::CTRL | Qt::Key_S, CmdSettings},
+        {Qt::CTRL | Qt::Key_V, CmdPaste},
+        {Qt::CTRL | Qt::Key_W, CmdZigen},
+        {Qt::CTRL | Qt::Key_X, CmdExit},
+        {QKeyCombination(Qt::Key_Escape), CmdPause},
+        {QKeyCombination(Qt::Key_F2), CmdCourse},
+        {QKeyCombination(Qt::Key_F4), CmdStop},
+        {QKeyCombination(Qt::Key_Home), CmdFirstPage},
+        {QKeyCombination(Qt::Key_End), CmdLastPage},
+        {QKeyCombination(Qt::Key_Left), CmdPreviousPage},
+        {QKeyCombination(Qt::Key_PageUp), CmdPreviousPage},
+        {QKeyCombination(Qt::Key_Right), CmdNextPage},
+        {QKeyCombination(Qt::Key_PageDown), CmdNextPage},
+    };
+    for (const auto& entry : table) {
+        auto* action = new QAction(window);
+        action->setShortcut(QKeySequence(entry.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int command = entry.command;
+        QObject::connect(action, &QAction::triggered, window,
+                         [dispatch, command] { dispatch(command); });
+        window->addAction(action);
+    }
+}
+
+// --- host ------------------------------------------------------------------
+
+void CTypeView::Repaint()
+{
+    update();
+}
+
+void CTypeView::RepaintInfoPanel()
+{
+    if (onInfoPanelRepaint) onInfoPanelRepaint();
+}
+
+void CTypeView::HidePointer()
+{
+    if (pointerHidden || !rect().contains(mapFromGlobal(QCursor::pos()))) return;
+    pointerHidden = true;
+    setCursor(Qt::BlankCursor);
+}
+
+void CTypeView::ShowPointer()
+{
+    if (!pointerHidden) return;
+    pointerHidden = false;
+    unsetCursor();
+}
+
+void CTypeView::PlayErrorSound()
+{
+    if (!soundTried) {
+        soundTried = true;
+        const QString path = NativePath(u"Error.wav"_s);
+        if (QFileInfo(path).size() > 0) {
+            sound = new QSoundEffect(this);
+            sound->setSource(QUrl::fromLocalFile(path));
+        }
+    }
+    if (sound) sound->play();
+}
+
+void CTypeView::ShowInformation(const QString& text)
+{
+    MessageBox::Information(this, text);
+}
+
+void CTypeView::EnableControlButton(int index, bool enabled)
+{
+    if (onControlButton) onControlButton(index, enabled);
+}
+
+void CTypeView::SetTipRotation(bool on)
+{
+    if (onTipRotation) onTipRotation(on);
+}
+
+void CTypeView::StartSecondTimer()
+{
+    secondTimer.start();
+}
+
+void CTypeView::StopSecondTimer()
+{
+    secondTimer.stop();
+}
+
+KeyState CTypeView::KeyboardState() const
+{
+    KeyState state;
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    state.leftShift = m.testFlag(Qt::ShiftModifier);
+    return state;
+}
+
+bool CTypeView::CapsLockOn() const
+{
+    return IsCapsLockOn();
+}
+
+void CTypeView::RunPauseDialog()
+{
+    CPauseDlg dlg(this);
+    dlg.exec();
+}
+
+int CTypeView::RunTestOverDialog(const TestOverInfo& info)
+{
+    CCollectDlg::Dictionaries dicts;
+    dicts.wubi86 = &Session::Dict(Session::Wubi86);
+    dicts.wubi98 = &Session::Dict(Session::Wubi98);
+    dicts.pinyin = &Session::Dict(Session::Pinyin);
+    CTestOverDlg dlg(info, dicts, this);
+    return dlg.exec();
+}
+
+void CTypeView::RecordTest(const QString& recordType, const RunResult& result)
+{
+    AddTestRecord(Profile(), recordType, result);
+}
+
+bool CTypeView::IsLastLesson() const
+{
+    return course.IsLastLesson();
+}
+
+QString CTypeView::GetNextLesson()
+{
+    return course.GetNextLesson();
+}
+
+// --- events ----------------------------------------------------------------
+
+QRect CTypeView::CaretRect() const
+{
+    return renderer.CaretRect(run);
+}
+
+void CTypeView::paintEvent(QPaintEvent*)
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage buffer(size() * ratio, QImage::Format_RGB32);
+    buffer.setDevicePixelRatio(ratio);
+    {
+        QPainter p(&buffer);
+        renderer.Paint(p, rect(), run, hasFocus());
+        if (hasFocus()) {
+            const QRect caret = CaretRect();
+            if (!caret.isEmpty()) p.fillRect(caret, renderer.TextColor());
+        }
+    }
+    QPainter(this).drawImage(0, 0, buffer);
+    // The panel shows the figures of what was just painted.
+    RepaintInfoPanel();
+}
+
+void CTypeView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CTypeView::typeText(QStringView text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == 8) {
+            if (run.IsRunning()) run.TypeBackspace();
+        } else {
+            run.TypeChar(c);
+        }
+    }
+}
+
+void CTypeView::keyPressEvent(QKeyEvent* event)
+{
+    // Control combinations are commands, never characters.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_CapsLock) {
+        run.UpdateKeyGuidance();
+        update();
+    }
+    const QString text = event->text();
+    if (text.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    typeText(text);
+}
+
+void CTypeView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty()) typeText(event->commitString());
+    event->accept();
+}
+
+QVariant CTypeView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return testAttribute(Qt::WA_InputMethodEnabled);
+    case Qt::ImCursorRectangle: {
+        QRect r = CaretRect();
+        if (run.Layout().Mode() == PageLayout::Overlay)
+            r.translate(0, run.Layout().Options().rowExtra + run.Layout().LineHeight());
+        return r;
+    }
+    case Qt::ImFont:
+        return renderer.Fonts().ChineseFont();
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+bool CTypeView::focusNextPrevChild(bool)
+{
+    // Tab is a character to type.
+    return false;
+}
+
+void CTypeView::mousePressEvent(QMouseEvent* event)
+{
+    ShowPointer();
+    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+void CTypeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) OnCommand(CmdCourse);
+}
+
+void CTypeView::mouseMoveEvent(QMouseEvent* event)
+{
+    ShowPointer();
+    lastMousePos = event->position().toPoint();
+    hoverTip->MouseMoved(lastMousePos, run.HasLesson() && hasFocus());
+}
+
+void CTypeView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (run.IsRunning() || !run.HasLesson()) return;
+    const int delta = event->angleDelta().y();
+    if (delta < 0 && run.CurrentPage() < run.PageCount() - 1)
+        run.GoToPage(TypingRun::NextPage, 0, true);
+    else if (delta > 0 && run.CurrentPage() > 0)
+        run.GoToPage(TypingRun::PreviousPage, 0, true);
+    update();
+}
+
+void CTypeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    hoverTip->Hide();
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center())
+                                                                     : event->globalPos();
+    showMenuAt(at);
+}
+
+void CTypeView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    CheckChangedOutside();
+}
+
+void CTypeView::focusOutEvent(QFocusEvent* event)
+{
+    hoverTip->Hide();
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void CTypeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+        activateWindow();
+        setFocus();
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CTypeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CTypeView::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    QStringList files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files.append(url.toLocalFile());
+    if (!files.isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        TakeDroppedFiles(files);
+    } else if (data->hasText()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        SaveTextAsLesson(data->text());
+    } else {
+        event->ignore();
+    }
+}

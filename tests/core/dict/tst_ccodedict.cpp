@@ -1,0 +1,370 @@
+#include "dict/ccodedict.h"
+#include "dict/dictbuilder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A dictionary image put together by hand, field by field, independent of
+// the project's writer.
+struct RawEntry
+{
+    QString key;
+    QString value;
+};
+
+void put32(QByteArray& b, qsizetype at, quint32 v)
+{
+    qToLittleEndian<quint32>(v, b.data() + at);
+}
+
+QByteArray handMade(const QList<RawEntry>& entries, const QString& name = u"测试"_s)
+{
+    const quint32 n = quint32(entries.size());
+    QByteArray b(84 + 12 * n, '\0');
+    b[0] = 0x00;
+    b[1] = 'C';
+    b[2] = 'D';
+    b[3] = 'F';
+    put32(b, 4, n);
+    for (int i = 0; i < name.size(); ++i) {
+        b[12 + 2 * i] = char(name[i].unicode() & 0xFF);
+        b[13 + 2 * i] = char(name[i].unicode() >> 8);
+    }
+    auto str = [&b](const QString& s) {
+        for (QChar c : s) {
+            b.append(char(c.unicode() & 0xFF));
+            b.append(char(c.unicode() >> 8));
+        }
+        b.append('\0');
+        b.append('\0');
+    };
+    for (quint32 i = 0; i < n; ++i) {
+        put32(b, 84 + 12 * i, quint32(b.size()));
+        str(entries[i].key);
+        put32(b, 84 + 12 * i + 4, quint32(b.size()));
+        str(entries[i].value);
+        put32(b, 84 + 12 * i + 8, 0xDEADBEEF); // stored probe values are ignored
+    }
+    put32(b, 8, quint32(b.size()));
+    return b;
+}
+
+std::vector<CHARDATA> cells(const QString& text, bool typed = false)
+{
+    std::vector<CHARDATA> v(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        (typed ? v[i].typed : v[i].target) = text[i].unicode();
+    return v;
+}
+
+const QList<RawEntry> sample = {
+    {u"A"_s, u"a"_s},
+    {u"中"_s, u"k"_s},
+    {u"中国"_s, u"khlg"_s},
+    {u"中国人"_s, u"kllw"_s},
+    {u"中国人民银行"_s, u"klwt"_s},
+    {u"人"_s, u"w"_s},
+    {u"国"_s, u"l"_s},
+};
+
+} // namespace
+
+class TestCodeDict : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString write(const QByteArray& bytes, const QString& name = u"d.dat"_s)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
+        return path;
+    }
+
+private Q_SLOTS:
+    void hashAndPrimes()
+    {
+        QCOMPARE(CCodeDict::Hash(u"a"), 97u);
+        QCOMPARE(CCodeDict::Hash(u"ab"), 97u * 63689u + 98u);
+        QCOMPARE(CCodeDict::Hash(QStringView(u"中国")), CCodeDict::Hash(u"中国"));
+        QCOMPARE(CCodeDict::NextPrime(0), 2u);
+        QCOMPARE(CCodeDict::NextPrime(2), 2u);
+        QCOMPARE(CCodeDict::NextPrime(3), 3u);
+        QCOMPARE(CCodeDict::NextPrime(8), 11u);
+        QCOMPARE(CCodeDict::NextPrime(21), 23u);
+        QCOMPARE(CCodeDict::NextPrime(25), 29u);
+        QCOMPARE(CCodeDict::NextPrime(0xFFFFFFFBu), 0xFFFFFFFBu);
+        QCOMPARE(CCodeDict::NextPrime(0xFFFFFFFCu), 0xFFFFFFFFu);
+    }
+
+    void lookupsOnHandMadeFile()
+    {
+        CCodeDict dict;
+        QVERIFY(dict.Load(write(handMade(sample))));
+        QCOMPARE(dict.Name(), u"测试"_s);
+        QCOMPARE(dict.EntryCount(), 7u);
+        QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
+        QCOMPARE(dict.Find(u"中国人")->Value(), QStringView(u"kllw"));
+        QCOMPARE(dict.Find(u"A")->Value(), QStringView(u"a"));
+        QVERIFY(!dict.Find(u"a"));      // case-sensitive
+        QVERIFY(!dict.Find(u"中国人民")); // not a key
+        QVERIFY(!dict.Find(u""));
+    }
+
+    void findWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("outAt"); // -1: out left alone
+        QTest::newRow("longest prefix") << u"中国人民"_s << QStringList{u"中"_s, u"中国"_s, u"中国人"_s} << 3;
+        QTest::newRow("whole text") << u"中国"_s << QStringList{u"中"_s, u"中国"_s} << 2;
+        QTest::newRow("key longer than text") << u"中国人民银"_s << QStringList{u"中"_s, u"中国"_s, u"中国人"_s} << 3;
+        QTest::newRow("single character") << u"中"_s << QStringList{u"中"_s} << -1;
+        QTest::newRow("no word follows") << u"人中"_s << QStringList{u"人"_s} << -1;
+        QTest::newRow("character without entry") << u"民国"_s << QStringList{} << -1;
+    }
+
+    void findWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, keys);
+        QFETCH(int, outAt);
+        CCodeDict dict;
+        QVERIFY(dict.Load(write(handMade(sample))));
+        for (bool typed : {false, true}) {
+            const auto v = cells(text, typed);
+            std::vector<const DT*> list;
+            const CHARDATA* sentinel = v.data() + 1000;
+            const CHARDATA* out = sentinel;
+            const int n = dict.FindWords(text[0].unicode(), v.data(), v.data() + v.size(),
+                                         typed ? CCodeDict::Typed : CCodeDict::Target, list, &out);
+            QCOMPARE(n, keys.size());
+            for (int i = 0; i < n; ++i) QCOMPARE(list[i]->Key(), keys[i]);
+            QCOMPARE(out, outAt < 0 ? sentinel : v.data() + outAt);
+        }
+    }
+
+    void noWordsWithoutTheCharacter()
+    {
+        // 国 has words starting with it but no entry of its own.
+        CCodeDict dict;
+        QVERIFY(dict.Load(write(handMade({{u"国家"_s, u"lppe"_s}}))));
+        const auto v = cells(u"国家"_s);
+        std::vector<const DT*> list;
+        QCOMPARE(dict.FindWords(u'国', v.data(), v.data() + v.size(), CCodeDict::Target, list), 0);
+        QCOMPARE(dict.Find(u"国家")->Value(), QStringView(u"lppe"));
+    }
+
+    void emptyDictionary()
+    {
+        CCodeDict dict;
+        QVERIFY(dict.Load(write(handMade({}))));
+        QVERIFY(!dict.Find(u"中"));
+        const auto v = cells(u"中"_s);
+        std::vector<const DT*> list;
+        QCOMPARE(dict.FindWords(u'中', v.data(), v.data() + 1, CCodeDict::Target, list), 0);
+    }
+
+    void unloadedAnswersNothing()
+    {
+        CCodeDict dict;
+        QVERIFY(!dict.Load(dir.filePath(u"missing.dat"_s)));
+        QVERIFY(!dict.Find(u"中"));
+        std::vector<const DT*> list;
+        CHARDATA c{u'中', 0, 0, 0};
+        QCOMPARE(dict.FindWords(u'中', &c, &c + 1, CCodeDict::Target, list), 0);
+        QVERIFY(dict.Name().isEmpty());
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = handMade(sample);
+        auto patched = [&good](qsizetype at, quint32 v) {
+            QByteArray b = good;
+            put32(b, at, v);
+            return b;
+        };
+        QTest::newRow("size field one more") << patched(8, good.size() + 1);
+        QTest::newRow("size field one less") << patched(8, good.size() - 1);
+        QTest::newRow("wrong magic") << patched(0, 0x46444301);
+        QTest::newRow("short header") << good.left(83);
+        QTest::newRow("entry table past the end") << patched(4, 1000);
+        QTest::newRow("huge entry count") << patched(4, 0xFFFFFFFF);
+        QTest::newRow("key offset past the end") << patched(84, good.size() + 100);
+        QTest::newRow("key offset inside the entry table") << patched(84, 90);
+        QTest::newRow("value offset past the end") << patched(88, good.size());
+        QTest::newRow("value before key") << patched(88, 0);
+        QTest::newRow("odd offset") << patched(84 + 12, 84 + 12 * 7 + 9);
+        QByteArray unterminated = good;
+        unterminated.chop(2);
+        unterminated.append("xx", 2);
+        QTest::newRow("last value unterminated") << unterminated;
+        QByteArray keyRunOn = good;
+        // The first key's terminator overwritten: the key would run into its value.
+        const quint32 valueOffset = qFromLittleEndian<quint32>(good.constData() + 88);
+        keyRunOn[valueOffset - 2] = 'x';
+        QTest::newRow("key terminator missing") << keyRunOn;
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QByteArray b = bytes;
+        CCodeDict dict;
+        QVERIFY(!dict.Load(write(b)));
+        QVERIFY(!dict.IsLoaded());
+        QVERIFY(!dict.Find(u"中"));
+    }
+
+    void nameWithoutTerminatorIsCut()
+    {
+        QByteArray b = handMade({}, QString(36, u'名'));
+        CCodeDict dict;
+        QVERIFY(dict.Load(write(b)));
+        QCOMPARE(dict.Name(), QString(35, u'名'));
+    }
+
+    void writerMatchesHandMadeBytes()
+    {
+        // Given in ascending code-unit order, the writer lays the file out
+        // exactly as the hand-made image (apart from the ignored probe field).
+        std::vector<DictEntry> entries;
+        for (const RawEntry& e : sample) entries.push_back({e.key, e.value});
+        QByteArray expected = handMade(QList<RawEntry>(sample.begin(), sample.end()));
+        for (int i = 0; i < sample.size(); ++i) put32(expected, 84 + 12 * i + 8, 0);
+        std::reverse(entries.begin(), entries.end());
+        QCOMPARE(WriteDictionary(u"测试"_s, entries), expected);
+    }
+
+    void sourceFormats()
+    {
+        const QString libime = QStringLiteral(
+            "KeyCode=abcdefghijklmnopqrstuvwxy\nLength=4\n[Rule]\ne2=p11+p12+p21+p22\n[Data]\n"
+            "a 工\na 戈\naa 式\naaaa 工\naghn 戈\nk 中\nkh 中\nkhk 中\nkhkm 中国\n");
+        QCOMPARE(DetectDictSourceFormat(libime), DictSourceFormat::Libime);
+        auto find = [](const std::vector<DictEntry>& v, const QString& key) {
+            for (const auto& e : v)
+                if (e.key == key) return e.value;
+            return QString();
+        };
+        const auto wubi = ParseDictSource(libime, DictSourceFormat::Libime);
+        QCOMPARE(find(wubi, u"工"_s), u"a"_s);
+        QCOMPARE(find(wubi, u"戈"_s), u"aghn"_s); // second under a
+        QCOMPARE(find(wubi, u"中"_s), u"k"_s);
+        QCOMPARE(find(wubi, u"中国"_s), u"khkm"_s);
+
+        const QString rime = QStringLiteral("---\nname: x\n...\n\n# c\n了\tliao\t16750\n"
+                                            "了\tle\t1500186\n中国\tzhong guo\t106588\n"
+                                            "中国\tzhong gu\t3\n中\tzhong\n");
+        QCOMPARE(DetectDictSourceFormat(rime), DictSourceFormat::Rime);
+        const auto pinyin = ParseDictSource(rime, DictSourceFormat::Rime);
+        QCOMPARE(find(pinyin, u"了"_s), u"le liao"_s);
+        QCOMPARE(find(pinyin, u"中国"_s), u"zhongguo"_s);
+        QCOMPARE(find(pinyin, u"中"_s), u"zhong"_s);
+
+        const auto tab = ParseDictSource(u"中\tk\r\n中\tx\n国\tl\n"_s, DictSourceFormat::Tab);
+        QCOMPARE(tab.size(), std::size_t(3));
+        QByteArray image = WriteDictionary(u"t"_s, tab);
+        CCodeDict dict;
+        QVERIFY(dict.Load(write(image)));
+        QCOMPARE(dict.EntryCount(), 2u);
+        QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
+    }
+
+    void toolRoundTrip()
+    {
+        const QString tool = QStringLiteral(KEYWELL_APP_DIR "keywell-dict");
+        const QString source = dir.filePath(u"src.txt"_s);
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(u"人\tw\n中国人\tkllw\n中\tk\n中国\tkhlg\n"_s.toUtf8());
+        f.close();
+        const QString out = dir.filePath(u"rt.dat"_s);
+        auto run = [&tool](const QStringList& args, QByteArray* stdOut = nullptr) {
+            QProcess p;
+            p.start(tool, args);
+            p.waitForFinished();
+            if (stdOut) *stdOut = p.readAllStandardOutput();
+            return p.exitCode();
+        };
+        QCOMPARE(run({u"build"_s, u"--name"_s, u"往返"_s, source, out}), 0);
+        QByteArray text;
+        QCOMPARE(run({u"dump"_s, out}, &text), 0);
+        QCOMPARE(QString::fromUtf8(text), u"中\tk\n中国\tkhlg\n中国人\tkllw\n人\tw\n"_s);
+        QCOMPARE(run({u"find"_s, out, u"中国"_s}, &text), 0);
+        QCOMPARE(text, QByteArray("khlg\n"));
+        QCOMPARE(run({u"find"_s, out, u"国"_s}), 1);
+        QCOMPARE(run({u"words"_s, out, u"中国人民"_s}, &text), 0);
+        QCOMPARE(QString::fromUtf8(text), u"中\tk\n中国\tkhlg\n中国人\tkllw\n"_s);
+        QCOMPARE(run({u"find"_s, dir.filePath(u"none.dat"_s), u"中"_s}), 2);
+        QCOMPARE(run({u"dump"_s, source}), 2);
+        QCOMPARE(run({u"bogus"_s}), 2);
+        QCOMPARE(run({u"--help"_s}), 0);
+        CCodeDict dict;
+        QVERIFY(dict.Load(out));
+        QCOMPARE(dict.Name(), u"往返"_s);
+    }
+
+    void realDictionaries_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("zhong");
+        QTest::addColumn<QStringList>("words");
+        const QStringList wubiWords{u"中"_s, u"中国"_s, u"中国人民"_s};
+        QTest::newRow("wubi 86") << u"winwb86U.dat"_s << u"五笔86版"_s << u"k"_s << wubiWords;
+        QTest::newRow("wubi 98") << u"winwb98U.dat"_s << u"五笔98版"_s << u"k"_s
+                                 << QStringList{u"中"_s, u"中国"_s, u"中国人"_s, u"中国人民"_s};
+        QTest::newRow("pinyin") << u"winqpU.dat"_s << u"全拼"_s << u"zhong"_s
+                                << QStringList{u"中"_s, u"中国"_s, u"中国人"_s, u"中国人民"_s};
+    }
+
+    void realDictionaries()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(QString, zhong);
+        QFETCH(QStringList, words);
+        CCodeDict dict;
+        QVERIFY(dict.Load(QStringLiteral(KEYWELL_APP_DIR) + file));
+        QCOMPARE(dict.Name(), name);
+        QVERIFY(dict.EntryCount() > 10000);
+        QCOMPARE(dict.Find(u"中")->Value(), zhong);
+        const auto v = cells(u"中国人民"_s);
+        std::vector<const DT*> list;
+        const int n = dict.FindWords(u'中', v.data(), v.data() + v.size(), CCodeDict::Target, list);
+        QStringList keys;
+        for (int i = 0; i < n; ++i) keys.append(list[i]->Key().toString());
+        QCOMPARE(keys, words);
+        // Entries ascend by code units and every key is found where it lies.
+        const DT* e = dict.Entries();
+        for (quint32 i = 0; i < dict.EntryCount(); ++i) {
+            if (i > 0) QVERIFY(e[i - 1].Key() < e[i].Key());
+            QCOMPARE(dict.Find(e[i].Key()), &e[i]);
+        }
+    }
+
+    void realCodes()
+    {
+        CCodeDict wb86;
+        QVERIFY(wb86.Load(QStringLiteral(KEYWELL_APP_DIR "winwb86U.dat")));
+        QCOMPARE(wb86.Find(u"工")->Value(), QStringView(u"a"));
+        QCOMPARE(wb86.Find(u"中国")->Value(), QStringView(u"khlg"));
+        CCodeDict pinyin;
+        QVERIFY(pinyin.Load(QStringLiteral(KEYWELL_APP_DIR "winqpU.dat")));
+        QCOMPARE(pinyin.Find(u"中国")->Value(), QStringView(u"zhongguo"));
+        QCOMPARE(pinyin.Find(u"了")->Value().left(6), QStringView(u"le lia"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCodeDict)
+#include "tst_ccodedict.moc"

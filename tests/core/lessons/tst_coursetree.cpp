@@ -1,0 +1,112 @@
+#include "common/programfolder.h"
+#include "lessons/coursetree.h"
+#include "lessons/lessoncategory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using namespace CourseTree;
+
+class TestCourseTree : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    void touch(const QString& relative)
+    {
+        const QString path = NativePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        SetProgramFolder(dir.path());
+    }
+
+    void formatFileSize_data()
+    {
+        QTest::addColumn<quint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << quint64(0) << u"0 B"_s;
+        QTest::newRow("1023") << quint64(1023) << u"1023 B"_s;
+        QTest::newRow("1024") << quint64(1024) << u"1.00 KB"_s;
+        QTest::newRow("cut, not rounded") << quint64(1535) << u"1.49 KB"_s;
+        QTest::newRow("just below 1 MB") << quint64(1048575) << u"1023.99 KB"_s;
+        QTest::newRow("1 MB") << (quint64(1) << 20) << u"1.00 MB"_s;
+        QTest::newRow("2.5 GB") << (quint64(5) << 29) << u"2.50 GB"_s;
+        QTest::newRow("1 TB") << (quint64(1) << 40) << u"1.00 TB"_s;
+        QTest::newRow("1 PB") << (quint64(1) << 50) << u"1.00 PB"_s;
+        QTest::newRow("1 EB") << (quint64(1) << 60) << u"1.00 EB"_s;
+        QTest::newRow("largest") << ~quint64(0) << u"15.99 EB"_s;
+    }
+    void formatFileSize()
+    {
+        QFETCH(quint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FormatFileSize(bytes), text);
+    }
+
+    // Built-in lessons, then folders, then other lesson files, each by name
+    // ignoring case; files that are no lessons are left out.
+    void listFolderOrder()
+    {
+        const QString base = u"Data\\英文打字\\基本键位\\"_s;
+        for (const QString& name :
+             {u"B05.txt"_s, u"B01.txt"_s, u"a.txt"_s, u"Z.TXT"_s, u"c.txt"_s, u"notes.doc"_s,
+              u"b子\\x.txt"_s, u"A子\\deeper\\y.txt"_s, u"b子\\B02.txt"_s})
+            touch(base + name);
+        const QList<Entry> entries = ListFolder(base, CatBaseKey);
+        QStringList names;
+        QList<int> kinds;
+        for (const Entry& e : entries) {
+            names.append(e.name);
+            kinds.append(e.kind);
+        }
+        QCOMPARE(names, (QStringList{u"B01.txt"_s, u"B05.txt"_s, u"A子"_s, u"b子"_s,
+                                     u"a.txt"_s, u"c.txt"_s, u"Z.TXT"_s}));
+        QCOMPARE(kinds, (QList<int>{BuiltIn, BuiltIn, Folder, Folder, Lesson, Lesson, Lesson}));
+        // A folder that holds only a subfolder has nothing to expand.
+        QCOMPARE(entries[2].holdsLesson, false);
+        QCOMPARE(entries[3].holdsLesson, true);
+        // A built-in name in a subfolder is an ordinary lesson.
+        QCOMPARE(ListFolder(base + u"b子\\"_s, CatBaseKey).first().kind, int(Lesson));
+        // Categories without a keyboard have no built-in lessons.
+        touch(u"Data\\中文测试\\B01.txt"_s);
+        QCOMPARE(ListFolder(u"Data\\中文测试\\"_s, CatChiTest).first().kind, int(Lesson));
+        QVERIFY(ListFolder(u"Data\\missing\\"_s, CatChiTest).isEmpty());
+    }
+
+    void courseFrom_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QStringList>("course");
+        const QString f = u"Data\\英文打字\\基本键位\\"_s;
+        QTest::newRow("from the first") << 0 << QStringList{f + u"B01.txt"_s, f + u"B05.txt"_s};
+        QTest::newRow("from the middle") << 1 << QStringList{f + u"B05.txt"_s};
+        QTest::newRow("a folder ends it, a later built-in is not reached")
+            << 3 << QStringList{f + u"B09.txt"_s};
+        QTest::newRow("a user file") << 5 << QStringList{};
+        QTest::newRow("a folder") << 2 << QStringList{};
+    }
+    void courseFrom()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QStringList, course);
+        const QList<Entry> siblings{{u"B01.txt"_s, BuiltIn}, {u"B05.txt"_s, BuiltIn},
+                                    {u"sub"_s, Folder},      {u"B09.txt"_s, BuiltIn},
+                                    {u"x"_s, Folder},        {u"A.txt"_s, Lesson}};
+        QCOMPARE(CourseFrom(u"Data\\英文打字\\基本键位\\"_s, siblings, chosen), course);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCourseTree)
+#include "tst_coursetree.moc"

@@ -1,0 +1,279 @@
+#include "common/inifile.h"
+#include "common/programfolder.h"
+#include "lessons/lessoncategory.h"
+#include "settings/profilestore.h"
+#include "settings/viewsettings.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every value of a fresh user's file, in the order a first save writes it.
+const QString freshFile = u"[InterFace]\r\n"
+                          "ShowCurrentLineBack=1\r\n"
+                          "FocusCharTip=3\r\n"
+                          "CurrentLineBack=12946778\r\n"
+                          "TextColor=16777215\r\n"
+                          "WrongTextColor=16777215\r\n"
+                          "BackColor=10841658\r\n"
+                          "BackgroundType=0\r\n"
+                          "WrongBackColor=255\r\n"
+                          "ViewFrameColor=12632256\r\n"
+                          "FocusCharBack=16777088\r\n"
+                          "CharExtra=0\r\n"
+                          "RowExtra=10\r\n"
+                          "ParaExtra=10\r\n"
+                          "FontHeight=14\r\n"
+                          "FontBold=0\r\n"
+                          "Top=25\r\n"
+                          "Bottom=25\r\n"
+                          "Left=25\r\n"
+                          "Right=25\r\n"
+                          "BITMODE=0\r\n"
+                          "Opacity=100\r\n"
+                          "ChiFontName=宋体\r\n"
+                          "EngFontName=宋体\r\n"
+                          "PictureFilePath=/opt/keywell/BackPic.bmp\r\n"
+                          "LineCount=5\r\n"
+                          "RightCharGray=0\r\n"
+                          "[TestExercise]\r\n"
+                          "CodeType=0\r\n"
+                          "AutoLoadLastFile=1\r\n"
+                          "TestModeRandomPage=1\r\n"
+                          "SoundTip=1\r\n"
+                          "CurPage=0\r\n"
+                          "CharOffset=0\r\n"
+                          "SaveCaretPos=1\r\n"
+                          "NumKbType=0\r\n"
+                          "ShowZigenTip=1\r\n"
+                          "CodeUpperCase=1\r\n"
+                          "[ItemInfo]\r\n"
+                          "FileName=Data\\中文测试\\如何使用.txt\r\n"
+                          "EntryIndex=8\r\n"
+                          "[BaseKey]\r\nViewMode=0\r\nShowKB=1\r\n"
+                          "[NumKey]\r\nViewMode=0\r\nShowKB=1\r\n"
+                          "[EngText]\r\nViewMode=1\r\n"
+                          "[Zigen86]\r\nViewMode=0\r\nShowKB=1\r\n"
+                          "[WbBase86]\r\nViewMode=0\r\nShowKB=1\r\n"
+                          "[Zigen98]\r\nViewMode=0\r\nShowKB=1\r\n"
+                          "[WbBase98]\r\nViewMode=0\r\nShowKB=1\r\n"
+                          "[WbText]\r\nViewMode=1\r\n"
+                          "[ChiTest]\r\nViewMode=2\r\n"
+                          "[EngTest]\r\nViewMode=2\r\n"
+                          "[WrongWordExercise]\r\nViewMode=1\r\n"_qs;
+
+QByteArray gbk(const QString& s)
+{
+    QStringEncoder e("GBK");
+    return e.encode(s);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+int categoryIndex(const QString& key)
+{
+    for (int i = 0; i < CategoryCount; ++i)
+        if (LessonCategories()[i].key == key) return i;
+    return -1;
+}
+
+// The value a test names: a member, or "ViewMode:<section>" / "ShowKB:<section>".
+QString field(const ViewSettings& s, const QString& name)
+{
+    if (name.startsWith(u"ViewMode:"))
+        return QString::number(LessonCategories()[categoryIndex(name.mid(9))].viewMode);
+    if (name.startsWith(u"ShowKB:"))
+        return QString::number(LessonCategories()[categoryIndex(name.mid(7))].showKeyboard);
+    const QHash<QString, QString> values{
+        {u"entryIndex"_s, QString::number(s.entryIndex)},
+        {u"fileName"_s, s.fileName},
+        {u"rowExtra"_s, QString::number(s.rowExtra)},
+        {u"paraExtra"_s, QString::number(s.paraExtra)},
+        {u"textColor"_s, QString::number(s.textColor)},
+        {u"focusCharTip"_s, QString::number(s.focusCharTip)},
+        {u"opacity"_s, QString::number(s.opacity)},
+        {u"fontBold"_s, QString::number(s.fontBold)},
+        {u"soundTip"_s, QString::number(s.soundTip)},
+        {u"codeUpperCase"_s, QString::number(s.codeUpperCase)},
+        {u"lineCount"_s, QString::number(s.lineCount)},
+        {u"chiFontName"_s, s.chiFontName},
+        {u"pictureFilePath"_s, s.pictureFilePath},
+        {u"backColor"_s, ColorFromBgr(s.backColor).name()},
+    };
+    Q_ASSERT(values.contains(name));
+    return values.value(name);
+}
+
+} // namespace
+
+class TstViewSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void freshUser();
+    void handEdited_data();
+    void handEdited();
+    void paraExtraFollowsRowExtraOnSave();
+    void saveKeepsTheRestOfTheFile();
+    void colourConversion();
+
+private:
+    QTemporaryDir dir;
+    ProfileStore store;
+};
+
+void TstViewSettings::init()
+{
+    ResetLessonCategories();
+    SetProgramFolder(u"/opt/keywell/"_s);
+    QFile::remove(dir.filePath(u"tom.tcfg"_s));
+    store.SetFile(dir.filePath(u"tom.tcfg"_s));
+}
+
+void TstViewSettings::freshUser()
+{
+    ViewSettings s;
+    s.textColor = 1; // Load must put every value back to its default
+    s.fileName = u"x"_s;
+    LessonCategories()[CatChiTest].viewMode = 3;
+    s.Load(store);
+    QCOMPARE(s.entryIndex, 8);
+    QCOMPARE(s.fileName, u"Data\\中文测试\\如何使用.txt"_s);
+    QCOMPARE(s.textColor, 16777215);
+    QCOMPARE(s.pictureFilePath, u"/opt/keywell/BackPic.bmp"_s);
+    QCOMPARE(LessonCategories()[CatChiTest].viewMode, 2);
+    QVERIFY(!QFile::exists(store.File()));
+
+    s.Save(store);
+    QCOMPARE(readAll(store.File()), gbk(freshFile));
+
+    // Everything written reads back the same.
+    ViewSettings again;
+    again.Load(store);
+    again.Save(store);
+    QCOMPARE(readAll(store.File()), gbk(freshFile));
+}
+
+void TstViewSettings::handEdited_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("EntryIndex 11") << u"[ItemInfo]\nFileName=Data\\x.txt\nEntryIndex=11\n"_s
+                                   << u"fileName"_s << u"Data\\中文测试\\"_s;
+    QTest::newRow("EntryIndex 11 category")
+        << u"[ItemInfo]\nEntryIndex=11\n"_s << u"entryIndex"_s << u"8"_s;
+    QTest::newRow("EntryIndex -1") << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=-1\n"_s
+                                   << u"fileName"_s << u"Data\\中文测试\\"_s;
+    QTest::newRow("EntryIndex 10 kept")
+        << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=10\n"_s << u"fileName"_s << u"a.txt"_s;
+    QTest::newRow("EntryIndex 0") << u"[ItemInfo]\nEntryIndex=0\n"_s << u"entryIndex"_s
+                                  << u"0"_s;
+    QTest::newRow("ParaExtra is RowExtra")
+        << u"[InterFace]\nParaExtra=99\nRowExtra=4\n"_s << u"paraExtra"_s << u"4"_s;
+    QTest::newRow("ViewMode only for ChiTest")
+        << u"[ChiTest]\nViewMode=3\n"_s << u"ViewMode:ChiTest"_s << u"3"_s;
+    QTest::newRow("others keep their defaults")
+        << u"[ChiTest]\nViewMode=3\n"_s << u"ViewMode:EngText"_s << u"1"_s;
+    QTest::newRow("ShowKB of a keyboard category")
+        << u"[NumKey]\nShowKB=0\n"_s << u"ShowKB:NumKey"_s << u"0"_s;
+    QTest::newRow("ShowKB of EngText is never read")
+        << u"[EngText]\nShowKB=1\n"_s << u"ShowKB:EngText"_s << u"0"_s;
+    QTest::newRow("view mode out of range")
+        << u"[BaseKey]\nViewMode=7\n"_s << u"ViewMode:BaseKey"_s << u"7"_s;
+    QTest::newRow("FocusCharTip out of range")
+        << u"[InterFace]\nFocusCharTip=9\n"_s << u"focusCharTip"_s << u"9"_s;
+    QTest::newRow("Opacity out of range")
+        << u"[InterFace]\nOpacity=250\n"_s << u"opacity"_s << u"250"_s;
+    QTest::newRow("bool 2 is on") << u"[InterFace]\nFontBold=2\n"_s << u"fontBold"_s << u"1"_s;
+    QTest::newRow("bool 0 is off")
+        << u"[TestExercise]\nSoundTip=0\n"_s << u"soundTip"_s << u"0"_s;
+    QTest::newRow("bool not a number is off")
+        << u"[TestExercise]\nCodeUpperCase=yes\n"_s << u"codeUpperCase"_s << u"0"_s;
+    QTest::newRow("empty value keeps the default")
+        << u"[InterFace]\nLineCount=\n"_s << u"lineCount"_s << u"5"_s;
+    QTest::newRow("names in other case, blanks")
+        << u"[interface]\r\n  textcolor = 255  \r\n"_s << u"textColor"_s << u"255"_s;
+    QTest::newRow("font name") << u"[InterFace]\nChiFontName=黑体\n"_s << u"chiFontName"_s
+                               << u"黑体"_s;
+    QTest::newRow("picture path") << u"[InterFace]\nPictureFilePath=D:\\图\\a.jpg\n"_s
+                                  << u"pictureFilePath"_s << u"D:\\图\\a.jpg"_s;
+    QTest::newRow("colour") << u"[InterFace]\nBackColor=10841658\n"_s << u"backColor"_s
+                            << u"#3a6ea5"_s;
+}
+
+void TstViewSettings::handEdited()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QVERIFY(writeAll(store.File(), gbk(file)));
+    ViewSettings s;
+    s.Load(store);
+    QCOMPARE(field(s, name), expected);
+}
+
+void TstViewSettings::paraExtraFollowsRowExtraOnSave()
+{
+    QVERIFY(writeAll(store.File(), "[InterFace]\r\nParaExtra=99\r\nRowExtra=4\r\n"
+                                   "[EngText]\r\nShowKB=1\r\n"));
+    ViewSettings s;
+    s.Load(store);
+    s.Save(store);
+    QCOMPARE(store.GetProfileInt(u"InterFace", u"ParaExtra", -1), 4);
+    QCOMPARE(store.GetProfileInt(u"InterFace", u"RowExtra", -1), 4);
+    // ShowKB of a category without a keyboard stays as the file had it, unread and unwritten.
+    const QByteArray bytes = readAll(store.File());
+    QVERIFY(bytes.startsWith("[InterFace]\r\nParaExtra=4\r\nRowExtra=4\r\nShowCurrentLineBack=1"));
+    QVERIFY(bytes.contains("[EngText]\r\nShowKB=1\r\nViewMode=1\r\n[TestExercise]"));
+}
+
+void TstViewSettings::saveKeepsTheRestOfTheFile()
+{
+    const QByteArray before = "[MainWnd]\r\nleft=10\r\ntop=20\r\nLayoutMode=1\r\n"
+                              "[ChiTest]\r\nRecordData=PBAK\r\nViewMode=0\r\n";
+    QVERIFY(writeAll(store.File(), before));
+    ViewSettings s;
+    s.Load(store);
+    QCOMPARE(LessonCategories()[CatChiTest].viewMode, 0);
+    s.curPage = 3;
+    s.charOffset = 41;
+    LessonCategories()[CatChiTest].viewMode = 1;
+    LessonCategories()[CatBaseKey].showKeyboard = 0;
+    s.Save(store);
+    const QByteArray after = readAll(store.File());
+    QVERIFY(after.startsWith("[MainWnd]\r\nleft=10\r\ntop=20\r\nLayoutMode=1\r\n"
+                             "[ChiTest]\r\nRecordData=PBAK\r\nViewMode=1\r\n[InterFace]\r\n"));
+    QCOMPARE(store.GetProfileInt(u"TestExercise", u"CurPage", -1), 3);
+    QCOMPARE(store.GetProfileInt(u"TestExercise", u"CharOffset", -1), 41);
+    QCOMPARE(store.GetProfileInt(u"BaseKey", u"ShowKB", -1), 0);
+}
+
+void TstViewSettings::colourConversion()
+{
+    const QColor c = ColorFromBgr(12946778);
+    QCOMPARE(c, QColor(90, 141, 197));
+    QCOMPARE(BgrFromColor(QColor(255, 0, 0)), 255);
+    QCOMPARE(BgrFromColor(c), 12946778);
+}
+
+QTEST_GUILESS_MAIN(TstViewSettings)
+#include "tst_viewsettings.moc"

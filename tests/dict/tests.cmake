@@ -1,1 +1,0 @@
-set(KEYWELL_TEST_DEPS keywell_common)

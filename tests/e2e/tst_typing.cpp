@@ -1,0 +1,162 @@
+#include "common/inifile.h"
+#include "keywellprocess.h"
+#include "lessons/lessontext.h"
+#include "results/recordstore.h"
+#include "settings/profilestore.h"
+#include "support/xvfbsession.h"
+
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+// A learner signs in to the real program on an X display of its own and
+// types the default lesson, driven with xdotool.
+class TstTyping : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void typeTheDefaultLessonAndClose();
+    void testEndedWithF4BecomesARecord();
+
+private:
+    // Signs name in and returns the main window with the default lesson.
+    QString signIn(KeywellProcess& keywell, const QString& name);
+    QString xdo(const QStringList& args) { return session->Xdotool(args); }
+    static int redPixels(const QImage& image);
+
+    std::unique_ptr<XvfbSession> session;
+    std::unique_ptr<KeywellFolder> folder;
+    QString lessonText;
+};
+
+void TstTyping::initTestCase()
+{
+    session = std::make_unique<XvfbSession>();
+    QVERIFY2(session->Start(QSize(1280, 1024)), "needs Xvfb and xdotool (scripts/packages.txt)");
+}
+
+void TstTyping::init()
+{
+    folder = std::make_unique<KeywellFolder>();
+    QVERIFY(folder->IsValid());
+    const QString lesson = u"Data/中文测试/如何使用.txt"_s;
+    QVERIFY(QDir(folder->Path()).mkpath(u"Data/中文测试"_s));
+    QVERIFY(QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder->Path(lesson)));
+    QFile file(folder->Path(lesson));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString encoding;
+    QVERIFY(ReadLessonText(file, quint32(file.size()), false, lessonText, encoding));
+}
+
+QString TstTyping::signIn(KeywellProcess& keywell, const QString& name)
+{
+    const QStringList dialog = session->WaitForWindows(u"青禾键苑 - 用户登录"_s, 60000);
+    if (dialog.isEmpty()) return {};
+    xdo({u"windowfocus"_s, u"--sync"_s, dialog.first()});
+    xdo({u"type"_s, u"--delay"_s, u"20"_s, name});
+    xdo({u"key"_s, u"Return"_s});
+    const QStringList window =
+        session->WaitForWindows(u"青禾键苑 - [ %1 ] - 如何使用.txt"_s.arg(name), 60000);
+    if (window.isEmpty()) {
+        keywell.Finish(0);
+        return {};
+    }
+    xdo({u"windowfocus"_s, u"--sync"_s, window.first()});
+    QThread::msleep(300);
+    // The test opens on a random page; Home goes to the first before typing.
+    xdo({u"key"_s, u"Home"_s});
+    QThread::msleep(300);
+    return window.first();
+}
+
+int TstTyping::redPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) ++count;
+    return count;
+}
+
+void TstTyping::typeTheDefaultLessonAndClose()
+{
+    const QString first = lessonText.left(3);
+    QVERIFY(!first.contains(u'\r') && !first.contains(u'\n'));
+    {
+        KeywellProcess keywell(*folder, session->Environment());
+        QVERIFY(!signIn(keywell, u"amy"_s).isEmpty());
+        // xdotool types a Chinese character by remapping a spare key; a slow
+        // pace lets the program read each mapping before the next one.
+        xdo({u"type"_s, u"--delay"_s, u"400"_s, first + u'x'});
+        QThread::msleep(300);
+        xdo({u"key"_s, u"BackSpace"_s});
+        QThread::msleep(300);
+        xdo({u"key"_s, u"ctrl+x"_s});
+        QVERIFY(keywell.Finish());
+        QCOMPARE(keywell.Process().exitCode(), 0);
+    }
+    const QString tcfg = folder->Path(u"Users/amy.tcfg"_s);
+    QCOMPARE(IniFile::ReadString(tcfg, u"ItemInfo", u"FileName", {}),
+             u"Data\\中文测试\\如何使用.txt"_s);
+    QCOMPARE(IniFile::ReadString(tcfg, u"TestExercise", u"CharOffset", {}), u"3"_s);
+    QCOMPARE(IniFile::ReadString(tcfg, u"TestExercise", u"CurPage", {}), u"0"_s);
+}
+
+void TstTyping::testEndedWithF4BecomesARecord()
+{
+    KeywellProcess keywell(*folder, session->Environment());
+    const QString window = signIn(keywell, u"ben"_s);
+    QVERIFY(!window.isEmpty());
+
+    // No record yet: the records dialog has no latest-record mark.
+    const QString records = u"用户记录"_s;
+    xdo({u"key"_s, u"ctrl+r"_s});
+    QStringList dialog = session->WaitForWindows(records);
+    QVERIFY(!dialog.isEmpty());
+    QThread::msleep(500);
+    QCOMPARE(redPixels(session->Grab(session->Geometry(dialog.first()))), 0);
+    xdo({u"windowfocus"_s, u"--sync"_s, dialog.first()});
+    xdo({u"key"_s, u"Escape"_s});
+    QVERIFY(session->WaitForNoWindow(records));
+    xdo({u"windowfocus"_s, u"--sync"_s, window});
+
+    // Four right characters over a few seconds, then F4.
+    xdo({u"type"_s, u"--delay"_s, u"700"_s, lessonText.left(4)});
+    QThread::msleep(1500);
+    xdo({u"key"_s, u"F4"_s});
+    const QStringList over = session->WaitForWindows(u"测试结束"_s);
+    QVERIFY(!over.isEmpty());
+    xdo({u"windowfocus"_s, u"--sync"_s, over.first()});
+    xdo({u"key"_s, u"Return"_s});
+    QVERIFY(session->WaitForNoWindow(u"测试结束"_s));
+
+    // The settings file holds the record at once.
+    ProfileStore store;
+    store.SetFile(folder->Path(u"Users/ben.tcfg"_s));
+    const QList<TestRecord> stored = StoredTestRecords(store, u"ChiTest");
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().characters, 4u);
+    QVERIFY(stored.first().seconds >= 2);
+
+    // The records dialog lists it, marked as the latest.
+    xdo({u"windowfocus"_s, u"--sync"_s, window});
+    xdo({u"key"_s, u"ctrl+r"_s});
+    dialog = session->WaitForWindows(records);
+    QVERIFY(!dialog.isEmpty());
+    QThread::msleep(500);
+    QVERIFY(redPixels(session->Grab(session->Geometry(dialog.first()))) > 20);
+    xdo({u"windowfocus"_s, u"--sync"_s, dialog.first()});
+    xdo({u"key"_s, u"Escape"_s});
+    QVERIFY(session->WaitForNoWindow(records));
+    xdo({u"windowfocus"_s, u"--sync"_s, window});
+    xdo({u"key"_s, u"ctrl+x"_s});
+    QVERIFY(keywell.Finish());
+    QCOMPARE(keywell.Process().exitCode(), 0);
+    QCOMPARE(StoredTestRecords(store, u"ChiTest").size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TstTyping)
+#include "tst_typing.moc"

@@ -1,0 +1,292 @@
+#include "common/messagebox.h"
+#include "common/programfolder.h"
+#include "lessons/lessoncategory.h"
+#include "results/testoverinfo.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
+#include "support/answeringboxes.h"
+#include "support/utf16file.h"
+#include "typing/commands.h"
+#include "view/ctypeview.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Closes the next modal dialog (the test-finished dialog) with Esc and
+// notes its caption.
+void closeNextModal(QString* caption = nullptr)
+{
+    QTimer::singleShot(0, [caption] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            if (caption) *caption = w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+    });
+}
+
+} // namespace
+
+class TestCTypeView : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    AnsweringBoxes boxes;
+    QString longText;
+
+    std::unique_ptr<CTypeView> makeView()
+    {
+        auto view = std::make_unique<CTypeView>();
+        CTypeView* v = view.get();
+        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        view->resize(560, 420);
+        view->show();
+        if (!QTest::qWaitForWindowActive(v)) return nullptr;
+        view->setFocus();
+        view->StartupLoad();
+        return view;
+    }
+
+    void useLesson(const QString& relative, int category)
+    {
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", relative);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", category);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        SetProgramFolder(dir.path() + u'/');
+        Session::SetUserName(u"learner"_s);
+        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        MessageBox::SetCurrent(&boxes);
+        for (int i = 0; i < 60; ++i)
+            longText += u"the quick brown fox jumps "_s;
+        WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_s), u"ab cd"_s);
+        WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\long.txt"_s), longText);
+    }
+
+    void init()
+    {
+        ResetLessonCategories();
+        QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
+        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        boxes.texts.clear();
+        boxes.answer = QMessageBox::Yes;
+    }
+
+    void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }
+
+    void typesALessonToItsEnd()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->Run().HasLesson());
+        QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ] - short.txt"_s);
+
+        QTest::keyClicks(view.get(), u"ax"_s);
+        QVERIFY(view->Run().IsRunning());
+        QCOMPARE(view->Run().Caret(), 2);
+        // The wrong character stays marked; backspace takes it back.
+        QCOMPARE(view->Run().Cells()[1].typed, u'x');
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QCOMPARE(view->Run().Caret(), 1);
+        QCOMPARE(view->Run().BackspaceCount(), 1u);
+
+        QTest::keyClicks(view.get(), u"b c"_s);
+        QCOMPARE(view->Run().RightCount(), 4u);
+        QString caption;
+        closeNextModal(&caption);
+        QTest::keyClick(view.get(), Qt::Key_D);
+        QCOMPARE(caption, u"练习结束"_s);
+        QVERIFY(!view->Run().IsRunning());
+        for (qsizetype i = 0; i < view->Run().TextLength(); ++i)
+            QCOMPARE(view->Run().Cells()[i].typed, view->Run().Cells()[i].target);
+    }
+
+    void inputMethodCommitTypesEachUnit()
+    {
+        WriteUtf16File(NativePath(u"Data\\中文测试\\han.txt"_s), u"中文𠀀字"_s);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        useLesson(u"Data\\中文测试\\han.txt"_s, CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->testAttribute(Qt::WA_InputMethodEnabled));
+        QInputMethodEvent commit;
+        commit.setCommitString(u"中文𠀀"_s);
+        QApplication::sendEvent(view.get(), &commit);
+        // The surrogate pair counts as two code units.
+        QCOMPARE(view->Run().Caret(), 4);
+        QCOMPARE(static_cast<QWidget*>(view.get())->inputMethodQuery(Qt::ImFont).value<QFont>(),
+                 view->ChineseFont());
+        const QRect caret =
+            static_cast<QWidget*>(view.get())->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QCOMPARE(caret, view->CaretRect());
+        QVERIFY(caret.x() > 0);
+    }
+
+    void pagingAllowedBeforeARunAndRefusedDuringOne()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\long.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        TypingRun& run = view->Run();
+        QVERIFY(run.PageCount() >= 3);
+        QCOMPARE(run.CurrentPage(), 0);
+        QVERIFY(!view->IsCommandEnabled(CmdPreviousPage));
+
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QCOMPARE(run.CurrentPage(), 1);
+        QCOMPARE(run.Caret(), run.PageStart());
+        QTest::keyClick(view.get(), Qt::Key_PageDown);
+        QCOMPARE(run.CurrentPage(), 2);
+        QTest::keyClick(view.get(), Qt::Key_Left);
+        QCOMPARE(run.CurrentPage(), 1);
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QCOMPARE(run.CurrentPage(), run.PageCount() - 1);
+        QTest::keyClick(view.get(), Qt::Key_Home);
+        QCOMPARE(run.CurrentPage(), 0);
+
+        QWheelEvent down(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), {}, {0, -120},
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.get(), &down);
+        QCOMPARE(run.CurrentPage(), 1);
+
+        QTest::keyClicks(view.get(), u"th"_s);
+        QVERIFY(run.IsRunning());
+        const qsizetype caret = run.Caret();
+        for (Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Left, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(view.get(), key);
+            QCOMPARE(run.CurrentPage(), 1);
+            QCOMPARE(run.Caret(), caret);
+        }
+        QApplication::sendEvent(view.get(), &down);
+        QCOMPARE(run.CurrentPage(), 1);
+        QVERIFY(!view->IsCommandEnabled(CmdGoToPage));
+        QVERIFY(!view->IsCommandEnabled(CmdRandomPage));
+        // Ctrl combinations never reach the text.
+        QTest::keyClick(view.get(), Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(run.Caret(), caret);
+
+        // F4 ends the run; the result dialog is closed.
+        closeNextModal();
+        QTest::keyClick(view.get(), Qt::Key_F4);
+        QVERIFY(!run.IsRunning());
+        QVERIFY(view->IsCommandEnabled(CmdNextPage));
+    }
+
+    void caretAndPageRestoredWhenReopened()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\long.txt"_s, CatEngText);
+        {
+            auto view = makeView();
+            QVERIFY(view);
+            QTest::keyClick(view.get(), Qt::Key_Right);
+            QTest::keyClick(view.get(), Qt::Key_Right);
+            QTest::keyClicks(view.get(), u"the"_s);
+            QCOMPARE(view->Run().CurrentPage(), 2);
+        }
+        QCOMPARE(Profile().GetProfileInt(u"TestExercise", u"CurPage", -1), 2);
+        QCOMPARE(Profile().GetProfileInt(u"TestExercise", u"CharOffset", -1), 3);
+        auto view = makeView();
+        QVERIFY(view);
+        QCOMPARE(view->Run().CurrentPage(), 2);
+        QCOMPARE(view->Run().Caret() - view->Run().PageStart(), 3);
+        QVERIFY(!view->Run().IsRunning());
+    }
+
+    void contextMenuTextsAndEnabling()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\long.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        QApplication::clipboard()->clear();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+        QApplication::sendEvent(view.get(), &request);
+        QMenu* menu = view->findChild<QMenu*>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        // Opened from the keyboard: at the view's centre.
+        QCOMPARE(menu->pos(), view->mapToGlobal(view->rect().center()));
+        QStringList texts;
+        QList<bool> enabled;
+        for (QAction* a : menu->actions()) {
+            texts.append(a->isSeparator() ? u"—"_s : a->text());
+            enabled.append(a->isEnabled());
+        }
+        const qsizetype onPage = view->Run().PageEnd() - view->Run().PageStart();
+        const QStringList expected = {
+            u"粘贴文本(&V)...\tCtrl + V"_s,  u"—"_s, u"视图模式(&X)...\tCtrl + E"_s,
+            u"显示虚拟键盘(&K)"_s,           u"—"_s, u"编辑文件用(&Q)"_s,
+            u"在资源管理器中定位文件(&E)"_s, u"—"_s, u"产生随机页(&R)"_s,
+            u"定位光标到页开始处(&S)"_s,     u"—"_s, u"本页字符个数: %1"_s.arg(onPage),
+            u"文件编码类型: Unicode"_s};
+        QCOMPARE(texts, expected);
+        // No clipboard text, no keyboard in this category, caret at the page start.
+        QCOMPARE(enabled, (QList<bool>{false, true, true, false, true, true, true, true, true,
+                                       false, true, true, true}));
+        menu->close();
+        delete menu;
+
+        // A run makes the paging items unavailable.
+        QTest::keyClicks(view.get(), u"th"_s);
+        for (int id : {CmdRandomPage, CmdCaretToPageStart, CmdGoToPage})
+            QVERIFY(!view->IsCommandEnabled(id));
+        QVERIFY(view->IsCommandEnabled(CmdPause));
+        QApplication::clipboard()->setText(u"pasted"_s);
+        QVERIFY(view->IsCommandEnabled(CmdPaste));
+    }
+
+    void outsideProgramsThatCannotStart()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        // The scratch program folder holds neither chama nor zigen.
+        QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(view.get(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(boxes.texts, (QStringList{u"创建进程失败。"_s, u"创建进程失败。"_s}));
+        QVERIFY(!view->Run().IsRunning());
+    }
+
+    void missingAndEmptyLessons()
+    {
+        WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\empty.txt"_s), QString());
+        useLesson(u"Data\\英文打字\\文章练习\\empty.txt"_s, CatEngText);
+        {
+            auto view = makeView();
+            QVERIFY(view);
+            QVERIFY(!view->Run().HasLesson());
+            QVERIFY(view->windowTitle().endsWith(u" - empty.txt [ 空文件 ]"_s));
+            QVERIFY(boxes.texts.isEmpty());
+        }
+        useLesson(u"Data\\英文打字\\文章练习\\gone.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(!view->Run().HasLesson());
+        // The file names only its folder now.
+        QCOMPARE(view->Lesson().file, u"Data\\英文打字\\文章练习\\"_s);
+        QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ]"_s);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestCTypeView)
+#include "tst_ctypeview.moc"

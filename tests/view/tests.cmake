@@ -1,1 +1,0 @@
-set(KEYWELL_TEST_DEPS keywell_dict keywell_lessons keywell_aids keywell_results keywell_common)
