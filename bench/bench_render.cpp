@@ -12,8 +12,8 @@
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "settings/viewsettings.h"
-#include "view/ctypeview.h"
 #include "typing/typingrun.h"
+#include "view/ctypeview.h"
 #include "view/viewrenderer.h"
 
 #include <QApplication>

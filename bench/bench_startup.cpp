@@ -103,8 +103,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    QFile::setPermissions(folder.filePath(u"keywell"_s),
-                          QFile::permissions(appDir + u"keywell"_s));
+    QFile::setPermissions(folder.filePath(u"keywell"_s), QFile::permissions(appDir + u"keywell"_s));
 
     QProcess server;
     const QString display = StartXvfb(server, QSize(1280, 1024));
@@ -124,10 +123,8 @@ int main(int argc, char** argv)
     std::vector<double> ours, bare, oursPss, barePss;
     // Alternate the two so that both see the same machine.
     for (int i = 0; i < runs; ++i) {
-        const Sample a =
-            measure(c.get(), display, folder.filePath(u"keywell"_s), folder.path());
-        const Sample b =
-            measure(c.get(), display, build + u"bare_window"_s, folder.path());
+        const Sample a = measure(c.get(), display, folder.filePath(u"keywell"_s), folder.path());
+        const Sample b = measure(c.get(), display, build + u"bare_window"_s, folder.path());
         if (a.ms == 0 || b.ms == 0) {
             std::fprintf(stderr, "a program showed no window\n");
             return 1;

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QString>
-
 #include <cstdint>
 #include <unistd.h>
 
@@ -13,8 +12,7 @@ using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString path =
-        u"/tmp/keywell-fuzz-dict-%1.dat"_s.arg(qint64(getpid()));
+    static const QString path = u"/tmp/keywell-fuzz-dict-%1.dat"_s.arg(qint64(getpid()));
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
@@ -30,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)entries[i].Value().size();
         (void)dict.Find(key);
         std::vector<CHARDATA> cells(size_t(key.size()));
-        for (qsizetype k = 0; k < key.size(); ++k) cells[size_t(k)].target = key[k].unicode();
+        for (qsizetype k = 0; k < key.size(); ++k)
+            cells[size_t(k)].target = key[k].unicode();
         if (!cells.empty())
             dict.FindWords(cells[0].target, cells.data(), cells.data() + cells.size(),
                            CCodeDict::Target, list);

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QWindow>
-
 #include <cstdio>
 #include <future>
 

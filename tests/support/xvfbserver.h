@@ -27,11 +27,9 @@ inline QString StartXvfb(QProcess& server, const QSize& screen)
         }
     });
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(u"Xvfb"_s,
-                 {u"-displayfd"_s, u"3"_s, u"-screen"_s,
-                  u"0"_s,
-                  u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()),
-                  u"-nolisten"_s, u"tcp"_s});
+    server.start(u"Xvfb"_s, {u"-displayfd"_s, u"3"_s, u"-screen"_s, u"0"_s,
+                             u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s,
+                             u"tcp"_s});
     close(fds[1]);
     QByteArray number;
     if (server.waitForStarted(5000)) {

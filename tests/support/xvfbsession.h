@@ -129,8 +129,8 @@ public:
 
     QStringList Windows(const QString& title) const
     {
-        const QString out = Xdotool({u"search"_s, u"--onlyvisible"_s,
-                                     u"--name"_s, ExactPattern(title)});
+        const QString out =
+            Xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, ExactPattern(title)});
         return out.split(u'\n', Qt::SkipEmptyParts);
     }
 
@@ -170,8 +170,7 @@ public:
     // Left, top, width and height of window id.
     QRect Geometry(const QString& id) const
     {
-        const QString out =
-            Xdotool({u"getwindowgeometry"_s, u"--shell"_s, id});
+        const QString out = Xdotool({u"getwindowgeometry"_s, u"--shell"_s, id});
         QRect r;
         for (const QString& line : out.split(u'\n')) {
             const qsizetype eq = line.indexOf(u'=');
@@ -198,8 +197,7 @@ public:
         for (const QString& line : lines) {
             const QString first = line.trimmed().section(u' ', 0, 0);
             for (const QString& id : ids)
-                if (first == u"0x"_s + QString::number(id.toULongLong(), 16))
-                    return id;
+                if (first == u"0x"_s + QString::number(id.toULongLong(), 16)) return id;
         }
         return {};
     }

@@ -167,8 +167,7 @@ QList<Lesson> radicalLessons(int version, const CCodeDict& dict, std::mt19937& r
             const DT* dt = dict.Find(QStringView(&radical, 1));
             if (!dt) continue;
             if (dt->Value().isEmpty() || dt->Value()[0] != QChar(key.key)) {
-                error = u"radical %1 lies on %2, but its code is %3"_s
-                            .arg(radical)
+                error = u"radical %1 lies on %2, but its code is %3"_s.arg(radical)
                             .arg(QChar(key.key))
                             .arg(dt->Value().toString());
                 return {};
@@ -325,8 +324,7 @@ int wubi(const QStringList& args)
     CCodeDict dict;
     if (!dict.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_s);
     QHash<QString, double> weights;
-    if (!readFrequencies(args[2], weights))
-        return fail(args[2] + u": not a readable rime table"_s);
+    if (!readFrequencies(args[2], weights)) return fail(args[2] + u": not a readable rime table"_s);
     const QString out = QDir(args[3]).absolutePath() + u'/';
 
     std::mt19937 rng{quint32(version)};

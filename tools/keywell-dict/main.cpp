@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
-
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -79,8 +78,9 @@ int build(QStringList args)
     if (files.size() != 2 || name.isEmpty()) return badUsage();
 
     QFile source;
-    bool opened = files[0] == u"-" ? source.open(stdin, QIODevice::ReadOnly)
-                                   : (source.setFileName(files[0]), source.open(QIODevice::ReadOnly));
+    bool opened = files[0] == u"-"
+                      ? source.open(stdin, QIODevice::ReadOnly)
+                      : (source.setFileName(files[0]), source.open(QIODevice::ReadOnly));
     if (!opened) return fail(u"%1: cannot be read"_s.arg(files[0]));
     const QString text = QString::fromUtf8(source.readAll());
 
@@ -126,7 +126,8 @@ int main(int argc, char* argv[])
 
     if (command == u"dump") {
         const DT* entries = dict.Entries();
-        for (quint32 i = 0; i < dict.EntryCount(); ++i) printEntry(entries[i]);
+        for (quint32 i = 0; i < dict.EntryCount(); ++i)
+            printEntry(entries[i]);
         return 0;
     }
     const QString text = args[1];
@@ -138,10 +139,12 @@ int main(int argc, char* argv[])
     }
     if (text.isEmpty()) return 1;
     std::vector<CHARDATA> cells(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) cells[i].target = text.at(i).unicode();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        cells[i].target = text.at(i).unicode();
     std::vector<const DT*> found;
     const int count = dict.FindWords(cells[0].target, cells.data(), cells.data() + cells.size(),
                                      CCodeDict::Target, found);
-    for (int i = 0; i < count; ++i) printEntry(*found[i]);
+    for (int i = 0; i < count; ++i)
+        printEntry(*found[i]);
     return count > 0 ? 0 : 1;
 }

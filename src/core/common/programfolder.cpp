@@ -30,6 +30,7 @@ QString NativePath(const QString& relative)
 {
     QString rel = relative;
     rel.replace(u'\\', u'/');
-    while (rel.startsWith(u'/')) rel.remove(0, 1);
+    while (rel.startsWith(u'/'))
+        rel.remove(0, 1);
     return ProgramFolder() + rel;
 }

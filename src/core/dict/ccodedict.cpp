@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QtEndian>
-
 #include <cstring>
 #include <new>
 
@@ -21,14 +20,16 @@ template <typename T> std::unique_ptr<T[]> tryAllocate(std::size_t n)
 quint32 CCodeDict::Hash(const char16_t* s)
 {
     quint32 h = 0;
-    for (; *s; ++s) h = h * HashFactor + *s;
+    for (; *s; ++s)
+        h = h * HashFactor + *s;
     return h;
 }
 
 quint32 CCodeDict::Hash(QStringView s)
 {
     quint32 h = 0;
-    for (QChar u : s) h = h * HashFactor + u.unicode();
+    for (QChar u : s)
+        h = h * HashFactor + u.unicode();
     return h;
 }
 
@@ -119,7 +120,8 @@ bool CCodeDict::index(std::size_t fileSize)
             return false;
         if (quint64(valueOffset) + 2 > fileSize || unitAt(valueOffset - 2) != 0) return false;
         quint64 end = valueOffset;
-        while (end + 2 <= fileSize && unitAt(end) != 0) end += 2;
+        while (end + 2 <= fileSize && unitAt(end) != 0)
+            end += 2;
         if (end + 2 > fileSize) return false;
         entries[i].keyRel = qint32(qint64(keyOffset) - qint64(recordOffset));
         entries[i].valueRel = qint32(qint64(valueOffset) - qint64(recordOffset));
@@ -194,7 +196,8 @@ int CCodeDict::FindWords(char16_t c, const CHARDATA* begin, const CHARDATA* end,
         const qsizetype len = dt.KeyLength() + 1;
         if (len <= best) continue;
         qsizetype k = 0;
-        while (key[k] != 0 && k < cells && key[k] == charOf(begin[k])) ++k;
+        while (key[k] != 0 && k < cells && key[k] == charOf(begin[k]))
+            ++k;
         if (key[k] != 0) continue;
         if (std::size_t(found) >= list.size()) list.resize(list.size() * 2);
         list[found++] = &dt;
@@ -210,7 +213,8 @@ QString CCodeDict::Name() const
     const char16_t* name =
         reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(image.get()) + 12);
     qsizetype len = 0;
-    while (len < NameBytes / 2 && name[len] != 0) ++len;
+    while (len < NameBytes / 2 && name[len] != 0)
+        ++len;
     if (len == NameBytes / 2) len = NameBytes / 2 - 1; // no terminator: cut at 35
     return QString::fromUtf16(name, len);
 }

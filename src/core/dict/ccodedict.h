@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -38,7 +37,11 @@ static_assert(sizeof(DT) == 12);
 class CCodeDict final
 {
 public:
-    enum Which { Target, Typed };
+    enum Which
+    {
+        Target,
+        Typed
+    };
 
     static constexpr quint32 Magic = 0x46444300;
     static constexpr int HeaderSize = 84;

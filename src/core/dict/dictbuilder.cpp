@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QStringList>
 #include <QtEndian>
-
 #include <algorithm>
 
 namespace {
@@ -49,7 +48,8 @@ std::vector<DictEntry> parseLibime(const QString& text)
     std::vector<DictEntry> entries;
     entries.reserve(choices.size());
     for (auto it = choices.cbegin(); it != choices.cend(); ++it)
-        entries.push_back({it.key(), it->firstShortest.isEmpty() ? it->longest : it->firstShortest});
+        entries.push_back(
+            {it.key(), it->firstShortest.isEmpty() ? it->longest : it->firstShortest});
     return entries;
 }
 
@@ -98,7 +98,8 @@ std::vector<DictEntry> parseRime(const QString& text)
                          [](const Reading& a, const Reading& b) { return a.weight > b.weight; });
         QString value = list.front().code;
         if (isSingleCharacter(key))
-            for (std::size_t i = 1; i < list.size(); ++i) value += u' ' + list[i].code;
+            for (std::size_t i = 1; i < list.size(); ++i)
+                value += u' ' + list[i].code;
         entries.push_back({key, value});
     }
     return entries;
@@ -158,14 +159,14 @@ QByteArray WriteDictionary(const QString& name, std::vector<DictEntry> entries)
 {
     // Stable, so that of two equal keys the first one stays first and wins.
     std::stable_sort(entries.begin(), entries.end(), [](const DictEntry& a, const DictEntry& b) {
-        return std::lexicographical_compare(a.key.cbegin(), a.key.cend(), b.key.cbegin(),
-                                            b.key.cend(), [](QChar x, QChar y) {
-                                                return x.unicode() < y.unicode();
-                                            });
+        return std::lexicographical_compare(
+            a.key.cbegin(), a.key.cend(), b.key.cbegin(), b.key.cend(),
+            [](QChar x, QChar y) { return x.unicode() < y.unicode(); });
     });
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](const DictEntry& a, const DictEntry& b) { return a.key == b.key; }),
-                  entries.end());
+    entries.erase(
+        std::unique(entries.begin(), entries.end(),
+                    [](const DictEntry& a, const DictEntry& b) { return a.key == b.key; }),
+        entries.end());
     std::erase_if(entries, [](const DictEntry& e) { return e.key.isEmpty(); });
 
     const quint32 n = quint32(entries.size());

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <vector>
 
 // Turning source tables into dictionary files.
@@ -12,7 +11,12 @@ struct DictEntry
     QString value;
 };
 
-enum class DictSourceFormat { Libime, Rime, Tab };
+enum class DictSourceFormat
+{
+    Libime,
+    Rime,
+    Tab
+};
 
 // Guesses the source format from its text: a libime dump starts with
 // "KeyCode=", a rime table has a "..." line closing its YAML header.

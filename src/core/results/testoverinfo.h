@@ -31,10 +31,7 @@ struct TestOverInfo
     // The wrongly typed Chinese characters of the run, in text order.
     std::function<QString()> collectWrongChars;
 
-    QString Caption() const
-    {
-        return isTest ? u"测试结束"_s : u"练习结束"_s;
-    }
+    QString Caption() const { return isTest ? u"测试结束"_s : u"练习结束"_s; }
     bool CanCollect() const { return chineseText && wrongChineseCount > 0; }
     bool CanRestart() const { return !isTest; }
     bool CanGoNext() const { return canGoNext; }

@@ -603,8 +603,7 @@ std::array<QString, 6> TypingRun::StatusTexts() const
     const DT* last = codeCount >= 1 ? codeList[size_t(codeCount) - 1] : nullptr;
     const DT* first = codeCount >= 1 ? codeList[0] : nullptr;
     if (codeCount >= 2 && last && first)
-        lines[4] =
-            u"编码: %1 [ %2: %3 ]"_s.arg(last->Value(), first->Key(), first->Value());
+        lines[4] = u"编码: %1 [ %2: %3 ]"_s.arg(last->Value(), first->Key(), first->Value());
     else if (codeCount >= 1 && first)
         lines[4] = u"编码: %1"_s.arg(first->Value());
     else

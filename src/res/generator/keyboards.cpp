@@ -137,14 +137,14 @@ void mainKeyboardHalf(QPainter& p, const KeyLook& look)
     const int outer = 65, middle = 54;
     const int inner = space.left() - 1 - 1 - outer - middle - 2; // fills up to the gap
     int x = 1;
-    for (const auto& [w, label] : {std::pair{outer, u"Ctrl"_s}, std::pair{middle, u"Win"_s},
-                                   std::pair{inner, u"Alt"_s}}) {
+    for (const auto& [w, label] :
+         {std::pair{outer, u"Ctrl"_s}, std::pair{middle, u"Win"_s}, std::pair{inner, u"Alt"_s}}) {
         specialKey(p, QRect(x, space.top(), w, space.height()), label, look);
         x += w + 1;
     }
     x = space.right() + 2;
-    for (const auto& [w, label] : {std::pair{inner, u"Alt"_s}, std::pair{middle, u"Win"_s},
-                                   std::pair{outer, u"Ctrl"_s}}) {
+    for (const auto& [w, label] :
+         {std::pair{inner, u"Alt"_s}, std::pair{middle, u"Win"_s}, std::pair{outer, u"Ctrl"_s}}) {
         specialKey(p, QRect(x, space.top(), w, space.height()), label, look);
         x += w + 1;
     }

@@ -1,8 +1,8 @@
 #include "cctrlwnd.h"
 
+#include "aids/timerclock.h"
 #include "ctipwnd.h"
 #include "res/artwork.h"
-#include "aids/timerclock.h"
 
 #include <QMouseEvent>
 #include <QPainter>

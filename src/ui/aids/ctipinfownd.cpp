@@ -1,8 +1,8 @@
 #include "ctipinfownd.h"
 
-#include "common/randombetween.h"
 #include "aids/timerclock.h"
 #include "aids/tipsfile.h"
+#include "common/randombetween.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

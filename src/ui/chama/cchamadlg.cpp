@@ -1,11 +1,11 @@
 #include "cchamadlg.h"
 
-#include "common/bringtofront.h"
+#include "chama/hexconvert.h"
 #include "chamaicon.h"
+#include "common/bringtofront.h"
 #include "common/caboutbox.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
-#include "chama/hexconvert.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>

@@ -59,9 +59,9 @@ bool ShowInFileManager(const QString& path)
     QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
     if (names && (names->isServiceRegistered(service).value() ||
                   names->activatableServiceNames().value().contains(service))) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            service, u"/org/freedesktop/FileManager1"_s, service,
-            path.endsWith(u'/') ? u"ShowFolders"_s : u"ShowItems"_s);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, u"/org/freedesktop/FileManager1"_s, service,
+                                           path.endsWith(u'/') ? u"ShowFolders"_s : u"ShowItems"_s);
         call << QStringList{url.toString()} << QString();
         if (bus.send(call)) return true;
     }

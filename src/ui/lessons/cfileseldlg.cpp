@@ -1,17 +1,17 @@
 #include "cfileseldlg.h"
 
 #include "cinputfndlg.h"
-#include "lessons/clessonlist.h"
 #include "cmytreectrl.h"
 #include "common/messagebox.h"
 #include "common/outsideprograms.h"
 #include "common/programfolder.h"
 #include "common/resolveshortcut.h"
+#include "lessons/clessonlist.h"
 #include "lessons/coursetree.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/lessontext.h"
-#include "res/artwork.h"
 #include "lessons/savetext.h"
+#include "res/artwork.h"
 
 #include <QApplication>
 #include <QBitmap>

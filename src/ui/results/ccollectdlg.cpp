@@ -19,8 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
-CCollectDlg::CCollectDlg(const QString& collected, bool codeUpperCase, const Dictionaries& dictionaries,
-                         QWidget* parent)
+CCollectDlg::CCollectDlg(const QString& collected, bool codeUpperCase,
+                         const Dictionaries& dictionaries, QWidget* parent)
     : QDialog(parent), upperCase(codeUpperCase), dicts(dictionaries)
 {
     setWindowTitle(u"错字收集"_s);
@@ -37,8 +37,7 @@ CCollectDlg::CCollectDlg(const QString& collected, bool codeUpperCase, const Dic
     auto* group = new QGroupBox(u"编码"_s);
     auto* form = new QFormLayout(group);
     form->setLabelAlignment(Qt::AlignRight);
-    const QString names[3] = {u"五笔86版:"_s, u"五笔98版:"_s,
-                              u"全拼:"_s};
+    const QString names[3] = {u"五笔86版:"_s, u"五笔98版:"_s, u"全拼:"_s};
     for (int i = 0; i < 3; ++i) {
         codes[i] = new QLineEdit;
         codes[i]->setReadOnly(true);
@@ -117,6 +116,6 @@ void CCollectDlg::save()
     if (!file.open(QIODevice::WriteOnly)) return; // cannot be created: nothing is written
     const QByteArray bytes = FileBytes(edit->toPlainText());
     if (file.write(bytes) != bytes.size() || !file.commit())
-        MessageBox::Warning(this, u"写入文件“%1”时出错：%2"_s
-                                      .arg(QFileInfo(path).fileName(), file.errorString()));
+        MessageBox::Warning(
+            this, u"写入文件“%1”时出错：%2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
 }

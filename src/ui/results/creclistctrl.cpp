@@ -35,27 +35,23 @@ int CRecListCtrl::LatestRow() const
 {
     int latest = -1;
     for (int i = 0; i < records.size(); ++i)
-        if (latest < 0 || records[i].startTime > records[latest].startTime - HalfSecond)
-            latest = i;
+        if (latest < 0 || records[i].startTime > records[latest].startTime - HalfSecond) latest = i;
     return latest;
 }
 
 QString CRecListCtrl::ElapsedText(quint32 seconds)
 {
-    return u"%1:%2:%3"_s
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+    return u"%1:%2:%3"_s.arg(seconds / 3600, 2, 10, QLatin1Char('0'))
         .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QStringList CRecListCtrl::CellTexts(const TestRecord& r, int row)
 {
-    return {QString::number(row + 1),
-            QString::number(r.speed),
-            TrimmedPercent(r.accuracy),
-            QString::number(r.characters),
-            ElapsedText(r.seconds),
-            FromOleDate(r.startTime).toString(u"yyyy-MM-dd HH:mm:ss"_s)};
+    return {
+        QString::number(row + 1),   QString::number(r.speed),
+        TrimmedPercent(r.accuracy), QString::number(r.characters),
+        ElapsedText(r.seconds),     FromOleDate(r.startTime).toString(u"yyyy-MM-dd HH:mm:ss"_s)};
 }
 
 void CRecListCtrl::paintEvent(QPaintEvent*)

@@ -45,21 +45,20 @@ CRecordDlg::CRecordDlg(ProfileStore& profile, int recordType, QWidget* parent)
 
     auto* label = new QLabel(u"类别:"_s, this);
     types = new QComboBox(this);
-    types->addItems({u"中文测试"_s, u"英文测试"_s,
-                     u"其它语言测试"_s});
+    types->addItems({u"中文测试"_s, u"英文测试"_s, u"其它语言测试"_s});
     label->setBuddy(types);
     label->move(InsetLeft, 15);
     types->move(InsetLeft + label->sizeHint().width() + 6, 12);
     types->resize(types->sizeHint());
 
     list = new CRecListCtrl(store, this);
-    const QList<std::pair<QString, int>> columns = {
-        {u"序号"_s, 50},          {u"速度(字符/分)"_s, 105},
-        {u"正确率(%)"_s, 80},     {u"录入字符数"_s, 120},
-        {u"用时"_s, 70},          {u"开始时间"_s, 145}};
+    const QList<std::pair<QString, int>> columns = {{u"序号"_s, 50},      {u"速度(字符/分)"_s, 105},
+                                                    {u"正确率(%)"_s, 80}, {u"录入字符数"_s, 120},
+                                                    {u"用时"_s, 70},      {u"开始时间"_s, 145}};
     int width = 0;
     for (int i = 0; i < columns.size(); ++i) {
-        list->AddColumn(columns[i].first, columns[i].second, i == 0 ? Qt::AlignHCenter : Qt::AlignLeft);
+        list->AddColumn(columns[i].first, columns[i].second,
+                        i == 0 ? Qt::AlignHCenter : Qt::AlignLeft);
         width += columns[i].second;
     }
     const int height = CRecListCtrl::RowHeight * 11;

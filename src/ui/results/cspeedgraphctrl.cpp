@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -31,8 +30,7 @@ CSpeedGraphCtrl::CSpeedGraphCtrl(QWidget* parent) : QWidget(parent)
 
 QString CSpeedGraphCtrl::TimeText(int seconds)
 {
-    return u"时间: %1:%2:%3"_s
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+    return u"时间: %1:%2:%3"_s.arg(seconds / 3600, 2, 10, QLatin1Char('0'))
         .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
@@ -107,8 +105,8 @@ void CSpeedGraphCtrl::renderPlot()
     p.drawLine(g.x0, g.yTop + Arrow, g.x0 - 8, g.yTop + Arrow);
     if (maximum > 0) {
         const int labelH = fm.height();
-        p.drawText(QRect(MarginLeft, g.yTop + Arrow - labelH / 2, g.maxW, labelH),
-                   Qt::AlignCenter, maxLabel);
+        p.drawText(QRect(MarginLeft, g.yTop + Arrow - labelH / 2, g.maxW, labelH), Qt::AlignCenter,
+                   maxLabel);
     }
     p.drawText(QRect(g.x0, MarginTop, fm.horizontalAdvance(yCaption), g.captionH),
                Qt::AlignLeft | Qt::AlignVCenter, yCaption);

@@ -9,22 +9,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-CTestOverDlg::CTestOverDlg(const TestOverInfo& runInfo, const CCollectDlg::Dictionaries& dictionaries,
-                           QWidget* parent)
+CTestOverDlg::CTestOverDlg(const TestOverInfo& runInfo,
+                           const CCollectDlg::Dictionaries& dictionaries, QWidget* parent)
     : QDialog(parent), info(runInfo), dicts(dictionaries)
 {
     setWindowTitle(info.Caption());
     setFont(QFont(u"宋体"_s, 9));
 
     graph = new CSpeedGraphCtrl;
-    const int highest = info.speedSamples.isEmpty()
-                            ? 0
-                            : *std::max_element(info.speedSamples.cbegin(), info.speedSamples.cend());
+    const int highest = info.speedSamples.isEmpty() ? 0
+                                                    : *std::max_element(info.speedSamples.cbegin(),
+                                                                        info.speedSamples.cend());
     graph->SetSpeedData(info.speedSamples, highest, 1);
     graph->setMinimumSize(380, 200);
 
@@ -54,7 +53,8 @@ CTestOverDlg::CTestOverDlg(const TestOverInfo& runInfo, const CCollectDlg::Dicti
     connect(collect, &QPushButton::clicked, this, &CTestOverDlg::collectWrongChars);
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {restart, next, collect, end}) buttons->addWidget(b);
+    for (QPushButton* b : {restart, next, collect, end})
+        buttons->addWidget(b);
     buttons->addStretch();
 
     auto* bottom = new QHBoxLayout;

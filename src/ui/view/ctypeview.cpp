@@ -89,8 +89,8 @@ CTypeView::CTypeView(QWidget* parent) : QWidget(parent), run(this)
     makeFonts();
     run.SetCategory(lesson.category);
     const int codeType = settings.codeType;
-    run.SetDictionary(codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType)
-                                                                           : nullptr);
+    run.SetDictionary(
+        codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType) : nullptr);
     hoverTip = std::make_unique<HoverTip>(this, run, TimerClock::System());
 }
 
@@ -218,7 +218,7 @@ bool CTypeView::LoadFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         MessageBox::Warning(this, u"无法打开文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path),
-                                                                   file.errorString()));
+                                                                  file.errorString()));
         return false;
     }
     QString text;
@@ -294,8 +294,8 @@ bool CTypeView::SaveTextAsLesson(const QString& text)
     const QString path = NativePath(folder + dlg.FileName());
     QString error;
     if (!SaveText::WriteLesson(path, text, &error)) {
-        MessageBox::Warning(
-            this, u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path), error));
+        MessageBox::Warning(this,
+                            u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path), error));
         return false;
     }
     lesson.file = folder + dlg.FileName();
@@ -434,8 +434,7 @@ bool CTypeView::OnCommand(int id)
         break;
     }
     case CmdChama:
-        if (!RunProgram(ProgramFolder() + u"chama"_s))
-            MessageBox::Plain(this, u"创建进程失败。"_s);
+        if (!RunProgram(ProgramFolder() + u"chama"_s)) MessageBox::Plain(this, u"创建进程失败。"_s);
         break;
     case CmdZigen: {
         const QString type = settings.codeType == 0   ? u"0"_s
@@ -549,8 +548,7 @@ QMenu* CTypeView::CreateContextMenu()
     add(menu, CmdViewMode, u"视图模式(&X)...\tCtrl + E"_s);
     const LessonCategory& c = LessonCategories()[lesson.category];
     add(menu, CmdToggleKeyboard,
-        c.showKeyboard && c.keyboardKind != KbNone ? u"关闭虚拟键盘(&K)"_s
-                                                   : u"显示虚拟键盘(&K)"_s);
+        c.showKeyboard && c.keyboardKind != KbNone ? u"关闭虚拟键盘(&K)"_s : u"显示虚拟键盘(&K)"_s);
     menu->addSeparator();
     QMenu* edit = menu->addMenu(u"编辑文件用(&Q)"_s);
     add(edit, CmdEditNotepad, u"记事本(&N)"_s);

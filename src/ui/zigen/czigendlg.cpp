@@ -3,8 +3,8 @@
 #include "common/caboutbox.h"
 #include "common/programfolder.h"
 #include "res/artwork.h"
-#include "zigenicon.h"
 #include "zigen/zigensettings.h"
+#include "zigenicon.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

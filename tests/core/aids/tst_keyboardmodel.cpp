@@ -312,8 +312,7 @@ private Q_SLOTS:
 
         QTest::newRow("f: left index") << 0 << u"f"_s << 0u << QList<QPoint>{{153, 28}};
         QTest::newRow("space, odd: left thumb") << 0 << u" "_s << 1u << QList<QPoint>{{182, 107}};
-        QTest::newRow("space, even: right thumb")
-            << 0 << u" "_s << 2u << QList<QPoint>{{305, 107}};
+        QTest::newRow("space, even: right thumb") << 0 << u" "_s << 2u << QList<QPoint>{{305, 107}};
         QTest::newRow("P: right little and left Shift")
             << 0 << u"P"_s << 0u << QList<QPoint>{{480, 63}, {7, 63}};
         QTest::newRow("keypad 0: right thumb") << 1 << u"0"_s << 0u << QList<QPoint>{{8, 109}};

@@ -72,8 +72,8 @@ void TstIniFile::read_data()
 
     QTest::newRow("plain") << QByteArray("[A]\nk=v\n") << u"A"_s << u"k"_s << u"v"_s;
     QTest::newRow("crlf") << QByteArray("[A]\r\nk=v\r\n") << u"A"_s << u"k"_s << u"v"_s;
-    QTest::newRow("case of names") << QByteArray("[InterFace]\nTextColor=5\n") << u"INTERFACE"_s
-                                   << u"textcolor"_s << u"5"_s;
+    QTest::newRow("case of names")
+        << QByteArray("[InterFace]\nTextColor=5\n") << u"INTERFACE"_s << u"textcolor"_s << u"5"_s;
     QTest::newRow("blanks around names and value")
         << QByteArray("  [ A ]  \n  k  =  v w  \n") << u"A"_s << u"k"_s << u"v w"_s;
     QTest::newRow("first equals sign splits")
@@ -124,8 +124,7 @@ void TstIniFile::write_data()
         << QByteArray("[a]\r\nKey=old\r\nz=2\r\n") << u"A"_s << u"KEY"_s << u"new"_s
         << QByteArray("[a]\r\nKey=new\r\nz=2\r\n");
     QTest::newRow("replace keeps blanks before the equals sign")
-        << QByteArray("[A]\nk = old\n") << u"A"_s << u"k"_s << u"v"_s
-        << QByteArray("[A]\nk =v\n");
+        << QByteArray("[A]\nk = old\n") << u"A"_s << u"k"_s << u"v"_s << QByteArray("[A]\nk =v\n");
     QTest::newRow("add to the end of its section, before blank lines")
         << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n") << u"A"_s << u"k"_s << u"v"_s
         << QByteArray("[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n");
@@ -143,9 +142,8 @@ void TstIniFile::write_data()
                                    << QByteArray("[A]\r\nk=v\r\n[B]\r\n");
     QTest::newRow("empty value") << QByteArray("[A]\r\nk=v\r\n") << u"A"_s << u"k"_s << QString()
                                  << QByteArray("[A]\r\nk=\r\n");
-    QTest::newRow("value written in gbk")
-        << QByteArray("[A]\r\n") << u"A"_s << u"f"_s << u"宋体"_s
-        << QByteArray("[A]\r\nf=\xCB\xCE\xCC\xE5\r\n");
+    QTest::newRow("value written in gbk") << QByteArray("[A]\r\n") << u"A"_s << u"f"_s << u"宋体"_s
+                                          << QByteArray("[A]\r\nf=\xCB\xCE\xCC\xE5\r\n");
     QTest::newRow("value written in utf-16") << utf16le(u"[A]\r\nf=x\r\n"_s) << u"A"_s << u"f"_s
                                              << u"宋体"_s << utf16le(u"[A]\r\nf=宋体\r\n"_s);
     QTest::newRow("utf-16 new section") << utf16le(u"[A]\r\n"_s) << u"中"_s << u"k"_s << u"1"_s
@@ -257,8 +255,7 @@ void TstIniFile::utf16FileStaysUtf16()
     QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", {}), u"张三"_s);
     QVERIFY(IniFile::WriteString(path, u"Users", u"LastUserName", u"Tom"_s));
     QVERIFY(IniFile::WriteInt(path, u"ZigenWnd", u"Left", 10));
-    QCOMPARE(readAll(path),
-             utf16le(u"[Users]\r\nLastUserName=Tom\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
+    QCOMPARE(readAll(path), utf16le(u"[Users]\r\nLastUserName=Tom\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
 }
 
 void TstIniFile::valueGbkCannotHoldSwitchesToUtf16()

@@ -49,8 +49,7 @@ private Q_SLOTS:
         QFETCH(bool, resolves);
         QVERIFY(IsShortcut(shortcut));
         QCOMPARE(ResolveShortcut(shortcut),
-                 resolves ? QFileInfo(dir.filePath(u"课文.txt"_s)).canonicalFilePath()
-                          : QString());
+                 resolves ? QFileInfo(dir.filePath(u"课文.txt"_s)).canonicalFilePath() : QString());
     }
 
     void plainFilesAreNoShortcuts() { QVERIFY(!IsShortcut(write(u"plain.txt"_s, "x"))); }

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
         QCOMPARE(dict.Find(u"中国人")->Value(), QStringView(u"kllw"));
         QCOMPARE(dict.Find(u"A")->Value(), QStringView(u"a"));
-        QVERIFY(!dict.Find(u"a"));      // case-sensitive
+        QVERIFY(!dict.Find(u"a"));        // case-sensitive
         QVERIFY(!dict.Find(u"中国人民")); // not a key
         QVERIFY(!dict.Find(u""));
     }
@@ -124,9 +124,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<int>("outAt"); // -1: out left alone
-        QTest::newRow("longest prefix") << u"中国人民"_s << QStringList{u"中"_s, u"中国"_s, u"中国人"_s} << 3;
+        QTest::newRow("longest prefix")
+            << u"中国人民"_s << QStringList{u"中"_s, u"中国"_s, u"中国人"_s} << 3;
         QTest::newRow("whole text") << u"中国"_s << QStringList{u"中"_s, u"中国"_s} << 2;
-        QTest::newRow("key longer than text") << u"中国人民银"_s << QStringList{u"中"_s, u"中国"_s, u"中国人"_s} << 3;
+        QTest::newRow("key longer than text")
+            << u"中国人民银"_s << QStringList{u"中"_s, u"中国"_s, u"中国人"_s} << 3;
         QTest::newRow("single character") << u"中"_s << QStringList{u"中"_s} << -1;
         QTest::newRow("no word follows") << u"人中"_s << QStringList{u"人"_s} << -1;
         QTest::newRow("character without entry") << u"民国"_s << QStringList{} << -1;
@@ -147,7 +149,8 @@ private Q_SLOTS:
             const int n = dict.FindWords(text[0].unicode(), v.data(), v.data() + v.size(),
                                          typed ? CCodeDict::Typed : CCodeDict::Target, list, &out);
             QCOMPARE(n, keys.size());
-            for (int i = 0; i < n; ++i) QCOMPARE(list[i]->Key(), keys[i]);
+            for (int i = 0; i < n; ++i)
+                QCOMPARE(list[i]->Key(), keys[i]);
             QCOMPARE(out, outAt < 0 ? sentinel : v.data() + outAt);
         }
     }
@@ -238,9 +241,11 @@ private Q_SLOTS:
         // Given in ascending code-unit order, the writer lays the file out
         // exactly as the hand-made image (apart from the ignored probe field).
         std::vector<DictEntry> entries;
-        for (const RawEntry& e : sample) entries.push_back({e.key, e.value});
+        for (const RawEntry& e : sample)
+            entries.push_back({e.key, e.value});
         QByteArray expected = handMade(QList<RawEntry>(sample.begin(), sample.end()));
-        for (int i = 0; i < sample.size(); ++i) put32(expected, 84 + 12 * i + 8, 0);
+        for (int i = 0; i < sample.size(); ++i)
+            put32(expected, 84 + 12 * i + 8, 0);
         std::reverse(entries.begin(), entries.end());
         QCOMPARE(WriteDictionary(u"测试"_s, entries), expected);
     }
@@ -343,7 +348,8 @@ private Q_SLOTS:
         std::vector<const DT*> list;
         const int n = dict.FindWords(u'中', v.data(), v.data() + v.size(), CCodeDict::Target, list);
         QStringList keys;
-        for (int i = 0; i < n; ++i) keys.append(list[i]->Key().toString());
+        for (int i = 0; i < n; ++i)
+            keys.append(list[i]->Key().toString());
         QCOMPARE(keys, words);
         // Entries ascend by code units and every key is found where it lies.
         const DT* e = dict.Entries();

@@ -102,8 +102,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QStringList>("lessons");
         const QByteArray mark("\xFF\xFE");
-        const QString b3 = base + u"B03.txt"_s, b4 = base + u"B04.txt"_s,
-                      b5 = base + u"B05.txt"_s;
+        const QString b3 = base + u"B03.txt"_s, b4 = base + u"B04.txt"_s, b5 = base + u"B05.txt"_s;
         QTest::newRow("lines before the current one are dropped")
             << mark + le(b3 + u"\r\n"_s + b4 + u"\r\n"_s + b5 + u"\r\n"_s) << b4 << true
             << QStringList{b4, b5};
@@ -178,8 +177,8 @@ private Q_SLOTS:
     void nextLessonWhenAllAreMissing()
     {
         CLessonList list;
-        list.SetCourse({base + u"B03.txt"_s, base + u"B08.txt"_s, base + u"B09.txt"_s,
-                        u"Data\\英文打字\\"_s});
+        list.SetCourse(
+            {base + u"B03.txt"_s, base + u"B08.txt"_s, base + u"B09.txt"_s, u"Data\\英文打字\\"_s});
         QCOMPARE(list.GetNextLesson(), QString());
         QVERIFY(list.Lessons().isEmpty());
     }

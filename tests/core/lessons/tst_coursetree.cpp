@@ -71,8 +71,8 @@ private Q_SLOTS:
             names.append(e.name);
             kinds.append(e.kind);
         }
-        QCOMPARE(names, (QStringList{u"B01.txt"_s, u"B05.txt"_s, u"A子"_s, u"b子"_s,
-                                     u"a.txt"_s, u"c.txt"_s, u"Z.TXT"_s}));
+        QCOMPARE(names, (QStringList{u"B01.txt"_s, u"B05.txt"_s, u"A子"_s, u"b子"_s, u"a.txt"_s,
+                                     u"c.txt"_s, u"Z.TXT"_s}));
         QCOMPARE(kinds, (QList<int>{BuiltIn, BuiltIn, Folder, Folder, Lesson, Lesson, Lesson}));
         // A folder that holds only a subfolder has nothing to expand.
         QCOMPARE(entries[2].holdsLesson, false);

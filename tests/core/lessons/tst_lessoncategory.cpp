@@ -19,8 +19,7 @@ private Q_SLOTS:
         QTest::newRow("any case") << u"data\\英文打字\\基本键位\\b05.TXT"_s << true;
         QTest::newRow("user file beside them") << u"Data\\英文打字\\基本键位\\A.txt"_s << false;
         QTest::newRow("in a subfolder") << u"Data\\英文打字\\基本键位\\旧\\B05.txt"_s << false;
-        QTest::newRow("other category's folder")
-            << u"Data\\英文打字\\数字键位\\B05.txt"_s << false;
+        QTest::newRow("other category's folder") << u"Data\\英文打字\\数字键位\\B05.txt"_s << false;
         QTest::newRow("number keys") << u"Data\\英文打字\\数字键位\\N06.txt"_s << true;
         QTest::newRow("no N07") << u"Data\\英文打字\\数字键位\\N07.txt"_s << false;
         QTest::newRow("radicals 98")

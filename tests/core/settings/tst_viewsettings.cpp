@@ -185,8 +185,7 @@ void TstViewSettings::handEdited_data()
                                    << u"fileName"_s << u"Data\\中文测试\\"_s;
     QTest::newRow("EntryIndex 10 kept")
         << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=10\n"_s << u"fileName"_s << u"a.txt"_s;
-    QTest::newRow("EntryIndex 0") << u"[ItemInfo]\nEntryIndex=0\n"_s << u"entryIndex"_s
-                                  << u"0"_s;
+    QTest::newRow("EntryIndex 0") << u"[ItemInfo]\nEntryIndex=0\n"_s << u"entryIndex"_s << u"0"_s;
     QTest::newRow("ParaExtra is RowExtra")
         << u"[InterFace]\nParaExtra=99\nRowExtra=4\n"_s << u"paraExtra"_s << u"4"_s;
     QTest::newRow("ViewMode only for ChiTest")
@@ -204,8 +203,7 @@ void TstViewSettings::handEdited_data()
     QTest::newRow("Opacity out of range")
         << u"[InterFace]\nOpacity=250\n"_s << u"opacity"_s << u"250"_s;
     QTest::newRow("bool 2 is on") << u"[InterFace]\nFontBold=2\n"_s << u"fontBold"_s << u"1"_s;
-    QTest::newRow("bool 0 is off")
-        << u"[TestExercise]\nSoundTip=0\n"_s << u"soundTip"_s << u"0"_s;
+    QTest::newRow("bool 0 is off") << u"[TestExercise]\nSoundTip=0\n"_s << u"soundTip"_s << u"0"_s;
     QTest::newRow("bool not a number is off")
         << u"[TestExercise]\nCodeUpperCase=yes\n"_s << u"codeUpperCase"_s << u"0"_s;
     QTest::newRow("empty value keeps the default")

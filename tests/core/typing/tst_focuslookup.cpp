@@ -1,7 +1,7 @@
 #include "aids/keyboardmodel.h"
 #include "dict/ccodedict.h"
-#include "support/fakehost.h"
 #include "lessons/lessoncategory.h"
+#include "support/fakehost.h"
 #include "typing/fixedcharmetrics.h"
 #include "typing/typingrun.h"
 
@@ -85,11 +85,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typeLine");
 
         QTest::newRow("longest word at the caret")
-            << u"中国人民万岁"_s << 0 << 600 << true << u"中国人民"_s
-            << u"编码: KLWN [ 中: K ]"_s << u"类型: 五笔86版"_s;
-        QTest::newRow("codes as stored")
-            << u"中国人民万岁"_s << 0 << 600 << false << u"中国人民"_s
-            << u"编码: klwn [ 中: k ]"_s << u"类型: 五笔86版"_s;
+            << u"中国人民万岁"_s << 0 << 600 << true << u"中国人民"_s << u"编码: KLWN [ 中: K ]"_s
+            << u"类型: 五笔86版"_s;
+        QTest::newRow("codes as stored") << u"中国人民万岁"_s << 0 << 600 << false << u"中国人民"_s
+                                         << u"编码: klwn [ 中: k ]"_s << u"类型: 五笔86版"_s;
         QTest::newRow("the word stops at the page end")
             << u"中国人民"_s << 0 << 90 << true << u"中国"_s << u"编码: KHLG [ 中: K ]"_s
             << u"类型: 五笔86版"_s;
@@ -144,8 +143,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("marks");
 
         QTest::newRow("Wubi basic: the longest word's code")
-            << int(CatWbBase86) << int(KbWubi86) << u"中国人民 的"_s << false << u"klwn"_s
-            << false;
+            << int(CatWbBase86) << int(KbWubi86) << u"中国人民 的"_s << false << u"klwn"_s << false;
         QTest::newRow("Wubi basic: a character's own code")
             << int(CatWbBase86) << int(KbWubi86) << u"王 的"_s << false << u"ggg"_s << false;
         QTest::newRow("Wubi basic: no entry, below 256")
@@ -201,18 +199,18 @@ private Q_SLOTS:
 
         Lesson l(CatWbText, u"中国人民万岁，的了"_s, 0, QSize(90, 400), PageLayout::SingleLine);
         QCOMPARE(l.run.PageCount(), 5);
-        QCOMPARE(l.run.StatusTexts(),
-                 (std::array<QString, 6>{u"字数: 0 / 9"_s, u"页数: 1 / 5"_s, u"速度:"_s,
-                                         u"正确率:"_s, u"编码: KHLG [ 中: K ]"_s,
-                                         u"类型: 五笔86版"_s}));
+        QCOMPARE(
+            l.run.StatusTexts(),
+            (std::array<QString, 6>{u"字数: 0 / 9"_s, u"页数: 1 / 5"_s, u"速度:"_s, u"正确率:"_s,
+                                    u"编码: KHLG [ 中: K ]"_s, u"类型: 五笔86版"_s}));
         for (QChar c : u"中国人x"_s)
             l.run.TypeChar(c.unicode());
         l.run.OnSecondTick();
         l.run.OnSecondTick();
         QCOMPARE(l.run.StatusTexts(),
-                 (std::array<QString, 6>{u"字数: 4 / 9"_s, u"页数: 3 / 5"_s,
-                                         u"速度: 90 字符/分"_s, u"正确率: 75 %"_s,
-                                         u"编码: DNMQ [ 万: DNV ]"_s, u"类型: 五笔86版"_s}));
+                 (std::array<QString, 6>{u"字数: 4 / 9"_s, u"页数: 3 / 5"_s, u"速度: 90 字符/分"_s,
+                                         u"正确率: 75 %"_s, u"编码: DNMQ [ 万: DNV ]"_s,
+                                         u"类型: 五笔86版"_s}));
 
         // After stopping with the place kept, counting starts at the caret.
         l.run.StopRun(true);

@@ -164,8 +164,7 @@ private Q_SLOTS:
             << int(CatChiTest) << u"一二三四abcdef"_s << 80
             << QStringList{u"一二三四"_s, u"abcdef"_s};
         QTest::newRow("overflowing Chinese candidate moves on")
-            << int(CatChiTest) << u"abcdefghi中x"_s << 80
-            << QStringList{u"abcdefghi"_s, u"中x"_s};
+            << int(CatChiTest) << u"abcdefghi中x"_s << 80 << QStringList{u"abcdefghi"_s, u"中x"_s};
         QTest::newRow("English after Chinese after a blank")
             << int(CatChiTest) << u"ab 中cdefghijk"_s << 80
             << QStringList{u"ab 中"_s, u"cdefghijk"_s};

@@ -1,8 +1,8 @@
 #include "aids/keyboardmodel.h"
 #include "dict/ccodedict.h"
-#include "support/fakehost.h"
 #include "lessons/lessoncategory.h"
 #include "results/testrecord.h"
+#include "support/fakehost.h"
 #include "typing/fixedcharmetrics.h"
 #include "typing/typingrun.h"
 
@@ -173,8 +173,7 @@ private Q_SLOTS:
             << int(CatBaseKey) << u"a\rb"_s << u"ax"_s << true << 1 << 1 << 0 << 1 << true
             << u"a"_s;
         QTest::newRow("key practice: wrong key on a Chinese target taken")
-            << int(CatBaseKey) << u"中as"_s << u"x"_s << true << 1 << 0 << 1 << 1 << true
-            << u"x"_s;
+            << int(CatBaseKey) << u"中as"_s << u"x"_s << true << 1 << 0 << 1 << 1 << true << u"x"_s;
         QTest::newRow("key practice: no sound with the setting off")
             << int(CatBaseKey) << u"asdf"_s << u"x"_s << false << 0 << 0 << 0 << 0 << true
             << QString();
@@ -202,8 +201,7 @@ private Q_SLOTS:
             << int(CatZigen86) << u"x王王"_s << u"xg"_s << true << 2 << 2 << 0 << 0 << true
             << u"x王"_s;
         QTest::newRow("radical: no entry, other target taken wrong")
-            << int(CatZigen86) << u"é王"_s << u"y"_s << true << 1 << 0 << 0 << 1 << true
-            << u"y"_s;
+            << int(CatZigen86) << u"é王"_s << u"y"_s << true << 1 << 0 << 0 << 1 << true << u"y"_s;
     }
     void judging()
     {
@@ -264,7 +262,7 @@ private Q_SLOTS:
         l.type(u"a"_s);
         QCOMPARE(kb->TargetKey(0), int('s'));
         QCOMPARE(kb->TypedKey(), -1); // a new target clears the mark
-        l.type(u"sdf"_s);            // the end of the text clears the keyboard
+        l.type(u"sdf"_s);             // the end of the text clears the keyboard
         QCOMPARE(l.host.dialogs.size(), 1);
     }
 

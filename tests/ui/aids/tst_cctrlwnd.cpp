@@ -4,8 +4,8 @@
 #include "aids/cctrlwnd.h"
 #include "aids/cinfownd.h"
 #include "aids/ctipwnd.h"
-#include "support/manualtimerclock.h"
 #include "common/fonts.h"
+#include "support/manualtimerclock.h"
 
 #include <QPainter>
 #include <QSignalSpy>

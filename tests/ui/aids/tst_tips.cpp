@@ -3,9 +3,9 @@
 
 #include "aids/ctipinfownd.h"
 #include "aids/ctipwnd.h"
-#include "support/manualtimerclock.h"
 #include "aids/tipsfile.h"
 #include "common/fonts.h"
+#include "support/manualtimerclock.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -180,12 +180,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("top");
         QTest::addColumn<bool>("wubiSelected");
         QTest::newRow("Wubi 86") << 0
-                                 << QStringList{u"英文打字"_s, u"五笔打字(86版)"_s,
-                                                u"中文测试"_s, u"英文测试"_s, u"错字重练"_s}
+                                 << QStringList{u"英文打字"_s, u"五笔打字(86版)"_s, u"中文测试"_s,
+                                                u"英文测试"_s, u"错字重练"_s}
                                  << true;
         QTest::newRow("Wubi 98") << 1
-                                 << QStringList{u"英文打字"_s, u"五笔打字(98版)"_s,
-                                                u"中文测试"_s, u"英文测试"_s, u"错字重练"_s}
+                                 << QStringList{u"英文打字"_s, u"五笔打字(98版)"_s, u"中文测试"_s,
+                                                u"英文测试"_s, u"错字重练"_s}
                                  << false;
         QTest::newRow("pinyin") << 2
                                 << QStringList{u"英文打字"_s, u"中文测试"_s, u"英文测试"_s,

@@ -42,7 +42,8 @@ private Q_SLOTS:
     {
         TestRecord r = record(123, ToOleDate(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), 100.0f);
         QCOMPARE(CRecListCtrl::CellTexts(r, 0),
-                 QStringList({u"1"_s, u"123"_s, u"100"_s, u"100"_s, u"01:02:05"_s, u"2026-01-02 03:04:05"_s}));
+                 QStringList({u"1"_s, u"123"_s, u"100"_s, u"100"_s, u"01:02:05"_s,
+                              u"2026-01-02 03:04:05"_s}));
         r.accuracy = 0;
         QCOMPARE(CRecListCtrl::CellTexts(r, 9)[2], u"0"_s);
         r.accuracy = 98.5f;
@@ -62,7 +63,8 @@ private Q_SLOTS:
     {
         QFETCH(int, bytes);
         QList<TestRecord> many;
-        for (int i = 0; i < 11; ++i) many.append(record(quint16(200 - i), 46000 + i));
+        for (int i = 0; i < 11; ++i)
+            many.append(record(quint16(200 - i), 46000 + i));
         QByteArray blob;
         for (const TestRecord& r : many) {
             char raw[TestRecord::Size];
@@ -80,8 +82,8 @@ private Q_SLOTS:
         // The second row started last; the third within half a second of it
         // counts as equal and, lying later in the table, wins.
         const double t = 46000.5;
-        QByteArray blob = WriteTestRecords({record(300, t - 1), record(200, t), record(100, t + 0.2 / 86400),
-                                            record(50, t - 2)});
+        QByteArray blob = WriteTestRecords(
+            {record(300, t - 1), record(200, t), record(100, t + 0.2 / 86400), record(50, t - 2)});
         QVERIFY(store.WriteProfileBinary(u"ChiTest", u"RecordData", blob));
         CRecordDlg dlg(store, 0);
         dlg.show();
@@ -93,7 +95,7 @@ private Q_SLOTS:
         const int markX = (50 - 25) / 2 + 4;
         const auto at = [&img](int x, int y) { return QColor(img.pixel(x, y)); };
         QCOMPARE(at(5, 5), CRecListCtrl::HeaderColour);
-        QCOMPARE(at(markX + 1, 25 * 3 + 5), QColor(255, 0, 0));      // row 2: the mark
+        QCOMPARE(at(markX + 1, 25 * 3 + 5), QColor(255, 0, 0));          // row 2: the mark
         QCOMPARE(at(markX + 1, 25 * 2 + 5), CRecListCtrl::StripeColour); // row 1: striped, no mark
         QCOMPARE(at(markX + 1, 25 * 4 + 5), CRecListCtrl::StripeColour);
         QCOMPARE(at(300, 25 * 3 + 2), QColor(Qt::white));

@@ -9,7 +9,8 @@ namespace {
 QList<quint16> ramp(int count, int step = 1)
 {
     QList<quint16> s;
-    for (int i = 0; i < count; ++i) s.append(quint16(i * step));
+    for (int i = 0; i < count; ++i)
+        s.append(quint16(i * step));
     return s;
 }
 
@@ -33,7 +34,8 @@ class TestSpeedGraph : public QObject
     {
         auto c = std::make_unique<CSpeedGraphCtrl>();
         int maximum = 0;
-        for (quint16 s : samples) maximum = std::max<int>(maximum, s);
+        for (quint16 s : samples)
+            maximum = std::max<int>(maximum, s);
         c->SetSpeedData(samples, maximum, 1);
         c->resize(400, 220);
         const int x0 = c->Layout().x0;
@@ -103,9 +105,9 @@ private Q_SLOTS:
         for (int i = 0; i < offsets.size(); ++i) {
             QTest::mouseMove(c.get(), QPoint(g.x0 + offsets[i], g.y0 - 5));
             QCOMPARE(c->HoverSample(), expected[i]);
-            QCOMPARE(c->HoverText(), u"[%1 速度: %2 字符/分]"_s
-                                         .arg(CSpeedGraphCtrl::TimeText(expected[i]))
-                                         .arg(expected[i]));
+            QCOMPARE(c->HoverText(),
+                     u"[%1 速度: %2 字符/分]"_s.arg(CSpeedGraphCtrl::TimeText(expected[i]))
+                         .arg(expected[i]));
         }
         // Left of the origin and right of the last sample: nothing new.
         const QPoint last = c->HoverPoint();
@@ -139,7 +141,8 @@ private Q_SLOTS:
         const QPoint a = c->HoverPoint();
         QImage marked = c->grab().toImage();
         // Cyan over white shows red; the arm's end lies on white background.
-        QCOMPARE(QColor(marked.pixel(a.x() - CSpeedGraphCtrl::CrossArm + 1, a.y())).rgb(), qRgb(255, 0, 0));
+        QCOMPARE(QColor(marked.pixel(a.x() - CSpeedGraphCtrl::CrossArm + 1, a.y())).rgb(),
+                 qRgb(255, 0, 0));
         QTest::mouseMove(c.get(), QPoint(g.x0 + int(3 * step), g.y0 - 5));
         marked = c->grab().toImage();
         // Every pixel around the first cross is back as it was.
@@ -157,7 +160,8 @@ private Q_SLOTS:
     {
         auto c = make({0, 0, 0});
         QVERIFY(c);
-        for (const QPoint& p : c->CurvePoints()) QCOMPARE(p.y(), c->Layout().y0);
+        for (const QPoint& p : c->CurvePoints())
+            QCOMPARE(p.y(), c->Layout().y0);
         QCOMPARE(blueAbove(c->grab().toImage(), c->Layout().y0), 0);
     }
 };

@@ -88,10 +88,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("restart");
         QTest::addColumn<bool>("next");
         QTest::addColumn<bool>("collect");
-        QTest::newRow("chinese test, nothing wrong") << true << true << false << 0 << u"测试结束"_s << false << false << false;
-        QTest::newRow("course lesson typed to the end") << false << false << true << 0 << u"练习结束"_s << true << true << false;
-        QTest::newRow("english text with mistakes") << false << false << false << 4 << u"练习结束"_s << true << false << false;
-        QTest::newRow("chinese text with mistakes") << false << true << false << 4 << u"练习结束"_s << true << false << true;
+        QTest::newRow("chinese test, nothing wrong")
+            << true << true << false << 0 << u"测试结束"_s << false << false << false;
+        QTest::newRow("course lesson typed to the end")
+            << false << false << true << 0 << u"练习结束"_s << true << true << false;
+        QTest::newRow("english text with mistakes")
+            << false << false << false << 4 << u"练习结束"_s << true << false << false;
+        QTest::newRow("chinese text with mistakes")
+            << false << true << false << 4 << u"练习结束"_s << true << false << true;
     }
 
     void buttonsFollowTheRun()
@@ -117,8 +121,11 @@ private Q_SLOTS:
             const char* key; // mnemonic or special key
             int result;
         };
-        const Case cases[] = {{"r", TestOverRestart}, {"n", TestOverNextLesson}, {"e", TestOverEnd},
-                              {"\r", TestOverEnd}, {"\x1b", TestOverClosed}};
+        const Case cases[] = {{"r", TestOverRestart},
+                              {"n", TestOverNextLesson},
+                              {"e", TestOverEnd},
+                              {"\r", TestOverEnd},
+                              {"\x1b", TestOverClosed}};
         for (const Case& c : cases) {
             CTestOverDlg dlg(runInfo(false, true, true, 1), dicts);
             dlg.show();
@@ -144,11 +151,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("upper");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("one character") << u"中国a"_s << 0 << 1 << false << QStringList{u"k"_s, u"k"_s, u"zhong"_s};
-        QTest::newRow("a word") << u"中国a"_s << 0 << 2 << false << QStringList{u"khlg"_s, u"khlg"_s, u"zhongguo"_s};
-        QTest::newRow("upper case") << u"中国a"_s << 0 << 2 << true << QStringList{u"KHLG"_s, u"KHLG"_s, u"ZHONGGUO"_s};
-        QTest::newRow("a letter") << u"中国a"_s << 2 << 1 << false << QStringList{u""_s, u""_s, u""_s};
-        QTest::newRow("not a word") << u"了的"_s << 0 << 2 << false << QStringList{u""_s, u""_s, u""_s};
+        QTest::newRow("one character")
+            << u"中国a"_s << 0 << 1 << false << QStringList{u"k"_s, u"k"_s, u"zhong"_s};
+        QTest::newRow("a word") << u"中国a"_s << 0 << 2 << false
+                                << QStringList{u"khlg"_s, u"khlg"_s, u"zhongguo"_s};
+        QTest::newRow("upper case")
+            << u"中国a"_s << 0 << 2 << true << QStringList{u"KHLG"_s, u"KHLG"_s, u"ZHONGGUO"_s};
+        QTest::newRow("a letter") << u"中国a"_s << 2 << 1 << false
+                                  << QStringList{u""_s, u""_s, u""_s};
+        QTest::newRow("not a word")
+            << u"了的"_s << 0 << 2 << false << QStringList{u""_s, u""_s, u""_s};
     }
 
     void codesOfTheSelection()
@@ -165,9 +177,12 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), edit);
         // Select with the keyboard, as a user would.
         QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < from; ++i) QTest::keyClick(edit, Qt::Key_Right);
-        for (int i = 0; i < length; ++i) QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
-        for (int i = 0; i < 3; ++i) QCOMPARE(dlg.CodeText(i), codes[i]);
+        for (int i = 0; i < from; ++i)
+            QTest::keyClick(edit, Qt::Key_Right);
+        for (int i = 0; i < length; ++i)
+            QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(dlg.CodeText(i), codes[i]);
     }
 
     void fileBytesAndName()

@@ -1,9 +1,9 @@
 #include "dict/ccodedict.h"
-#include "support/fakehost.h"
 #include "lessons/lessoncategory.h"
+#include "support/fakehost.h"
 #include "typing/fixedcharmetrics.h"
-#include "view/hovertip.h"
 #include "typing/typingrun.h"
+#include "view/hovertip.h"
 
 #include <QTest>
 
@@ -53,8 +53,7 @@ private Q_SLOTS:
         QTest::newRow("typed blank") << u"中 国"_s << u"中 "_s << 0 << 1 << int(TypedRow) << true
                                      << QStringList{u"空格"_s} << true;
         QTest::newRow("character and the words from it")
-            << u"中国人民万岁"_s << QString() << 0 << 0 << int(TargetRow) << true << zhong
-            << false;
+            << u"中国人民万岁"_s << QString() << 0 << 0 << int(TargetRow) << true << zhong << false;
         QTest::newRow("codes as stored")
             << u"中国人民万岁"_s << QString() << 0 << 0 << int(TargetRow) << false
             << QStringList{u"中:k"_s, u"中国:khlg"_s, u"中国人民:klwn"_s} << false;
@@ -80,8 +79,7 @@ private Q_SLOTS:
             << u"ab cd"_s << QString() << 0 << 0 << int(TargetRow) << true << QStringList()
             << false;
         QTest::newRow("character without an entry")
-            << u"가中"_s << QString() << 0 << 0 << int(TargetRow) << true << QStringList()
-            << false;
+            << u"가中"_s << QString() << 0 << 0 << int(TargetRow) << true << QStringList() << false;
     }
     void lines()
     {

@@ -1,9 +1,9 @@
-#include "support/fakehost.h"
 #include "lessons/lessoncategory.h"
 #include "res/artwork.h"
+#include "support/fakehost.h"
 #include "typing/fixedcharmetrics.h"
-#include "view/infopanelpainter.h"
 #include "typing/typingrun.h"
+#include "view/infopanelpainter.h"
 
 #include <QPainter>
 #include <QTest>
