@@ -65,8 +65,7 @@ private Q_SLOTS:
         QProcess* third = session->Launch(u"chama"_s);
         QVERIFY(third->waitForStarted(10000));
         QCOMPARE(session->WaitForWindows(u"编码查询"_s).size(), 1);
-        QTest::qWait(500);
-        QCOMPARE(third->state(), QProcess::Running);
+        QVERIFY(!third->waitForFinished(500)); // it stays, it does not hand over
     }
 
     void missingDictionaryIsReportedAndTheDialogOpens()

@@ -2,7 +2,6 @@
 #include "keywellprocess.h"
 #include "support/xvfbsession.h"
 
-#include <QThread>
 #include <csignal>
 
 using namespace Qt::StringLiterals;
@@ -106,8 +105,9 @@ void TstDesktop::signInSecondStartAndClose()
         QVERIFY(first.WaitForLine("activate"));
         QTRY_COMPARE_WITH_TIMEOUT(xdo({u"getwindowfocus"_s}), window, 10000);
 
+        // The move is done on the server before the key is sent, so the
+        // program sees it first.
         xdo({u"windowmove"_s, u"--sync"_s, window, u"100"_s, u"50"_s});
-        QThread::msleep(200);
         xdo({u"key"_s, u"ctrl+x"_s});
         QVERIFY(first.Finish());
         QCOMPARE(first.Process().exitCode(), 0);

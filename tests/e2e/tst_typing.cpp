@@ -5,7 +5,7 @@
 #include "settings/profilestore.h"
 #include "support/xvfbsession.h"
 
-#include <QThread>
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -64,11 +64,11 @@ QString TstTyping::signIn(KeywellProcess& keywell, const QString& name)
         keywell.Finish(0);
         return {};
     }
+    // X hands the program its focus and keys in order, so nothing needs to
+    // wait between them. The test opens on a random page; Home goes to the
+    // first before typing.
     xdo({u"windowfocus"_s, u"--sync"_s, window.first()});
-    QThread::msleep(300);
-    // The test opens on a random page; Home goes to the first before typing.
     xdo({u"key"_s, u"Home"_s});
-    QThread::msleep(300);
     return window.first();
 }
 
@@ -91,9 +91,7 @@ void TstTyping::typeTheDefaultLessonAndClose()
         // xdotool types a Chinese character by remapping a spare key; a slow
         // pace lets the program read each mapping before the next one.
         xdo({u"type"_s, u"--delay"_s, u"400"_s, first + u'x'});
-        QThread::msleep(300);
         xdo({u"key"_s, u"BackSpace"_s});
-        QThread::msleep(300);
         xdo({u"key"_s, u"ctrl+x"_s});
         QVERIFY(keywell.Finish());
         QCOMPARE(keywell.Process().exitCode(), 0);
@@ -116,16 +114,20 @@ void TstTyping::testEndedWithF4BecomesARecord()
     xdo({u"key"_s, u"ctrl+r"_s});
     QStringList dialog = session->WaitForWindows(records);
     QVERIFY(!dialog.isEmpty());
-    QThread::msleep(500);
-    QCOMPARE(redPixels(session->Grab(session->Geometry(dialog.first()))), 0);
+    const QImage empty = session->WaitForSteadyPicture(dialog.first());
+    QVERIFY(!empty.isNull());
+    QCOMPARE(redPixels(empty), 0);
     xdo({u"windowfocus"_s, u"--sync"_s, dialog.first()});
     xdo({u"key"_s, u"Escape"_s});
     QVERIFY(session->WaitForNoWindow(records));
     xdo({u"windowfocus"_s, u"--sync"_s, window});
 
-    // Four right characters over a few seconds, then F4.
+    // Four right characters, and F4 once the run has lasted over two seconds
+    // (its length is what the record must show, so here time is the state).
+    QElapsedTimer run;
+    run.start();
     xdo({u"type"_s, u"--delay"_s, u"700"_s, lessonText.left(4)});
-    QThread::msleep(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(run.elapsed() > 2500, 5000);
     xdo({u"key"_s, u"F4"_s});
     const QStringList over = session->WaitForWindows(u"测试结束"_s);
     QVERIFY(!over.isEmpty());
@@ -146,8 +148,8 @@ void TstTyping::testEndedWithF4BecomesARecord()
     xdo({u"key"_s, u"ctrl+r"_s});
     dialog = session->WaitForWindows(records);
     QVERIFY(!dialog.isEmpty());
-    QThread::msleep(500);
-    QVERIFY(redPixels(session->Grab(session->Geometry(dialog.first()))) > 20);
+    QTRY_VERIFY_WITH_TIMEOUT(redPixels(session->Grab(session->Geometry(dialog.first()))) > 20,
+                             20000);
     xdo({u"windowfocus"_s, u"--sync"_s, dialog.first()});
     xdo({u"key"_s, u"Escape"_s});
     QVERIFY(session->WaitForNoWindow(records));

@@ -127,6 +127,35 @@ public:
         return true;
     }
 
+    // The window's picture once it has been drawn: two grabs in a row agree
+    // and hold more than one colour. An empty image when that never happens.
+    QImage WaitForSteadyPicture(const QString& id, int timeout = 20000) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QImage last;
+        for (;;) {
+            const QImage now = Grab(Geometry(id));
+            if (!now.isNull() && now == last && Colours(now, 3) >= 3) return now;
+            if (timer.elapsed() > timeout) return {};
+            last = now;
+            QTest::qWait(100);
+        }
+    }
+
+    // How many colours image holds, counting no further than limit.
+    static int Colours(const QImage& image, int limit)
+    {
+        QList<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!seen.contains(image.pixel(x, y))) {
+                    seen.append(image.pixel(x, y));
+                    if (seen.size() >= limit) return limit;
+                }
+        return int(seen.size());
+    }
+
     QStringList Windows(const QString& title) const
     {
         const QString out =
