@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/renderfonts.h"
+#include "typing/renderfonts.h"
 
 #include <QColor>
 #include <QImage>
