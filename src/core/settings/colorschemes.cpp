@@ -63,10 +63,10 @@ const QList<ColorScheme>& BuiltInColorSchemes()
                 0xC0C0C0, 0xFFFF80),
         BuiltIn(u"方案2 - 白底黑字"_s, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x0000FF, 0xD1EFD1, 0xC0C0C0,
                 0x808040),
-        BuiltIn(u"方案3 - 深绿底白字"_s, 0x808000, 0xFFFFFF, 0xFFFFFF, 0x0000FF, 0xA0A000,
-                0xC0C0C0, 0xFFFF80),
-        BuiltIn(u"方案4 - 深蓝底白字"_s, 0x7D3D1C, 0xFFFFFF, 0xFFFFFF, 0x0000FF, 0xB55928,
-                0xC0C0C0, 0xFFFF80),
+        BuiltIn(u"方案3 - 深绿底白字"_s, 0x808000, 0xFFFFFF, 0xFFFFFF, 0x0000FF, 0xA0A000, 0xC0C0C0,
+                0xFFFF80),
+        BuiltIn(u"方案4 - 深蓝底白字"_s, 0x7D3D1C, 0xFFFFFF, 0xFFFFFF, 0x0000FF, 0xB55928, 0xC0C0C0,
+                0xFFFF80),
     };
     return schemes;
 }

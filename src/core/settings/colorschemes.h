@@ -59,11 +59,11 @@ struct SchemeNameCheck
 {
     enum Result
     {
-        Accept,     // a new scheme: overwriteIndex is -1
-        Overwrite,  // ask first; yes overwrites the user scheme at overwriteIndex
-        TooLong,    // "名称过长，不能超过31个字符。"
-        Empty,      // "请输入方案名称。"
-        Reserved    // "同名的保留配色方案名称已存在，请选择其它名称。"
+        Accept,    // a new scheme: overwriteIndex is -1
+        Overwrite, // ask first; yes overwrites the user scheme at overwriteIndex
+        TooLong,   // "名称过长，不能超过31个字符。"
+        Empty,     // "请输入方案名称。"
+        Reserved   // "同名的保留配色方案名称已存在，请选择其它名称。"
     };
     Result result = Accept;
     QString name; // the entered name without white space at either end

@@ -39,8 +39,7 @@ void DrawPicture(QPainter& p, const QImage& picture, int viewWidth, int W, int H
 
 } // namespace
 
-QImage DrawInterfacePreview(const ViewSettings& v, const QImage& picture, int viewWidth,
-                            QSize size)
+QImage DrawInterfacePreview(const ViewSettings& v, const QImage& picture, int viewWidth, QSize size)
 {
     const int W = size.width(), H = size.height();
     QImage image(size, QImage::Format_RGB32);
@@ -106,8 +105,7 @@ QImage DrawInterfacePreview(const ViewSettings& v, const QImage& picture, int vi
         break;
     case ViewSettings::FocusBlock:
         p.setOpacity(HalfAlpha);
-        p.fillRect(QRect(left, top + (L - cm.height()) / 2, c, L),
-                   ColorFromBgr(v.focusCharBack));
+        p.fillRect(QRect(left, top + (L - cm.height()) / 2, c, L), ColorFromBgr(v.focusCharBack));
         p.setOpacity(1.0);
         break;
     default:
@@ -122,7 +120,8 @@ QImage DrawInterfacePreview(const ViewSettings& v, const QImage& picture, int vi
     }
     const QString wrong = u"错误"_s, wrongEng = u"ABC"_s;
     const int L2 = qMax(cm.height(), em.height());
-    const int wrongWidth = cm.horizontalAdvance(wrong) + em.horizontalAdvance(wrongEng) + v.charExtra;
+    const int wrongWidth =
+        cm.horizontalAdvance(wrong) + em.horizontalAdvance(wrongEng) + v.charExtra;
     p.fillRect(QRect(left, top, wrongWidth, L), ColorFromBgr(v.wrongBackColor));
     p.setPen(ColorFromBgr(v.wrongTextColor));
     drawPair(wrong, wrongEng, L2);
