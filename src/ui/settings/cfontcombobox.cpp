@@ -129,14 +129,16 @@ void CFontComboBox::Fill()
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(families.begin(), families.end(),
-                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(families.begin(), families.end(), [&](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
     const QSignalBlocker block(this);
     clear();
     for (const QString& family : families) {
-        int kind = QFontDatabase::isBitmapScalable(family) || QFontDatabase::isSmoothlyScalable(family)
-                       ? Scalable
-                       : Bitmap;
+        int kind =
+            QFontDatabase::isBitmapScalable(family) || QFontDatabase::isSmoothlyScalable(family)
+                ? Scalable
+                : Bitmap;
         if (QFontDatabase::isFixedPitch(family)) kind += FixedPitch;
         addItem(family, kind);
     }
