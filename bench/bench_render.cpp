@@ -69,7 +69,7 @@ struct Scene
         const qsizetype half = (run.PageEnd() - run.PageStart()) / 2;
         for (qsizetype i = 0; i < half; ++i) {
             const char16_t target = run.Cells()[run.Caret()].target;
-            run.TypeChar(i % 7 == 3 ? u'x' : target);
+            (void)run.TypeChar(i % 7 == 3 ? u'x' : target);
         }
     }
 
@@ -110,7 +110,7 @@ struct ViewScene
         run.GoToPage(run.PageCount() / 2, 0, true);
         const qsizetype half = (run.PageEnd() - run.PageStart()) / 2;
         for (qsizetype i = 0; i < half; ++i)
-            run.TypeChar(i % 7 == 3 ? u'x' : run.Cells()[run.Caret()].target);
+            (void)run.TypeChar(i % 7 == 3 ? u'x' : run.Cells()[run.Caret()].target);
     }
 
     // One keystroke: a right character, then its backspace, so the caret
@@ -119,7 +119,7 @@ struct ViewScene
     {
         TypingRun& run = view->Run();
         if (forward)
-            run.TypeChar(run.Cells()[run.Caret()].target);
+            (void)run.TypeChar(run.Cells()[run.Caret()].target);
         else
             run.TypeBackspace();
         forward = !forward;

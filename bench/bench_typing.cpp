@@ -82,21 +82,27 @@ public:
         for (qsizetype done = 0; done < length; ++done) {
             const char16_t target = cells[run.Caret()].target;
             if (done % 23 == 22 && IsChineseChar(target)) {
-                run.TypeChar(u'x');
-                run.TypeBackspace();
+                play(run.TypeChar(u'x'));
+                (void)run.TypeBackspace();
                 keystrokes += 2;
             }
-            run.TypeChar(target);
+            play(run.TypeChar(target));
             ++keystrokes;
-            if (keystrokes % 2 == 0) run.OnSecondTick();
+            if (keystrokes % 2 == 0) play(run.OnSecondTick());
         }
         return keystrokes;
     }
 
 private:
+    // The finished dialog answers "end" at once.
+    void play(const RunOutcome& outcome)
+    {
+        if (outcome.testOver) (void)run.FinishTestOver(TestOverEnd);
+    }
+
     FixedCharMetrics layoutMetrics{10, 19, 19};
-    TypingHost host;
-    TypingRun run{&host};
+    RunQueries queries;
+    TypingRun run{&queries};
 };
 
 } // namespace

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "results/testoverinfo.h"
-#include "typing/typinghost.h"
+#include "typing/commands.h"
+#include "typing/runqueries.h"
 #include "typing/typingrun.h"
 
 #include <QMap>
 #include <QStringList>
+#include <functional>
 
-// A host that records what the run asks of it and answers the dialogs as
+// Stands where the view stands: answers the run's questions, acts on what
+// the run reports as the view does, records it, and answers the dialogs as
 // told.
-class FakeHost : public TypingHost
+class FakeHost : public RunQueries
 {
 public:
     int repaints = 0;
@@ -20,7 +23,6 @@ public:
     bool pointerHidden = false;
     bool tipsRotating = true;
     QStringList messages;
-    QMap<int, bool> buttons;
     KeyState keys;
     bool capsLock = false;
 
@@ -28,6 +30,7 @@ public:
     QList<TestOverInfo> dialogs;
     QString collectedInDialog;
     std::function<void()> duringPause;
+    std::function<void()> duringTestOver;
 
     struct Record
     {
@@ -41,41 +44,48 @@ public:
     std::function<bool(const QString&)> openLesson;
     int random = 0;
 
-    void Repaint() override { ++repaints; }
-    void RepaintInfoPanel() override { ++panelRepaints; }
-    void HidePointer() override { pointerHidden = true; }
-    void ShowPointer() override { pointerHidden = false; }
-    void PlayErrorSound() override { ++sounds; }
-    void ShowInformation(const QString& text) override { messages << text; }
-    void EnableControlButton(int index, bool enabled) override { buttons[index] = enabled; }
-    void SetTipRotation(bool on) override { tipsRotating = on; }
-    void StartSecondTimer() override { timerOn = true; }
-    void StopSecondTimer() override { timerOn = false; }
     KeyState KeyboardState() const override { return keys; }
     bool CapsLockOn() const override { return capsLock; }
-    void RunPauseDialog() override
-    {
-        ++pauseDialogs;
-        if (duringPause) duringPause();
-    }
-    int RunTestOverDialog(const TestOverInfo& info) override
-    {
-        dialogs << info;
-        if (info.collectWrongChars) collectedInDialog = info.collectWrongChars();
-        return dialogResult;
-    }
-    void RecordTest(const QString& type, const RunResult& result) override
-    {
-        records << Record{type, result};
-    }
     bool IsLastLesson() const override { return course.isEmpty(); }
-    QString GetNextLesson() override { return course.isEmpty() ? QString() : course.takeFirst(); }
-    bool OpenLesson(const QString& path) override
-    {
-        opened << path;
-        return openLesson ? openLesson(path) : false;
-    }
     int RandomBetween(int low, int high) override { return qBound(low, random, high); }
+
+    // The view's order: simple effects first, then the dialogs, the next
+    // lesson and the record.
+    void Play(TypingRun& run, const RunOutcome& o)
+    {
+        if (o.pointer != RunOutcome::Pointer::Keep)
+            pointerHidden = o.pointer == RunOutcome::Pointer::Hide;
+        if (!o.information.isEmpty()) messages << o.information;
+        sounds += o.errorSound;
+        repaints += o.repaint;
+        panelRepaints += o.repaintInfoPanel;
+        if (o.timer != RunOutcome::Timer::Keep) timerOn = o.timer == RunOutcome::Timer::Start;
+        if (o.tips != RunOutcome::Tips::Keep) tipsRotating = o.tips == RunOutcome::Tips::Rotate;
+        if (o.pauseDialog) {
+            ++pauseDialogs;
+            if (duringPause) duringPause();
+            Play(run, run.ResumeRun());
+        }
+        if (o.testOver) {
+            dialogs << *o.testOver;
+            if (o.testOver->collectWrongChars) collectedInDialog = o.testOver->collectWrongChars();
+            if (duringTestOver) duringTestOver();
+            Play(run, run.FinishTestOver(dialogResult));
+        }
+        if (o.openNextLesson) {
+            const QString next = course.isEmpty() ? QString() : course.takeFirst();
+            if (!next.isEmpty()) opened << next;
+            if (next.isEmpty() || !(openLesson && openLesson(next)))
+                Play(run, run.ContinueAfterResult());
+        }
+        if (o.record) records << Record{o.record->type, o.record->result};
+    }
+
+    void Type(TypingRun& run, QStringView keys)
+    {
+        for (const QChar c : keys)
+            Play(run, run.TypeChar(c.unicode()));
+    }
 };
 
 class FakeClock : public WallClock

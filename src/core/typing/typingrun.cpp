@@ -25,17 +25,17 @@ bool isPrintableAscii(char16_t c)
 
 } // namespace
 
-TypingRun::TypingRun(TypingHost* host, const WallClock* clock)
-    : host(host ? host : &defaultHost), clock(clock ? clock : &defaultClock)
+TypingRun::TypingRun(RunQueries* queries, const WallClock* clock)
+    : queries(queries ? queries : &defaultQueries), clock(clock ? clock : &defaultClock)
 {
     codeList.resize(16);
 }
 
 TypingRun::~TypingRun() = default;
 
-void TypingRun::SetHost(TypingHost* newHost)
+void TypingRun::SetQueries(RunQueries* newQueries)
 {
-    host = newHost ? newHost : &defaultHost;
+    queries = newQueries ? newQueries : &defaultQueries;
 }
 
 void TypingRun::SetClock(const WallClock* newClock)
@@ -142,21 +142,21 @@ bool TypingRun::Paginate()
     return layout.Paginate(cells.get(), textLength, category);
 }
 
-bool TypingRun::Relayout()
+RunOutcome TypingRun::Relayout()
 {
-    if (!HasLesson()) return true;
+    if (!HasLesson()) return {};
     if (!Paginate()) {
-        if (running) StopRun(false);
+        if (running) stopRun(false);
         if (keyboard) keyboard->Clear();
         DropLesson();
-        host->Repaint();
-        return false;
+        pending.repaint = true;
+        return takeOutcome();
     }
-    FindCaretPage();
-    return true;
+    findCaretPage();
+    return takeOutcome();
 }
 
-void TypingRun::FindCaretPage()
+void TypingRun::findCaretPage()
 {
     if (!HasLesson() || PageCount() == 0 || caret < 0 || caret >= textLength) return;
     const std::vector<qsizetype>& starts = layout.PageStarts();
@@ -165,16 +165,21 @@ void TypingRun::FindCaretPage()
     pageStart = starts[size_t(currentPage)];
     pageEnd = starts[size_t(currentPage) + 1];
     if (!running) caret = runStart = focusStart = pageStart;
-    UpdatePageButtons();
     FocusLookup();
-    host->Repaint();
+    pending.repaint = true;
 }
 
-void TypingRun::GoToPage(int page, int offset, bool moveCaret)
+RunOutcome TypingRun::GoToPage(int page, int offset, bool moveCaret)
+{
+    goToPage(page, offset, moveCaret);
+    return takeOutcome();
+}
+
+void TypingRun::goToPage(int page, int offset, bool moveCaret)
 {
     const int count = PageCount();
     if (!HasLesson() || count == 0) {
-        host->Repaint();
+        pending.repaint = true;
         return;
     }
     switch (page) {
@@ -202,71 +207,66 @@ void TypingRun::GoToPage(int page, int offset, bool moveCaret)
         const qsizetype at = std::clamp<qsizetype>(offset, 0, last);
         caret = runStart = focusStart = pageStart + at;
     }
-    UpdatePageButtons();
     FocusLookup();
-    host->Repaint();
+    pending.repaint = true;
 }
 
-void TypingRun::PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset)
+RunOutcome TypingRun::PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset)
 {
     if (IsTestCategory(category) && options.testModeRandomPage)
-        RandomPage();
+        randomPage();
     else if (restorePlace)
-        GoToPage(savedPage, options.saveCaretPos ? savedOffset : 0, true);
+        goToPage(savedPage, options.saveCaretPos ? savedOffset : 0, true);
     else
-        GoToPage(FirstPage, 0, true);
+        goToPage(FirstPage, 0, true);
+    return takeOutcome();
 }
 
-void TypingRun::RandomPage()
+RunOutcome TypingRun::RandomPage()
+{
+    randomPage();
+    return takeOutcome();
+}
+
+void TypingRun::randomPage()
 {
     if (!HasLesson() || PageCount() == 0) return;
-    GoToPage(host->RandomBetween(0, PageCount() - 1), 0, true);
+    goToPage(queries->RandomBetween(0, PageCount() - 1), 0, true);
 }
 
-void TypingRun::CaretToPageStart()
+RunOutcome TypingRun::CaretToPageStart()
 {
-    if (!HasLesson() || pageStart < 0) return;
+    if (!HasLesson() || pageStart < 0) return {};
     caret = runStart = focusStart = pageStart;
     FocusLookup();
-    host->Repaint();
-}
-
-void TypingRun::UpdatePageButtons()
-{
-    const int count = PageCount();
-    const bool off = running || !HasLesson() || count < 2;
-    host->EnableControlButton(3, !off);
-    host->EnableControlButton(4, !off && currentPage > 0);
-    host->EnableControlButton(6, !off && currentPage > 0);
-    const bool forward = !running && HasLesson() && count >= 2 && currentPage < count - 1;
-    host->EnableControlButton(5, forward);
-    host->EnableControlButton(7, forward);
+    pending.repaint = true;
+    return takeOutcome();
 }
 
 // --- the run ----------------------------------------------------------------
 
 void TypingRun::playErrorSound()
 {
-    if (options.soundTip) host->PlayErrorSound();
+    if (options.soundTip) pending.errorSound = true;
 }
 
 void TypingRun::keyTyped(char16_t ch)
 {
     if (!keyboard) return;
-    const KeyState state = host->KeyboardState();
+    const KeyState state = queries->KeyboardState();
     keyboard->KeyTyped(ch, state.leftShift, state.rightShift);
 }
 
-void TypingRun::TypeChar(char16_t ch)
+RunOutcome TypingRun::TypeChar(char16_t ch)
 {
     // The terminator is no cell to type into.
-    if (!HasLesson() || caret < 0 || caret >= textLength) return;
+    if (!HasLesson() || caret < 0 || caret >= textLength) return {};
     const char16_t t = cells[size_t(caret)].target;
-    if (t != Return && ch == Return) return;
+    if (t != Return && ch == Return) return {};
     // A character wider than the target is refused; a narrower one is taken.
-    if (layout.CharWidth(ch) > layout.CharWidth(t) && ch != u' ') return;
-    if (!running) StartRun();
-    host->HidePointer();
+    if (layout.CharWidth(ch) > layout.CharWidth(t) && ch != u' ') return {};
+    if (!running) startRun();
+    pending.pointer = RunOutcome::Pointer::Hide;
     if (focusStart != caret) {
         focusStart = caret;
         FocusLookup();
@@ -279,8 +279,8 @@ void TypingRun::TypeChar(char16_t ch)
             expected = codeList[0]->ValueData()[0];
             if (ch >= u'A' && ch <= u'Y') ch = char16_t(ch + (u'a' - u'A'));
             if (ch > 127) {
-                host->ShowPointer();
-                host->ShowInformation(u"在五笔字根练习下请将输入法切换为英文状态。"_s);
+                pending.pointer = RunOutcome::Pointer::Show;
+                pending.information = u"在五笔字根练习下请将输入法切换为英文状态。"_s;
             }
             refuse = true;
         } else {
@@ -293,8 +293,8 @@ void TypingRun::TypeChar(char16_t ch)
             keyTyped(ch);
             playErrorSound();
             if (refuse) {
-                host->Repaint();
-                return;
+                pending.repaint = true;
+                return takeOutcome();
             }
         }
     } else if (const int kind = keyboardKind(); kind == KbEnglish || kind == KbNumber) {
@@ -302,8 +302,8 @@ void TypingRun::TypeChar(char16_t ch)
             keyTyped(ch);
             playErrorSound();
             if (isPrintableAscii(t) || t == Return) {
-                host->Repaint();
-                return;
+                pending.repaint = true;
+                return takeOutcome();
             }
         }
     }
@@ -320,23 +320,24 @@ void TypingRun::TypeChar(char16_t ch)
         focusStart = caret;
         if (caret < pageEnd) {
             FocusLookup();
-            host->Repaint();
+            pending.repaint = true;
         } else {
-            GoToPage(NextPage, 0, false);
+            goToPage(NextPage, 0, false);
         }
     } else {
         focusStart = focusEnd = NoPosition;
         clearCodes();
         if (keyboard) keyboard->Clear();
-        host->Repaint();
-        StopRun(true);
+        pending.repaint = true;
+        stopRun(true);
     }
+    return takeOutcome();
 }
 
-void TypingRun::TypeBackspace()
+RunOutcome TypingRun::TypeBackspace()
 {
-    if (!HasLesson() || !running || caret <= runStart) return;
-    host->HidePointer();
+    if (!HasLesson() || !running || caret <= runStart) return {};
+    pending.pointer = RunOutcome::Pointer::Hide;
     --caret;
     ++backspaceCount;
     focusStart = caret;
@@ -347,27 +348,25 @@ void TypingRun::TypeBackspace()
     } else if (IsChineseChar(cell.target)) {
         if (wrongChineseCount > 0) --wrongChineseCount;
     }
-    if (caret < pageStart) GoToPage(PreviousPage, 0, false);
-    host->Repaint();
+    if (caret < pageStart) goToPage(PreviousPage, 0, false);
+    pending.repaint = true;
+    return takeOutcome();
 }
 
-void TypingRun::StartRun()
+void TypingRun::startRun()
 {
     if (running || !HasLesson()) return;
     focusStart = caret;
     startTime = clock->Now();
     running = true;
-    host->StartSecondTimer();
-    UpdatePageButtons();
-    host->EnableControlButton(1, true);
-    host->EnableControlButton(2, true);
-    host->SetTipRotation(false);
-    host->Repaint();
+    pending.timer = RunOutcome::Timer::Start;
+    pending.tips = RunOutcome::Tips::Hold;
+    pending.repaint = true;
 }
 
-void TypingRun::OnSecondTick()
+RunOutcome TypingRun::OnSecondTick()
 {
-    if (!running) return;
+    if (!running) return {};
     if (elapsedSeconds == 0) {
         if (speedSamples.isEmpty())
             speedSamples.append(0);
@@ -381,36 +380,47 @@ void TypingRun::OnSecondTick()
         speedSamples.reserve(speedSamples.size() + 2048);
     speedSamples.append(quint16(currentSpeed));
     if (elapsedSeconds > MaxSeconds) {
-        host->Repaint();
-        StopRun(true);
+        pending.repaint = true;
+        stopRun(true);
     }
-    host->RepaintInfoPanel();
+    pending.repaintInfoPanel = true;
+    return takeOutcome();
 }
 
-void TypingRun::PauseRun()
+RunOutcome TypingRun::PauseRun()
 {
-    if (!running || !HasLesson()) return;
+    if (!running || !HasLesson()) return {};
     running = false;
     paused = true;
-    host->RepaintInfoPanel();
-    host->StopSecondTimer();
-    host->EnableControlButton(1, false);
-    host->RunPauseDialog();
-    if (!paused) return; // stopped while the dialog was up
-    host->RepaintInfoPanel();
-    running = true;
-    paused = false;
-    host->StartSecondTimer();
-    host->EnableControlButton(1, true);
+    pending.repaintInfoPanel = true;
+    pending.timer = RunOutcome::Timer::Stop;
+    pending.pauseDialog = true;
+    return takeOutcome();
 }
 
-void TypingRun::StopRun(bool showResult)
+RunOutcome TypingRun::ResumeRun()
+{
+    if (!paused) return {}; // stopped while the dialog was up
+    running = true;
+    paused = false;
+    pending.repaintInfoPanel = true;
+    pending.timer = RunOutcome::Timer::Start;
+    return takeOutcome();
+}
+
+RunOutcome TypingRun::StopRun(bool showResult)
+{
+    stopRun(showResult);
+    return takeOutcome();
+}
+
+void TypingRun::stopRun(bool showResult)
 {
     if (!running && !paused) return;
     running = false;
     paused = false;
-    host->ShowPointer();
-    host->SetTipRotation(true);
+    pending.pointer = RunOutcome::Pointer::Show;
+    pending.tips = RunOutcome::Tips::Rotate;
 
     const QString recordType = RecordTypeName(language);
     const qsizetype typed = TypedCount();
@@ -424,7 +434,7 @@ void TypingRun::StopRun(bool showResult)
         TestOverInfo info;
         info.isTest = IsTestCategory(category);
         info.chineseText = language == TextLanguage::Chinese;
-        info.canGoNext = !host->IsLastLesson() && caret == textLength;
+        info.canGoNext = !queries->IsLastLesson() && caret == textLength;
         info.speedSamples = speedSamples;
         info.bestSpeed = bestSpeed;
         info.speedText = u"%1 字符/分"_s.arg(speed);
@@ -433,28 +443,11 @@ void TypingRun::StopRun(bool showResult)
         info.wrongChineseCount = wrongChineseCount;
         info.codeUpperCase = options.codeUpperCase;
         info.collectWrongChars = [this] { return CollectWrongChars(); };
-        const int result = host->RunTestOverDialog(info);
-
-        resetCounters();
-        clearCodes();
-        switch (result) {
-        case TestOverNextLesson: {
-            const QString next = host->GetNextLesson();
-            if (next.isEmpty() || !host->OpenLesson(next)) ContinueAfterResult();
-            break;
-        }
-        case TestOverRestart:
-            GoToPage(FirstPage, 0, true);
-            break;
-        default:
-            ContinueAfterResult();
-            break;
-        }
+        pending.testOver = std::move(info);
+        awaitingResult = true;
     }
 
-    host->EnableControlButton(1, false);
-    host->EnableControlButton(2, false);
-    host->StopSecondTimer();
+    pending.timer = RunOutcome::Timer::Stop;
 
     if (IsTestCategory(runCategory) && seconds > 0) {
         RunResult result;
@@ -463,25 +456,50 @@ void TypingRun::StopRun(bool showResult)
         result.characters = quint32(typed);
         result.seconds = quint32(seconds);
         result.startTime = ToOleDate(started);
-        host->RecordTest(recordType, result);
+        pending.record = RunOutcome::Record{recordType, result};
     }
 }
 
-void TypingRun::ContinueAfterResult()
+RunOutcome TypingRun::FinishTestOver(int result)
+{
+    if (!awaitingResult) return {};
+    awaitingResult = false;
+    resetCounters();
+    clearCodes();
+    switch (result) {
+    case TestOverNextLesson:
+        pending.openNextLesson = true;
+        break;
+    case TestOverRestart:
+        goToPage(FirstPage, 0, true);
+        break;
+    default:
+        continueAfterResult();
+        break;
+    }
+    return takeOutcome();
+}
+
+RunOutcome TypingRun::ContinueAfterResult()
+{
+    continueAfterResult();
+    return takeOutcome();
+}
+
+void TypingRun::continueAfterResult()
 {
     if (!HasLesson()) return;
     if (IsTestCategory(category) && options.testModeRandomPage) {
-        RandomPage();
+        randomPage();
     } else if (caret != textLength && options.saveCaretPos) {
         runStart = caret;
-        UpdatePageButtons();
         // The codes were freed with the run; the next keystroke is judged
         // against them.
         focusStart = caret;
         FocusLookup();
-        host->Repaint();
+        pending.repaint = true;
     } else {
-        GoToPage(currentPage, 0, true);
+        goToPage(currentPage, 0, true);
     }
 }
 
@@ -565,7 +583,7 @@ void TypingRun::UpdateKeyGuidance()
         marks = true;
         break;
     }
-    keyboard->SetTarget(text, marks, host->CapsLockOn());
+    keyboard->SetTarget(text, marks, queries->CapsLockOn());
 }
 
 std::array<QString, 6> TypingRun::StatusTexts() const

@@ -4,7 +4,8 @@
 #include "lessons/lessontext.h"
 #include "results/testrecord.h"
 #include "typing/pagelayout.h"
-#include "typing/typinghost.h"
+#include "typing/runoutcome.h"
+#include "typing/runqueries.h"
 #include "typing/wallclock.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QStringView>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCodeDict;
@@ -33,19 +35,20 @@ struct RunOptions
 // One lesson as a row of cells and the typing run over it: judging each
 // keystroke by the category's rules, the counters and the clock, pages and
 // the caret, the focus word with its codes, and the keyboard's guidance.
-// The view owns it, forwards its events and paints what it holds.
+// The view owns it, forwards its events, acts on the outcome each call
+// returns and paints what it holds.
 class TypingRun final
 {
 public:
     static constexpr int MaxSeconds = 356399; // 99:59:59
     static constexpr int NoPosition = -1;
 
-    explicit TypingRun(TypingHost* host = nullptr, const WallClock* clock = nullptr);
+    explicit TypingRun(RunQueries* queries = nullptr, const WallClock* clock = nullptr);
     ~TypingRun();
     TypingRun(const TypingRun&) = delete;
     TypingRun& operator=(const TypingRun&) = delete;
 
-    void SetHost(TypingHost* host);
+    void SetQueries(RunQueries* queries);
     void SetClock(const WallClock* clock);
     void SetOptions(const RunOptions& options) { this->options = options; }
     const RunOptions& Options() const { return options; }
@@ -91,10 +94,10 @@ public:
     void ApplyViewMode(int mode, QSize client, int keyboardKind, int digitWidth = 0);
     KeyboardModel* Keyboard() const { return keyboard.get(); }
     bool Paginate();
-    // Paginate and FindCaretPage after the layout changed; when memory runs
-    // out, a running run stops quietly and the lesson is dropped.
-    bool Relayout();
-    void FindCaretPage();
+    // Paginate and show the caret's page after the layout changed; when
+    // memory runs out, a running run stops quietly and the lesson is dropped
+    // (HasLesson tells).
+    [[nodiscard]] RunOutcome Relayout();
     enum PageCommand
     {
         FirstPage = -1,
@@ -102,23 +105,27 @@ public:
         NextPage = -3,
         LastPage = -4
     };
-    void GoToPage(int page, int offset, bool moveCaret);
+    RunOutcome GoToPage(int page, int offset, bool moveCaret);
     // Where a freshly loaded lesson starts: a random page in a test with
     // random pages, else the saved page (and offset with saveCaretPos) when
     // restorePlace, else the first page.
-    void PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset);
-    void RandomPage();
-    void CaretToPageStart();
-    void UpdatePageButtons();
+    RunOutcome PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset);
+    RunOutcome RandomPage();
+    RunOutcome CaretToPageStart();
 
     // --- the run ----------------------------------------------------------
-    void TypeChar(char16_t ch);
-    void TypeBackspace();
-    void StartRun();
-    void OnSecondTick();
-    void PauseRun();
-    void StopRun(bool showResult);
-    void ContinueAfterResult();
+    [[nodiscard]] RunOutcome TypeChar(char16_t ch);
+    RunOutcome TypeBackspace();
+    [[nodiscard]] RunOutcome OnSecondTick();
+    // Holds the clock and asks for the pause dialog; ResumeRun when it
+    // closes (nothing then if the run was stopped meanwhile).
+    [[nodiscard]] RunOutcome PauseRun();
+    [[nodiscard]] RunOutcome ResumeRun();
+    // With showResult the figures stay until FinishTestOver takes the
+    // dialog's result (TestOverResult).
+    [[nodiscard]] RunOutcome StopRun(bool showResult);
+    [[nodiscard]] RunOutcome FinishTestOver(int result);
+    RunOutcome ContinueAfterResult();
 
     bool IsRunning() const { return running; }
     bool IsPaused() const { return paused; }
@@ -147,6 +154,13 @@ public:
     std::array<QString, 6> StatusTexts() const;
 
 private:
+    RunOutcome takeOutcome() { return std::exchange(pending, RunOutcome{}); }
+    void findCaretPage();
+    void goToPage(int page, int offset, bool moveCaret);
+    void randomPage();
+    void startRun();
+    void stopRun(bool showResult);
+    void continueAfterResult();
     int keyboardKind() const;
     bool isFocusValid() const;
     void resetCounters();
@@ -154,9 +168,9 @@ private:
     void playErrorSound();
     void keyTyped(char16_t ch);
 
-    TypingHost defaultHost;
+    RunQueries defaultQueries;
     WallClock defaultClock;
-    TypingHost* host;
+    RunQueries* queries;
     const WallClock* clock;
     RunOptions options;
     int category = 8;
@@ -179,6 +193,7 @@ private:
 
     bool running = false;
     bool paused = false;
+    bool awaitingResult = false; // the test-finished dialog is up
     quint32 rightCount = 0;
     quint32 wrongChineseCount = 0;
     quint32 backspaceCount = 0;
@@ -187,6 +202,9 @@ private:
     qint32 bestSpeed = 0;
     QList<quint16> speedSamples;
     QDateTime startTime;
+
+    // What the call under way has to report.
+    RunOutcome pending;
 
     std::vector<const DT*> codeList;
     int codeCount = 0;

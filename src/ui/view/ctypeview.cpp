@@ -83,7 +83,7 @@ CTypeView::CTypeView(QWidget* parent) : QWidget(parent), run(this)
     LessonCategories()[CatWrongWord].folder = u"Users\\%1\\错字收集\\"_s.arg(Session::UserName());
 
     secondTimer.setInterval(1000);
-    connect(&secondTimer, &QTimer::timeout, this, [this] { run.OnSecondTick(); });
+    connect(&secondTimer, &QTimer::timeout, this, [this] { apply(run.OnSecondTick()); });
 
     applyRunOptions();
     makeFonts();
@@ -105,7 +105,7 @@ void CTypeView::SaveState()
     saved = true;
     secondTimer.stop();
     // A test that ran records itself while it stops quietly.
-    if (run.IsRunning()) run.StopRun(false);
+    if (run.IsRunning()) apply(run.StopRun(false));
     settings.fileName = lesson.file;
     settings.entryIndex = lesson.category;
     if (run.HasLesson()) {
@@ -163,7 +163,10 @@ void CTypeView::Relayout()
     const bool keyboard =
         run.Keyboard() && keyboardPainter.Setup(*run.Keyboard(), renderer.Background());
     renderer.SetKeyboard(keyboard ? &keyboardPainter : nullptr);
-    if (run.HasLesson() && !run.Relayout()) UpdateCaption();
+    if (run.HasLesson()) {
+        apply(run.Relayout());
+        if (!run.HasLesson()) UpdateCaption();
+    }
     update();
 }
 
@@ -172,6 +175,7 @@ void CTypeView::StartupLoad()
     Relayout();
     if (settings.autoLoadLastFile) OpenLesson(fullPath(), true);
     UpdateCaption();
+    refreshControls();
 }
 
 // --- lessons ---------------------------------------------------------------
@@ -179,16 +183,16 @@ void CTypeView::StartupLoad()
 bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
 {
     if (path.isEmpty()) return false;
-    if (run.IsRunning()) run.StopRun(false);
+    if (run.IsRunning()) apply(run.StopRun(false));
     if (run.Layout().Box().IsNull()) Relayout();
     if (!LoadFile(path)) {
         if (!QFileInfo::exists(path)) lesson.file = folderPart(lesson.file);
         update();
         UpdateCaption();
+        refreshControls();
         return false;
     }
-    run.PlaceAfterLoad(restorePlace, settings.curPage, settings.charOffset);
-    run.UpdatePageButtons();
+    apply(run.PlaceAfterLoad(restorePlace, settings.curPage, settings.charOffset));
     const bool radicals = lesson.category == CatZigen86 || lesson.category == CatZigen98;
     setAttribute(Qt::WA_InputMethodEnabled, !radicals);
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
@@ -204,7 +208,7 @@ bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
     return true;
 }
 
-bool CTypeView::OpenLesson(const QString& relativePath)
+bool CTypeView::openCourseLesson(const QString& relativePath)
 {
     lesson.file = relativePath;
     return OpenLesson(fullPath(), false);
@@ -244,6 +248,7 @@ void CTypeView::DropLesson()
 {
     run.DropLesson();
     update();
+    refreshControls();
 }
 
 void CTypeView::UpdateCaption()
@@ -345,42 +350,37 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
 
 // --- commands --------------------------------------------------------------
 
+CommandState CTypeView::CommandStateNow() const
+{
+    CommandState state = CommandState::Of(run);
+    const LessonCategory& c = LessonCategories()[lesson.category];
+    state.lessonNamed = !lesson.file.isEmpty();
+    state.keyboardAvailable = c.keyboardKind != KbNone && c.viewMode == 0;
+    state.keyboardShown = c.showKeyboard && c.keyboardKind != KbNone;
+    state.encodingName = encodingName;
+    state.clipboardHasText = [] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasText();
+    };
+    return state;
+}
+
 bool CTypeView::IsCommandEnabled(int id) const
 {
-    const bool hasLesson = run.HasLesson();
-    const bool running = run.IsRunning();
-    const bool paging = hasLesson && !running && run.PageCount() >= 2;
-    const LessonCategory& c = LessonCategories()[lesson.category];
-    switch (id) {
-    case CmdPause:
-    case CmdStop:
-        return hasLesson && running;
-    case CmdGoToPage:
-    case CmdRandomPage:
-        return paging;
-    case CmdFirstPage:
-    case CmdPreviousPage:
-        return paging && run.CurrentPage() > 0;
-    case CmdNextPage:
-    case CmdLastPage:
-        return paging && run.CurrentPage() < run.PageCount() - 1;
-    case CmdPaste:
-        return QGuiApplication::clipboard()->mimeData() &&
-               QGuiApplication::clipboard()->mimeData()->hasText();
-    case CmdToggleKeyboard:
-        return c.keyboardKind != KbNone && c.viewMode == 0;
-    case CmdEditNotepad:
-    case CmdEditWordPad:
-    case CmdEditWord:
-    case CmdShowInFileManager:
-        return !lesson.file.isEmpty();
-    case CmdCaretToPageStart:
-        return hasLesson && !running && run.PageStart() < run.Caret();
-    case CmdPageCharCount:
-    case CmdEncoding:
-        return hasLesson;
-    default:
-        return true;
+    return ::IsCommandEnabled(id, CommandStateNow());
+}
+
+void CTypeView::refreshControls()
+{
+    if (!onControlButton) return;
+    const CommandState state = CommandStateNow();
+    for (const CommandInfo& command : Commands()) {
+        if (command.panelButton < 0) continue;
+        const bool enabled = command.IsEnabled(state);
+        const auto shown = controlsShown.constFind(command.panelButton);
+        if (shown != controlsShown.cend() && *shown == enabled) continue;
+        controlsShown[command.panelButton] = enabled;
+        onControlButton(command.panelButton, enabled);
     }
 }
 
@@ -390,31 +390,31 @@ bool CTypeView::OnCommand(int id)
     if (!IsCommandEnabled(id)) return true;
     switch (id) {
     case CmdPause:
-        run.PauseRun();
+        apply(run.PauseRun());
         break;
     case CmdStop:
-        run.StopRun(true);
+        apply(run.StopRun(true));
         break;
     case CmdFirstPage:
-        run.GoToPage(TypingRun::FirstPage, 0, true);
+        apply(run.GoToPage(TypingRun::FirstPage, 0, true));
         break;
     case CmdPreviousPage:
-        run.GoToPage(TypingRun::PreviousPage, 0, true);
+        apply(run.GoToPage(TypingRun::PreviousPage, 0, true));
         break;
     case CmdNextPage:
-        run.GoToPage(TypingRun::NextPage, 0, true);
+        apply(run.GoToPage(TypingRun::NextPage, 0, true));
         break;
     case CmdLastPage:
-        run.GoToPage(TypingRun::LastPage, 0, true);
+        apply(run.GoToPage(TypingRun::LastPage, 0, true));
         break;
     case CmdGoToPage:
         goToPageDialog();
         break;
     case CmdRandomPage:
-        run.RandomPage();
+        apply(run.RandomPage());
         break;
     case CmdCaretToPageStart:
-        run.CaretToPageStart();
+        apply(run.CaretToPageStart());
         run.UpdateKeyGuidance();
         break;
     case CmdToggleKeyboard: {
@@ -509,7 +509,7 @@ void CTypeView::runCourseDialog()
         OpenLesson(fullPath(), false);
         return;
     }
-    if (run.IsRunning()) run.StopRun(false);
+    if (run.IsRunning()) apply(run.StopRun(false));
     DropLesson();
     UpdateCaption();
 }
@@ -517,7 +517,7 @@ void CTypeView::runCourseDialog()
 void CTypeView::goToPageDialog()
 {
     CPosDlg dlg(run.PageCount(), run.CurrentPage() + 1, this);
-    if (dlg.exec() == QDialog::Accepted) run.GoToPage(dlg.Page() - 1, 0, true);
+    if (dlg.exec() == QDialog::Accepted) apply(run.GoToPage(dlg.Page() - 1, 0, true));
 }
 
 void CTypeView::viewModeDialog()
@@ -536,38 +536,37 @@ void CTypeView::viewModeDialog()
 QMenu* CTypeView::CreateContextMenu()
 {
     auto* menu = new QMenu(this);
-    auto add = [this, menu](QMenu* to, int id, const QString& text) {
-        QAction* a = to->addAction(text);
+    const CommandState state = CommandStateNow();
+    auto add = [this, &state](QMenu* to, int id) {
+        const CommandInfo* command = FindCommand(id);
+        QAction* a = to->addAction(command->MenuText(state));
         a->setData(id);
-        a->setEnabled(IsCommandEnabled(id));
+        a->setEnabled(command->IsEnabled(state));
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
         return a;
     };
-    add(menu, CmdPaste, u"粘贴文本(&V)...\tCtrl + V"_s);
+    add(menu, CmdPaste);
     menu->addSeparator();
-    add(menu, CmdViewMode, u"视图模式(&X)...\tCtrl + E"_s);
-    const LessonCategory& c = LessonCategories()[lesson.category];
-    add(menu, CmdToggleKeyboard,
-        c.showKeyboard && c.keyboardKind != KbNone ? u"关闭虚拟键盘(&K)"_s : u"显示虚拟键盘(&K)"_s);
+    add(menu, CmdViewMode);
+    add(menu, CmdToggleKeyboard);
     menu->addSeparator();
     QMenu* edit = menu->addMenu(u"编辑文件用(&Q)"_s);
-    add(edit, CmdEditNotepad, u"记事本(&N)"_s);
-    add(edit, CmdEditWordPad, u"写字板(&P)"_s);
-    add(edit, CmdEditWord, u"Word(&W)"_s);
-    add(menu, CmdShowInFileManager, u"在资源管理器中定位文件(&E)"_s);
+    add(edit, CmdEditNotepad);
+    add(edit, CmdEditWordPad);
+    add(edit, CmdEditWord);
+    add(menu, CmdShowInFileManager);
     menu->addSeparator();
-    add(menu, CmdRandomPage, u"产生随机页(&R)"_s);
-    add(menu, CmdCaretToPageStart, u"定位光标到页开始处(&S)"_s);
+    add(menu, CmdRandomPage);
+    add(menu, CmdCaretToPageStart);
     menu->addSeparator();
-    const qsizetype onPage = run.HasLesson() ? run.PageEnd() - run.PageStart() : 0;
-    add(menu, CmdPageCharCount, u"本页字符个数: %1"_s.arg(onPage));
-    add(menu, CmdEncoding, u"文件编码类型: %1"_s.arg(encodingName));
+    add(menu, CmdPageCharCount);
+    add(menu, CmdEncoding);
     return menu;
 }
 
 void CTypeView::showMenuAt(const QPoint& global)
 {
-    ShowPointer();
+    showPointer();
     QMenu* menu = CreateContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(global);
@@ -575,69 +574,72 @@ void CTypeView::showMenuAt(const QPoint& global)
 
 void CTypeView::AddAccelerators(QWidget* window, const std::function<void(int)>& dispatch)
 {
-    static const struct
-    {
-        QKeyCombination key;
-        int command;
-    } table[] = {
-        {Qt::CTRL | Qt::Key_A, CmdAbout},
-        {Qt::CTRL | Qt::Key_C, CmdChama},
-        {Qt::CTRL | Qt::Key_E, CmdViewMode},
-        {Qt::CTRL | Qt::Key_G, CmdGoToPage},
-        {Qt::CTRL | Qt::Key_L, CmdSwitchUser},
-        {Qt::CTRL | Qt::Key_R, CmdRecords},
-        {Qt::CTRL | Qt::Key_S, CmdSettings},
-        {Qt::CTRL | Qt::Key_V, CmdPaste},
-        {Qt::CTRL | Qt::Key_W, CmdZigen},
-        {Qt::CTRL | Qt::Key_X, CmdExit},
-        {QKeyCombination(Qt::Key_Escape), CmdPause},
-        {QKeyCombination(Qt::Key_F2), CmdCourse},
-        {QKeyCombination(Qt::Key_F4), CmdStop},
-        {QKeyCombination(Qt::Key_Home), CmdFirstPage},
-        {QKeyCombination(Qt::Key_End), CmdLastPage},
-        {QKeyCombination(Qt::Key_Left), CmdPreviousPage},
-        {QKeyCombination(Qt::Key_PageUp), CmdPreviousPage},
-        {QKeyCombination(Qt::Key_Right), CmdNextPage},
-        {QKeyCombination(Qt::Key_PageDown), CmdNextPage},
-    };
-    for (const auto& entry : table) {
-        auto* action = new QAction(window);
-        action->setShortcut(QKeySequence(entry.key));
-        action->setShortcutContext(Qt::WindowShortcut);
-        const int command = entry.command;
-        QObject::connect(action, &QAction::triggered, window,
-                         [dispatch, command] { dispatch(command); });
-        window->addAction(action);
+    for (const CommandInfo& command : Commands()) {
+        for (const QKeyCombination key : command.keys) {
+            if (key.key() == Qt::Key_unknown) continue;
+            auto* action = new QAction(window);
+            action->setShortcut(QKeySequence(key));
+            action->setShortcutContext(Qt::WindowShortcut);
+            const int id = command.id;
+            QObject::connect(action, &QAction::triggered, window, [dispatch, id] { dispatch(id); });
+            window->addAction(action);
+        }
     }
 }
 
-// --- host ------------------------------------------------------------------
+// --- outcomes of the run ---------------------------------------------------
 
-void CTypeView::Repaint()
+void CTypeView::apply(const RunOutcome& o)
 {
-    update();
+    if (o.pointer == RunOutcome::Pointer::Hide)
+        hidePointer();
+    else if (o.pointer == RunOutcome::Pointer::Show)
+        showPointer();
+    if (!o.information.isEmpty()) MessageBox::Information(this, o.information);
+    if (o.errorSound) playErrorSound();
+    if (o.repaint) update();
+    if (o.repaintInfoPanel) repaintInfoPanel();
+    if (o.timer == RunOutcome::Timer::Start)
+        secondTimer.start();
+    else if (o.timer == RunOutcome::Timer::Stop)
+        secondTimer.stop();
+    if (o.tips != RunOutcome::Tips::Keep && onTipRotation)
+        onTipRotation(o.tips == RunOutcome::Tips::Rotate);
+    refreshControls();
+
+    if (o.pauseDialog) {
+        CPauseDlg dlg(this);
+        dlg.exec();
+        apply(run.ResumeRun());
+    }
+    if (o.testOver) apply(run.FinishTestOver(runTestOverDialog(*o.testOver)));
+    if (o.openNextLesson) {
+        const QString next = course.GetNextLesson();
+        if (next.isEmpty() || !openCourseLesson(next)) apply(run.ContinueAfterResult());
+    }
+    if (o.record) AddTestRecord(Profile(), o.record->type, o.record->result);
 }
 
-void CTypeView::RepaintInfoPanel()
+void CTypeView::repaintInfoPanel()
 {
     if (onInfoPanelRepaint) onInfoPanelRepaint();
 }
 
-void CTypeView::HidePointer()
+void CTypeView::hidePointer()
 {
     if (pointerHidden || !rect().contains(mapFromGlobal(QCursor::pos()))) return;
     pointerHidden = true;
     setCursor(Qt::BlankCursor);
 }
 
-void CTypeView::ShowPointer()
+void CTypeView::showPointer()
 {
     if (!pointerHidden) return;
     pointerHidden = false;
     unsetCursor();
 }
 
-void CTypeView::PlayErrorSound()
+void CTypeView::playErrorSound()
 {
     if (!soundTried) {
         soundTried = true;
@@ -648,31 +650,6 @@ void CTypeView::PlayErrorSound()
         }
     }
     if (sound) sound->play();
-}
-
-void CTypeView::ShowInformation(const QString& text)
-{
-    MessageBox::Information(this, text);
-}
-
-void CTypeView::EnableControlButton(int index, bool enabled)
-{
-    if (onControlButton) onControlButton(index, enabled);
-}
-
-void CTypeView::SetTipRotation(bool on)
-{
-    if (onTipRotation) onTipRotation(on);
-}
-
-void CTypeView::StartSecondTimer()
-{
-    secondTimer.start();
-}
-
-void CTypeView::StopSecondTimer()
-{
-    secondTimer.stop();
 }
 
 KeyState CTypeView::KeyboardState() const
@@ -688,13 +665,7 @@ bool CTypeView::CapsLockOn() const
     return IsCapsLockOn();
 }
 
-void CTypeView::RunPauseDialog()
-{
-    CPauseDlg dlg(this);
-    dlg.exec();
-}
-
-int CTypeView::RunTestOverDialog(const TestOverInfo& info)
+int CTypeView::runTestOverDialog(const TestOverInfo& info)
 {
     CCollectDlg::Dictionaries dicts;
     dicts.wubi86 = &Session::Dict(Session::Wubi86);
@@ -704,19 +675,9 @@ int CTypeView::RunTestOverDialog(const TestOverInfo& info)
     return dlg.exec();
 }
 
-void CTypeView::RecordTest(const QString& recordType, const RunResult& result)
-{
-    AddTestRecord(Profile(), recordType, result);
-}
-
 bool CTypeView::IsLastLesson() const
 {
     return course.IsLastLesson();
-}
-
-QString CTypeView::GetNextLesson()
-{
-    return course.GetNextLesson();
 }
 
 // --- events ----------------------------------------------------------------
@@ -741,7 +702,7 @@ void CTypeView::paintEvent(QPaintEvent*)
     }
     QPainter(this).drawImage(0, 0, buffer);
     // The panel shows the figures of what was just painted.
-    RepaintInfoPanel();
+    repaintInfoPanel();
 }
 
 void CTypeView::resizeEvent(QResizeEvent* event)
@@ -755,9 +716,9 @@ void CTypeView::typeText(QStringView text)
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         if (c == 8) {
-            if (run.IsRunning()) run.TypeBackspace();
+            if (run.IsRunning()) apply(run.TypeBackspace());
         } else {
-            run.TypeChar(c);
+            apply(run.TypeChar(c));
         }
     }
 }
@@ -813,7 +774,7 @@ bool CTypeView::focusNextPrevChild(bool)
 
 void CTypeView::mousePressEvent(QMouseEvent* event)
 {
-    ShowPointer();
+    showPointer();
     if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }
@@ -825,7 +786,7 @@ void CTypeView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CTypeView::mouseMoveEvent(QMouseEvent* event)
 {
-    ShowPointer();
+    showPointer();
     lastMousePos = event->position().toPoint();
     hoverTip->MouseMoved(lastMousePos, run.HasLesson() && hasFocus());
 }
@@ -836,9 +797,9 @@ void CTypeView::wheelEvent(QWheelEvent* event)
     if (run.IsRunning() || !run.HasLesson()) return;
     const int delta = event->angleDelta().y();
     if (delta < 0 && run.CurrentPage() < run.PageCount() - 1)
-        run.GoToPage(TypingRun::NextPage, 0, true);
+        apply(run.GoToPage(TypingRun::NextPage, 0, true));
     else if (delta > 0 && run.CurrentPage() > 0)
-        run.GoToPage(TypingRun::PreviousPage, 0, true);
+        apply(run.GoToPage(TypingRun::PreviousPage, 0, true));
     update();
 }
 

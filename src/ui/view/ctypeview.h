@@ -4,11 +4,13 @@
 #include "lessons/clessonlist.h"
 #include "lessons/currentlesson.h"
 #include "settings/viewsettings.h"
-#include "typing/typinghost.h"
+#include "typing/commands.h"
+#include "typing/runqueries.h"
 #include "typing/typingrun.h"
 #include "view/viewrenderer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -18,9 +20,9 @@ class QMenu;
 class QSoundEffect;
 
 // The typing view: owns the lesson's typing run, takes the learner's keys,
-// mouse and commands, opens lessons and keeps the view's settings, which it
-// loads when it is made and saves when it goes.
-class CTypeView final : public QWidget, public TypingHost
+// mouse and commands, acts on what the run reports, opens lessons and keeps
+// the view's settings, which it loads when it is made and saves when it goes.
+class CTypeView final : public QWidget, private RunQueries
 {
     Q_OBJECT
 
@@ -43,7 +45,9 @@ public:
     // A command from any source; false when the view does not handle it.
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
-    // Accelerator table: each key sends its command to dispatch.
+    // What the command table's enabling rules look at now.
+    CommandState CommandStateNow() const;
+    // Accelerators from the command table: each key sends its command to dispatch.
     static void AddAccelerators(QWidget* window, const std::function<void(int)>& dispatch);
     // The context menu as it opens (texts and enabling set).
     QMenu* CreateContextMenu();
@@ -62,33 +66,14 @@ public:
     // Re-applies the current category's view mode and lays the lesson out.
     void Relayout();
 
-    // Where the frame hears about its buttons and caption.
+    // Where the frame hears about its buttons and caption. A control-panel
+    // button is reported when its enabling changes.
     std::function<void(int, bool)> onControlButton;
     std::function<void(const QString&)> onCategoryCaption;
     std::function<void(bool)> onTipRotation;
     // The lesson category changed to one with another tip group.
     std::function<void(const QString&)> onTipGroup;
     std::function<void()> onInfoPanelRepaint;
-
-    // TypingHost
-    void Repaint() override;
-    void RepaintInfoPanel() override;
-    void HidePointer() override;
-    void ShowPointer() override;
-    void PlayErrorSound() override;
-    void ShowInformation(const QString& text) override;
-    void EnableControlButton(int index, bool enabled) override;
-    void SetTipRotation(bool on) override;
-    void StartSecondTimer() override;
-    void StopSecondTimer() override;
-    KeyState KeyboardState() const override;
-    bool CapsLockOn() const override;
-    void RunPauseDialog() override;
-    int RunTestOverDialog(const TestOverInfo& info) override;
-    void RecordTest(const QString& recordType, const RunResult& result) override;
-    bool IsLastLesson() const override;
-    QString GetNextLesson() override;
-    bool OpenLesson(const QString& relativePath) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -109,6 +94,22 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // RunQueries
+    KeyState KeyboardState() const override;
+    bool CapsLockOn() const override;
+    bool IsLastLesson() const override;
+
+    // Acts on what a call into the run reported, dialogs last.
+    void apply(const RunOutcome& outcome);
+    void refreshControls();
+    void repaintInfoPanel();
+    void hidePointer();
+    void showPointer();
+    void playErrorSound();
+    int runTestOverDialog(const TestOverInfo& info);
+    // Opens a course lesson (relative to the program folder) without
+    // restoring a saved place.
+    bool openCourseLesson(const QString& relativePath);
     void makeFonts();
     void applyRunOptions();
     int shownKeyboardKind() const;
@@ -137,4 +138,5 @@ private:
     QSoundEffect* sound = nullptr;
     bool soundTried = false;
     std::unique_ptr<HoverTip> hoverTip;
+    QHash<int, bool> controlsShown; // control-panel button -> enabled, as last reported
 };

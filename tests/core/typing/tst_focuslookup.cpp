@@ -124,11 +124,11 @@ private Q_SLOTS:
     {
         Lesson l(CatChiTest, u"中国人民的"_s);
         QCOMPARE(l.focus(), u"中国人民"_s);
-        l.run.TypeChar(u'中');
+        l.host.Type(l.run, u"中");
         QCOMPARE(l.run.FocusStart(), 1);
         QCOMPARE(l.focus(), u"国人"_s);
-        l.run.TypeChar(u'国');
-        l.run.TypeBackspace();
+        l.host.Type(l.run, u"国");
+        l.host.Play(l.run, l.run.TypeBackspace());
         QCOMPARE(l.focus(), u"国人"_s);
         QCOMPARE(l.run.CodeCount(), 2);
     }
@@ -203,17 +203,16 @@ private Q_SLOTS:
             l.run.StatusTexts(),
             (std::array<QString, 6>{u"字数: 0 / 9"_s, u"页数: 1 / 5"_s, u"速度:"_s, u"正确率:"_s,
                                     u"编码: KHLG [ 中: K ]"_s, u"类型: 五笔86版"_s}));
-        for (QChar c : u"中国人x"_s)
-            l.run.TypeChar(c.unicode());
-        l.run.OnSecondTick();
-        l.run.OnSecondTick();
+        l.host.Type(l.run, u"中国人x");
+        l.host.Play(l.run, l.run.OnSecondTick());
+        l.host.Play(l.run, l.run.OnSecondTick());
         QCOMPARE(l.run.StatusTexts(),
                  (std::array<QString, 6>{u"字数: 4 / 9"_s, u"页数: 3 / 5"_s, u"速度: 90 字符/分"_s,
                                          u"正确率: 75 %"_s, u"编码: DNMQ [ 万: DNV ]"_s,
                                          u"类型: 五笔86版"_s}));
 
         // After stopping with the place kept, counting starts at the caret.
-        l.run.StopRun(true);
+        l.host.Play(l.run, l.run.StopRun(true));
         QCOMPARE(l.run.StatusTexts()[0], u"字数: 0 / 5"_s);
         QCOMPARE(l.run.StatusTexts()[2], u"速度:"_s);
     }

@@ -41,16 +41,15 @@ struct Lesson
         if (loaded) run.PlaceAfterLoad(false, 0, 0);
     }
 
-    void type(const QString& keys)
-    {
-        for (QChar c : keys)
-            run.TypeChar(c.unicode());
-    }
+    void type(const QString& keys) { host.Type(run, keys); }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            run.OnSecondTick();
+            host.Play(run, run.OnSecondTick());
     }
+    void backspace() { host.Play(run, run.TypeBackspace()); }
+    void stop(bool showResult) { host.Play(run, run.StopRun(showResult)); }
+    bool enabled(int command) const { return IsCommandEnabled(command, CommandState::Of(run)); }
     QString typed() const
     {
         QString s;
@@ -115,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(!l.loaded);
         QVERIFY(!l.run.HasLesson());
         l.type(u"a"_s);
-        l.run.TypeBackspace();
+        l.backspace();
         QVERIFY(!l.run.IsRunning());
         QCOMPARE(l.run.Caret(), TypingRun::NoPosition);
     }
@@ -269,21 +268,21 @@ private Q_SLOTS:
     void backspace()
     {
         Lesson l(CatChiTest, u"中国人民"_s);
-        l.run.TypeBackspace(); // no run yet
+        l.backspace(); // no run yet
         QCOMPARE(l.run.BackspaceCount(), 0u);
         QCOMPARE(l.run.Caret(), 0);
 
         l.type(u"中x"_s);
         QCOMPARE(l.run.RightCount(), 1u);
         QCOMPARE(l.run.WrongChineseCount(), 1u);
-        l.run.TypeBackspace();
+        l.backspace();
         QCOMPARE(l.run.Caret(), 1);
         QCOMPARE(l.run.WrongChineseCount(), 0u);
         QCOMPARE(l.run.FocusStart(), 1);
-        l.run.TypeBackspace();
+        l.backspace();
         QCOMPARE(l.run.Caret(), 0);
         QCOMPARE(l.run.RightCount(), 0u);
-        l.run.TypeBackspace(); // never behind the run's start
+        l.backspace(); // never behind the run's start
         QCOMPARE(l.run.Caret(), 0);
         QCOMPARE(l.run.BackspaceCount(), 2u);
         QVERIFY(l.host.pointerHidden);
@@ -298,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(l.run.CurrentPage(), 1);
         QCOMPARE(l.run.Caret(), 3); // the next page's first cell
         QCOMPARE(l.run.PageStart(), 3);
-        l.run.TypeBackspace();
+        l.backspace();
         QCOMPARE(l.run.CurrentPage(), 0);
         QCOMPARE(l.run.Caret(), 2);
         QCOMPARE(l.run.RunStart(), 0);
@@ -408,8 +407,8 @@ private Q_SLOTS:
         QCOMPARE(l.run.Caret(), 0);
         QVERIFY(!l.run.IsRunning());
         QVERIFY(!l.host.timerOn);
-        QVERIFY(!l.host.buttons.value(1));
-        QVERIFY(!l.host.buttons.value(2));
+        QVERIFY(!l.enabled(CmdPause));
+        QVERIFY(!l.enabled(CmdStop));
         QVERIFY(l.host.tipsRotating);
     }
 
@@ -430,7 +429,7 @@ private Q_SLOTS:
         l.run.SetOptions(options);
         l.type(text.left(2));
         l.ticks(3);
-        l.run.StopRun(true);
+        l.stop(true);
         QCOMPARE(l.host.records.size(), 1);
         QTEST(l.host.records.first().type, "type");
     }
@@ -456,14 +455,14 @@ private Q_SLOTS:
         Lesson l(category, u"中文 text"_s);
         l.type(u"中"_s);
         l.ticks(seconds);
-        l.run.StopRun(showResult);
+        l.stop(showResult);
         QTEST(!l.host.records.isEmpty(), "recorded");
         QCOMPARE(l.host.dialogs.size(), showResult ? 1 : 0);
         QVERIFY(!l.run.IsRunning());
         // A quiet stop keeps the figures until the next load; a stop that
         // was not running does nothing at all.
         if (!showResult) QCOMPARE(l.run.ElapsedSeconds(), seconds);
-        l.run.StopRun(false);
+        l.stop(false);
         QCOMPARE(l.host.records.size(), int(!l.host.records.isEmpty()));
     }
 
@@ -491,18 +490,20 @@ private Q_SLOTS:
             QVERIFY(l.run.IsPaused());
             QVERIFY(!l.run.IsRunning());
             QVERIFY(!l.host.timerOn);
-            QVERIFY(!l.host.buttons.value(1));
+            QVERIFY(!l.enabled(CmdPause));
+            QVERIFY(l.enabled(CmdStop));
+            QVERIFY(!l.enabled(CmdNextPage));
             l.ticks(10); // the clock stands still
         };
-        l.run.PauseRun();
+        l.host.Play(l.run, l.run.PauseRun());
         QCOMPARE(l.host.pauseDialogs, 1);
         QCOMPARE(l.run.ElapsedSeconds(), 2);
         QVERIFY(l.run.IsRunning());
         QVERIFY(!l.run.IsPaused());
         QVERIFY(l.host.timerOn);
-        QVERIFY(l.host.buttons.value(1));
-        l.run.StopRun(false);
-        l.run.PauseRun(); // not running: nothing
+        QVERIFY(l.enabled(CmdPause));
+        l.stop(false);
+        l.host.Play(l.run, l.run.PauseRun()); // not running: nothing
         QCOMPARE(l.host.pauseDialogs, 1);
     }
 
@@ -513,8 +514,8 @@ private Q_SLOTS:
         Lesson l(CatChiTest, u"中文测试"_s);
         l.type(u"中"_s);
         l.ticks(4);
-        l.host.duringPause = [&l] { l.run.StopRun(false); };
-        l.run.PauseRun();
+        l.host.duringPause = [&l] { l.stop(false); };
+        l.host.Play(l.run, l.run.PauseRun());
         QVERIFY(!l.run.IsRunning());
         QVERIFY(!l.run.IsPaused());
         QVERIFY(!l.host.timerOn);
@@ -526,16 +527,16 @@ private Q_SLOTS:
     {
         Lesson l(CatEngText, QString(400, u'a'));
         QVERIFY(l.run.PageCount() >= 2);
-        QVERIFY(l.host.buttons.value(7)); // next page while ready
+        QVERIFY(l.enabled(CmdNextPage)); // while ready
         l.clock.now = QDateTime(QDate(2020, 2, 3), QTime(4, 5, 6));
         l.type(u"a"_s);
         QVERIFY(l.run.IsRunning());
         QCOMPARE(l.run.StartTime(), l.clock.now);
         QVERIFY(l.host.timerOn);
-        QVERIFY(l.host.buttons.value(1));
-        QVERIFY(l.host.buttons.value(2));
-        for (int b = 3; b <= 7; ++b)
-            QVERIFY2(!l.host.buttons.value(b), "paging is off while running");
+        QVERIFY(l.enabled(CmdPause));
+        QVERIFY(l.enabled(CmdStop));
+        for (int id : {CmdGoToPage, CmdFirstPage, CmdLastPage, CmdPreviousPage, CmdNextPage})
+            QVERIFY2(!l.enabled(id), "paging is off while running");
         QVERIFY(!l.host.tipsRotating);
     }
 
@@ -578,7 +579,7 @@ private Q_SLOTS:
         l.host.random = 2;
         l.type(u"abc\rde"_s);
         l.host.dialogResult = result;
-        l.run.StopRun(true);
+        l.stop(true);
         QTEST(l.run.CurrentPage(), "page");
         QTEST(int(l.run.Caret() - l.run.PageStart()), "caretOffset");
         QCOMPARE(l.run.RunStart() == l.run.Caret(), true);
@@ -587,7 +588,7 @@ private Q_SLOTS:
 
         // The next keystroke starts a new run from the caret, figures from zero.
         const qsizetype at = l.run.Caret();
-        l.run.TypeChar(l.run.Cells()[at].target);
+        l.host.Play(l.run, l.run.TypeChar(l.run.Cells()[at].target));
         QVERIFY(l.run.IsRunning());
         QCOMPARE(l.run.RunStart(), at);
         QCOMPARE(l.run.RightCount(), 1u);
@@ -600,7 +601,7 @@ private Q_SLOTS:
         // judged by the code, not by the radical itself.
         Lesson l(CatZigen86, u"王木王木"_s);
         l.type(u"gs"_s);
-        l.run.StopRun(true);
+        l.stop(true);
         QCOMPARE(l.run.Caret(), 2);
         QCOMPARE(l.run.CodeCount(), 1);
         l.type(u"g"_s);
@@ -633,7 +634,7 @@ private Q_SLOTS:
         Lesson l(CatBaseKey, u"abcd"_s);
         l.host.course = QStringList{u"B06.txt"_s};
         l.type(u"ab"_s);
-        l.run.StopRun(true); // F4 before the end
+        l.stop(true); // F4 before the end
         QVERIFY(!l.host.dialogs.first().CanGoNext());
     }
 
@@ -716,8 +717,8 @@ private Q_SLOTS:
         Lesson l(CatEngText, u"ab\rcd\ref\rgh"_s, PageLayout::SingleLine);
         const auto buttons = [&l] {
             QString s;
-            for (int b = 3; b <= 7; ++b)
-                s += l.host.buttons.value(b) ? u'1' : u'0';
+            for (int id : {CmdGoToPage, CmdFirstPage, CmdLastPage, CmdPreviousPage, CmdNextPage})
+                s += l.enabled(id) ? u'1' : u'0';
             return s;
         };
         QCOMPARE(buttons(), u"10101"_s); // first page: go to, last, next
@@ -737,15 +738,15 @@ private Q_SLOTS:
 
         // Caret to the page start: the next run takes in the whole page.
         l.type(u"a"_s);
-        l.run.StopRun(false);
+        l.stop(false);
         QCOMPARE(l.run.Caret(), 1);
         l.run.CaretToPageStart();
         QCOMPARE(l.run.Caret(), 0);
         QCOMPARE(l.run.RunStart(), 0);
 
         Lesson single(CatEngText, u"abc"_s, PageLayout::SingleLine);
-        QVERIFY(!single.host.buttons.value(3));
-        QVERIFY(!single.host.buttons.value(7));
+        QVERIFY(!single.enabled(CmdGoToPage));
+        QVERIFY(!single.enabled(CmdNextPage));
     }
 
     void relayout()
@@ -759,7 +760,8 @@ private Q_SLOTS:
         QCOMPARE(l.run.Caret(), 16);
         l.metrics.SetWidths(4, 8);
         l.run.Layout().MakeFonts(PageLayout::BothFonts);
-        QVERIFY(l.run.Relayout());
+        l.host.Play(l.run, l.run.Relayout());
+        QVERIFY(l.run.HasLesson());
         QCOMPARE(l.run.PageCount(), 2);
         QCOMPARE(l.run.CurrentPage(), 0);
         QCOMPARE(l.run.Caret(), 0);
@@ -768,7 +770,8 @@ private Q_SLOTS:
         l.type(u"abcdefghij klmnop"_s);
         l.metrics.SetWidths(8, 16);
         l.run.Layout().MakeFonts(PageLayout::BothFonts);
-        QVERIFY(l.run.Relayout());
+        l.host.Play(l.run, l.run.Relayout());
+        QVERIFY(l.run.HasLesson());
         QCOMPARE(l.run.Caret(), 17);
         QCOMPARE(l.run.CurrentPage(), 1);
         QCOMPARE(l.run.RunStart(), 0);

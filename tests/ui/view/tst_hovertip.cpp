@@ -105,8 +105,7 @@ private Q_SLOTS:
         run.ApplyViewMode(mode, QSize(600, 400), -1, 9);
         QVERIFY(run.LoadText(text));
         run.PlaceAfterLoad(false, 0, 0);
-        for (QChar c : keys)
-            run.TypeChar(c.unicode());
+        host.Type(run, keys);
 
         const CHARDATA& c = run.Cells()[cell];
         const int lineHeight = run.Layout().LineHeight();

@@ -45,11 +45,7 @@ struct Panel
         painter.Paint(p, image.rect(), run);
         return image;
     }
-    void type(const QString& keys)
-    {
-        for (QChar c : keys)
-            run.TypeChar(c.unicode());
-    }
+    void type(const QString& keys) { host.Type(run, keys); }
 };
 
 QImage clockGlyph(int index)
@@ -184,7 +180,7 @@ private Q_SLOTS:
         panel.type(u"a"_s);
         QVERIFY(panel.run.IsRunning());
         for (int i = 0; i < seconds; ++i)
-            panel.run.OnSecondTick();
+            panel.host.Play(panel.run, panel.run.OnSecondTick());
         const QImage image = panel.paint();
         QCOMPARE(clockAt(image, x, int(glyphs.size())), glyphs);
         // Nothing drawn left of the centred run.
@@ -215,13 +211,13 @@ private Q_SLOTS:
     {
         Panel panel(u"abcdefghij"_s);
         panel.type(u"a"_s);
-        panel.run.OnSecondTick();
+        panel.host.Play(panel.run, panel.run.OnSecondTick());
         QList<int> whilePaused;
         panel.host.duringPause = [&] { whilePaused = clockAt(panel.paint(), 52, 1); };
-        panel.run.PauseRun();
+        panel.host.Play(panel.run, panel.run.PauseRun());
         QCOMPARE(whilePaused, QList<int>{12});
         QCOMPARE(clockAt(panel.paint(), 52, 1), QList<int>{11});
-        panel.run.StopRun(false);
+        panel.host.Play(panel.run, panel.run.StopRun(false));
         QCOMPARE(clockAt(panel.paint(), 52, 6), (QList<int>{13, 0, 0, 10, 0, 1}));
     }
 };

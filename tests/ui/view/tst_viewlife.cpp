@@ -454,7 +454,7 @@ private Q_SLOTS:
         ModalWatcher byKey([&](QWidget* dlg) {
             pausedWhileOpen = run.IsPaused();
             const qint32 before = run.ElapsedSeconds();
-            run.OnSecondTick();
+            (void)run.OnSecondTick(); // paused: it reports nothing
             secondsWhileOpen = run.ElapsedSeconds() - before;
             QTest::keyClick(dlg, Qt::Key_Q);
         });

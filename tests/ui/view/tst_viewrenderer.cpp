@@ -2,6 +2,7 @@
 #include "dict/ccodedict.h"
 #include "lessons/lessoncategory.h"
 #include "settings/viewsettings.h"
+#include "support/fakehost.h"
 #include "typing/pagelayout.h"
 #include "typing/typingrun.h"
 #include "view/viewrenderer.h"
@@ -49,22 +50,10 @@ ViewSettings plainSettings()
     return s;
 }
 
-// Runs something while the test-finished dialog would be up: the caret
-// then stands at the text end.
-struct DialogHost final : TypingHost
-{
-    std::function<void()> atDialog;
-    int RunTestOverDialog(const TestOverInfo&) override
-    {
-        if (atDialog) atDialog();
-        return 1;
-    }
-};
-
 // A renderer and a run laid out with the renderer's fonts, as the view has them.
 struct Scene
 {
-    DialogHost host;
+    FakeHost host; // runs duringTestOver with the caret at the text end
     ViewRenderer renderer;
     TypingRun run{&host};
 
@@ -84,6 +73,8 @@ struct Scene
         if (!text.isEmpty()) run.LoadText(text);
         run.GoToPage(0, 0, true);
     }
+
+    void type(const QString& keys) { host.Type(run, keys); }
 
     QImage Render() const
     {
@@ -187,8 +178,8 @@ private Q_SLOTS:
         s.rightCharGray = rightGray;
         Scene scene(s, mode, u"HHIH HIHI HIHI\r\nIHIH IHIH"_s);
         QVERIFY(scene.run.HasLesson());
-        scene.run.TypeChar(u'H'); // right
-        scene.run.TypeChar(u'I'); // wrong for H (a wider one would be refused)
+        scene.type(u"H"_s); // right
+        scene.type(u"I"_s); // wrong for H (a wider one would be refused)
         QCOMPARE(scene.run.Caret(), 2);
         const QImage image = scene.Render();
         const int o = scene.run.Layout().TypedRowOffset();
@@ -258,12 +249,11 @@ private Q_SLOTS:
 
         // The lesson typed to its end: no row.
         qsizetype caretAtEnd = -1;
-        scene.host.atDialog = [&] {
+        scene.host.duringTestOver = [&] {
             caretAtEnd = scene.run.Caret();
             image = scene.Render();
         };
-        for (const QChar c : u"HI HI\rIH"_s)
-            scene.run.TypeChar(c.unicode());
+        scene.type(u"HI HI\rIH"_s);
         QCOMPARE(caretAtEnd, scene.run.TextLength());
         for (qsizetype i = 0; i < scene.run.TextLength(); ++i) {
             const QRect r = scene.CellRect(i, o);
@@ -485,12 +475,11 @@ private Q_SLOTS:
         ViewSettings s = plainSettings();
         s.focusCharTip = ViewSettings::FocusBlock;
         Scene scene(s, 1, u"中文 and English 混合的课文\r\n第二行"_s, 8);
-        scene.run.TypeChar(u'中');
-        scene.run.TypeChar(u'x');
+        scene.type(u"中x"_s);
         scene.Render();
         const int measured = scene.renderer.Fonts().Measured();
         QVERIFY(measured > 0);
-        scene.run.TypeChar(u' ');
+        scene.type(u" "_s);
         scene.Render();
         scene.Render();
         QCOMPARE(scene.renderer.Fonts().Measured(), measured);
@@ -524,7 +513,7 @@ private Q_SLOTS:
         ViewSettings s = plainSettings();
         s.focusCharTip = ViewSettings::FocusBlock;
         Scene pairs(s, 1, u"HI HI\r\nIH"_s);
-        pairs.run.TypeChar(u'H');
+        pairs.type(u"H"_s);
         const CHARDATA& c = pairs.run.Cells()[1];
         QCOMPARE(pairs.renderer.CaretRect(pairs.run),
                  QRect(c.x, c.y + pairs.run.Layout().TypedRowOffset(), 2,
@@ -540,9 +529,8 @@ private Q_SLOTS:
 
         // At the text end the caret follows the last character.
         QRect atEnd;
-        overlay.host.atDialog = [&] { atEnd = overlay.renderer.CaretRect(overlay.run); };
-        for (const QChar ch : u"HI HI"_s)
-            overlay.run.TypeChar(ch.unicode());
+        overlay.host.duringTestOver = [&] { atEnd = overlay.renderer.CaretRect(overlay.run); };
+        overlay.type(u"HI HI"_s);
         const CHARDATA& last = overlay.run.Cells()[4];
         QCOMPARE(atEnd.topLeft(), QPoint(last.x + overlay.Width(4), last.y));
 
