@@ -3,6 +3,7 @@
 #include "aids/timerclock.h"
 #include "ctipwnd.h"
 #include "res/artwork.h"
+#include "typing/commands.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,33 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct ButtonSpec
-{
-    const char16_t* name;
-    const char16_t* key;
-    int command;
-};
-
-// In icon order.
-constexpr ButtonSpec Specs[CCtrlWnd::ButtonCount] = {
-    {u"课程", u"F2", 158},
-    {u"暂停", u"Esc", 32778},
-    {u"结束", u"F4", 32779},
-    {u"定位页", u"Ctrl + G", 32818},
-    {u"首页", u"Home", 32784},
-    {u"末页", u"End", 32787},
-    {u"上一页", u"PageUp 或 ← 或 鼠标滚轮", 32785},
-    {u"下一页", u"PageDown 或 → 或 鼠标滚轮", 32786},
-    {u"视图模式", u"Ctrl + E", 159},
-    {u"设置", u"Ctrl + S", 155},
-    {u"编码查询", u"Ctrl + C", 160},
-    {u"字根表", u"Ctrl + W", 168},
-    {u"个人记录", u"Ctrl + R", 150},
-    {u"关于", u"Ctrl + A", 151},
-    {u"切换用户", u"Ctrl + L", 173},
-    {u"退出", u"Ctrl + X", 152},
-};
 
 constexpr int BlockWidth = 185, BlockHeight = 247;
 constexpr int ColumnPitch = 93, RowPitch = 31;
@@ -54,11 +28,14 @@ CCtrlWnd::CCtrlWnd(QWidget* parent) : CCtrlWnd(TimerClock::System(), parent) {}
 CCtrlWnd::CCtrlWnd(TimerClock& clock, QWidget* parent)
     : QWidget(parent), font(u"宋体"_s, 10), tip(new CTipWnd(clock))
 {
-    for (int i = 0; i < ButtonCount; ++i) {
-        buttons[i].name = QString::fromUtf16(Specs[i].name);
-        buttons[i].key = QString::fromUtf16(Specs[i].key);
+    // The icon strip is in button order.
+    for (const CommandInfo& command : Commands()) {
+        const int i = command.panelButton;
+        if (i < 0 || i >= ButtonCount) continue;
+        buttons[i].name = QString::fromUtf16(command.panelName);
+        buttons[i].key = QString::fromUtf16(command.keyText);
         buttons[i].image = i;
-        buttons[i].command = Specs[i].command;
+        buttons[i].command = command.id;
     }
     tip->SetStyle(u"宋体"_s, 10, Border);
     tip->Create(this, 5000);
