@@ -22,8 +22,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -221,14 +219,15 @@ CInterFacePage::CInterFacePage(ProfileStore& store, const QString& schemeFile, Q
     opacityRow->addWidget(percent);
     opacityRow->addStretch();
     pictureGrid->addLayout(opacityRow, 2, 1);
-    pictureGrid->addWidget(new QLabel(u"--- 背景色与图片进行半透明混合 ---"_s, pictureBox), 3, 0,
-                           1, 2);
+    pictureGrid->addWidget(new QLabel(u"--- 背景色与图片进行半透明混合 ---"_s, pictureBox), 3, 0, 1,
+                           2);
     pictureControls = {pictureButton, modeLabel, bitMode, opacityLabel, opacity, percent};
 
     auto* previewBox = new QGroupBox(u" 界面预览 "_s, this);
     auto* previewLayout = new QVBoxLayout(previewBox);
-    preview = new Preview([this](QSize size) { return DrawInterfacePreview(values, picture, viewWidth, size); },
-                          previewBox);
+    preview = new Preview(
+        [this](QSize size) { return DrawInterfacePreview(values, picture, viewWidth, size); },
+        previewBox);
     previewLayout->addWidget(preview);
     auto* restore = new QPushButton(u"恢复默认(&A)"_s, this);
 
@@ -375,10 +374,10 @@ bool CInterFacePage::ReadControls()
 {
     if (!opened) return true;
     ViewSettings v = values;
-    const bool ok = charExtra->Read(0, 10000, v.charExtra) && rowExtra->Read(0, 10000, v.rowExtra) &&
-                    top->Read(0, 100, v.top) && left->Read(0, 200, v.left) &&
-                    bottom->Read(0, 100, v.bottom) && right->Read(0, 200, v.right) &&
-                    opacity->Read(0, 100, v.opacity);
+    const bool ok = charExtra->Read(0, 10000, v.charExtra) &&
+                    rowExtra->Read(0, 10000, v.rowExtra) && top->Read(0, 100, v.top) &&
+                    left->Read(0, 200, v.left) && bottom->Read(0, 100, v.bottom) &&
+                    right->Read(0, 200, v.right) && opacity->Read(0, 100, v.opacity);
     if (!ok) return false;
     v.paraExtra = v.rowExtra;
     v.chiFontName = chiFont->currentText();
