@@ -135,11 +135,17 @@ void TstTyping::testEndedWithF4BecomesARecord()
     xdo({u"key"_s, u"Return"_s});
     QVERIFY(session->WaitForNoWindow(u"测试结束"_s));
 
-    // The settings file holds the record at once.
+    // The settings file holds the record as soon as the dialog is closed
+    // (the window may leave the screen a moment before the file is written).
     ProfileStore store;
-    store.SetFile(folder->Path(u"Users/ben.tcfg"_s));
-    const QList<TestRecord> stored = StoredTestRecords(store, u"ChiTest");
-    QCOMPARE(stored.size(), 1);
+    const QString tcfg = folder->Path(u"Users/ben.tcfg"_s);
+    QList<TestRecord> stored;
+    const auto readRecords = [&] {
+        store.SetFile(tcfg);
+        stored = StoredTestRecords(store, u"ChiTest");
+        return stored.size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(readRecords(), 1, 10000);
     QCOMPARE(stored.first().characters, 4u);
     QVERIFY(stored.first().seconds >= 2);
 
