@@ -43,6 +43,10 @@ CTestOverDlg::CTestOverDlg(const TestOverInfo& runInfo,
     next = new QPushButton(u"下一课程(&N)"_s);
     collect = new QPushButton(u"错字收集(&C)"_s);
     end = new QPushButton(u"结束(&E)"_s);
+    // Enter always means 结束: a button that had the focus (错字收集 after its
+    // dialog closed) must not take the default over.
+    for (QPushButton* b : {restart, next, collect})
+        b->setAutoDefault(false);
     end->setDefault(true);
     restart->setEnabled(info.CanRestart());
     next->setEnabled(info.CanGoNext());

@@ -144,6 +144,35 @@ private Q_SLOTS:
         }
     }
 
+    // Back from the wrong-character dialog, the focus is on 错字收集; Enter
+    // still closes with 结束 instead of collecting again.
+    void enterEndsAfterCollecting()
+    {
+        CTestOverDlg dlg(runInfo(false, true, true, 1), dicts);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        int collected = 0;
+        const auto closeCollectDialog = [&collected] {
+            if (auto* collect = qobject_cast<CCollectDlg*>(QApplication::activeModalWidget())) {
+                ++collected;
+                collect->reject();
+            }
+        };
+        QTimer::singleShot(0, &dlg, closeCollectDialog);
+        dlg.CollectButton()->setFocus();
+        QTest::keyClick(dlg.CollectButton(), Qt::Key_Space);
+        QCOMPARE(collected, 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QApplication::setActiveWindow(&dlg);
+        QTRY_COMPARE(QApplication::focusWidget(), dlg.CollectButton());
+        QTimer::singleShot(0, &dlg, closeCollectDialog);
+        QTest::keyClick(dlg.CollectButton(), Qt::Key_Return);
+        QCOMPARE(collected, 1);
+        QCOMPARE(dlg.result(), int(TestOverEnd));
+        QVERIFY(!dlg.isVisible());
+    }
+
     void codesOfTheSelection_data()
     {
         QTest::addColumn<QString>("text");
