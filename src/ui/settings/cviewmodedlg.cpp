@@ -8,12 +8,47 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A spin box puts its last number back into an emptied field when Enter is
+// pressed or the focus leaves it; this one leaves the field empty, so that
+// OK can say that it holds no number.
+class LineCountBox final : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && cleanText().isEmpty()) {
+            event->ignore(); // on to the dialog's default button
+            return;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        if (cleanText().isEmpty()) {
+            lineEdit()->event(event);
+            QWidget::focusOutEvent(event);
+            return;
+        }
+        QSpinBox::focusOutEvent(event);
+    }
+};
+
+} // namespace
 
 CViewModeDlg::CViewModeDlg(int currentCategory, int lineCount, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -37,7 +72,7 @@ CViewModeDlg::CViewModeDlg(int currentCategory, int lineCount, QWidget* parent)
     auto* modeLabel = new QLabel(u"视图模式(&W):"_s, this);
     modeLabel->setBuddy(modeList);
 
-    lineEdit = new QSpinBox(this);
+    lineEdit = new LineCountBox(this);
     lineEdit->setRange(0, 1000000);
     lineEdit->setValue(lineCount);
     lineLabel = new QLabel(u"行数(&C):"_s, this);
@@ -157,11 +192,22 @@ void CViewModeDlg::restoreAllItems()
 
 void CViewModeDlg::accept()
 {
-    // The spin box puts back its last number when the text is not one.
-    lineEdit->interpretText();
-    lineCount = lineEdit->value();
+    // The modes chosen so far reach the table even when the line count is
+    // refused and the dialog stays open.
     LessonCategoryTable& table = LessonCategories();
     for (int i = 0; i < CategoryCount; ++i)
         table[size_t(i)].viewMode = modes[size_t(i)];
+    // An emptied field is no number: the spin box would quietly put back
+    // its last one.
+    bool number = false;
+    lineEdit->cleanText().trimmed().toInt(&number);
+    if (!number) {
+        MessageBox::Information(this, u"请输入一个整数。"_s);
+        lineEdit->setFocus();
+        lineEdit->selectAll();
+        return;
+    }
+    lineEdit->interpretText();
+    lineCount = lineEdit->value();
     QDialog::accept();
 }

@@ -215,13 +215,15 @@ private Q_SLOTS:
         QCOMPARE(tableModes(), defaults);
     }
 
-    // The spin box refuses anything but a number in range and puts back the
-    // last number when the text is left empty.
-    void lineCountStaysANumber()
+    // The field takes nothing but digits; emptied, OK says so and keeps the
+    // dialog open with the field focused, yet the modes chosen so far are
+    // in the table already. A number typed then is taken.
+    void lineCountMustBeANumber()
     {
         setModes({0, 0, 1, 0, 0, 0, 0, 1, 2, 2, 1});
         CViewModeDlg dlg(CatEngText, 7);
         QVERIFY(showActive(dlg));
+        dlg.ModeList()->setCurrentIndex(3);
         dlg.LineCountEdit()->setFocus();
         QTest::keyClick(dlg.LineCountEdit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(dlg.LineCountEdit(), u"x-"_s);
@@ -229,8 +231,17 @@ private Q_SLOTS:
         QTest::keyClick(dlg.LineCountEdit(), Qt::Key_Backspace);
         QCOMPARE(dlg.LineCountEdit()->text(), QString());
         QTest::keyClick(dlg.LineCountEdit(), Qt::Key_Return);
+        QCOMPARE(boxes.texts, QStringList{u"请输入一个整数。"_s});
+        QCOMPARE(boxes.lastIcon, QMessageBox::Information);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(QApplication::focusWidget(), dlg.LineCountEdit());
+        QCOMPARE(LessonCategories()[CatEngText].viewMode, 3);
+
+        QTest::keyClicks(dlg.LineCountEdit(), u"4"_s);
+        QTest::keyClick(dlg.LineCountEdit(), Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.LineCount(), 7);
+        QCOMPARE(dlg.LineCount(), 4);
+        QCOMPARE(boxes.texts.size(), 1);
 
         CViewModeDlg big(CatEngText, 0);
         QVERIFY(showActive(big));
