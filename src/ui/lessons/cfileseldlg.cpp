@@ -6,6 +6,7 @@
 #include "common/outsideprograms.h"
 #include "common/programfolder.h"
 #include "common/resolveshortcut.h"
+#include "common/trash.h"
 #include "lessons/clessonlist.h"
 #include "lessons/coursetree.h"
 #include "lessons/lessoncategory.h"
@@ -573,13 +574,32 @@ void CFileSelDlg::deleteFile()
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No) deleteWarning = false;
     }
-    QFile file(NativePath(path));
-    const QFileInfo info(file.fileName());
+    const QString fileName = NativePath(path);
+    const QFileInfo info(fileName);
     if (info.exists() || info.isSymLink()) {
-        if (!file.moveToTrash()) {
-            MessageBox::Warning(this,
-                                u"无法将文件“%1”移到回收站。\n%2"_s.arg(
-                                    QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        const QString shown = QDir::toNativeSeparators(fileName);
+        QString error;
+        switch (MoveToTrash(fileName, &error)) {
+        case TrashOutcome::Moved:
+            break;
+        case TrashOutcome::NoTrash:
+            // Deleting for good is the learner's choice, never a silent one.
+            if (!MessageBox::Question(
+                    this,
+                    u"没有可用的回收站，无法将文件“%1”移到回收站。\n\n要永久删除这个文件吗？"_s.arg(
+                        shown))) {
+                tree->setFocus();
+                return;
+            }
+            if (QFile file(fileName); !file.remove()) {
+                MessageBox::Warning(this,
+                                    u"无法删除文件“%1”。\n%2"_s.arg(shown, file.errorString()));
+                tree->setFocus();
+                return;
+            }
+            break;
+        case TrashOutcome::Failed:
+            MessageBox::Warning(this, u"无法将文件“%1”移到回收站。\n%2"_s.arg(shown, error));
             tree->setFocus();
             return;
         }

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -366,6 +367,43 @@ private Q_SLOTS:
         QTest::keyClick(wrong->Tree(), Qt::Key_Delete);
         QVERIFY(boxes.texts.isEmpty());
         QVERIFY(!QFileInfo::exists(NativePath(u"Users\\learner\\错字收集\\wrong.txt"_s)));
+    }
+
+    // With no data folder there is no trash: the learner is asked before the
+    // file goes for good; No keeps file and item. Nothing is written into
+    // the current folder (where QFile::moveToTrash would make its trash).
+    void deletingWithoutATrashAsksFirst()
+    {
+        const QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME");
+        const QString cwd = QDir::currentPath();
+        QTemporaryDir here(outside.filePath(u"cwd-XXXXXX"_s));
+        QVERIFY(QDir::setCurrent(here.path()));
+        qunsetenv("HOME");
+        qunsetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&] {
+            QDir::setCurrent(cwd);
+            qputenv("HOME", home);
+            qputenv("XDG_DATA_HOME", data);
+        });
+        const QString lesson = NativePath(baseKeys + u"A.txt"_s);
+        auto dlg = open(baseKeys + u"A.txt"_s, CatBaseKey);
+        QVERIFY(dlg);
+        boxes.answer = QMessageBox::No;
+        QTest::keyClick(dlg->Tree(), Qt::Key_Delete);
+        QCOMPARE(boxes.texts.size(), 2); // the multi-user warning, then the question
+        QCOMPARE(boxes.texts.last(),
+                 u"没有可用的回收站，无法将文件“%1”移到回收站。\n\n要永久删除这个文件吗？"_s.arg(
+                     QDir::toNativeSeparators(lesson)));
+        QVERIFY(QFileInfo::exists(lesson));
+        QCOMPARE(dlg->Tree()->currentItem()->text(0), u"A.txt"_s);
+
+        boxes.answer = QMessageBox::Yes;
+        QTest::keyClick(dlg->Tree(), Qt::Key_Delete);
+        QCOMPARE(boxes.texts.size(), 3);
+        QVERIFY(!QFileInfo::exists(lesson));
+        QVERIFY(!find(dlg->Tree()->currentItem()->parent(), u"A.txt"_s));
+        QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // Saving over the selected lesson shows its new text.

@@ -1,0 +1,40 @@
+#include "trash.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isAbsoluteFolder(const QString& path)
+{
+    // "//.local/share" is what an empty HOME turns into; no trash goes there.
+    return !path.isEmpty() && QDir::isAbsolutePath(path) && !path.startsWith(u"//"_s);
+}
+
+} // namespace
+
+QString TrashFolder()
+{
+    // The same folder Qt's trash would use: XDG_DATA_HOME when set at all.
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty()) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (!isAbsoluteFolder(home)) return {};
+        data = home + u"/.local/share"_s;
+    }
+    if (!isAbsoluteFolder(data)) return {};
+    const QDir trash(QDir::cleanPath(data + u"/Trash"_s));
+    if (!trash.mkpath(u"files"_s) || !trash.mkpath(u"info"_s)) return {};
+    return trash.path();
+}
+
+TrashOutcome MoveToTrash(const QString& path, QString* error)
+{
+    if (TrashFolder().isEmpty()) return TrashOutcome::NoTrash;
+    QFile file(path);
+    if (file.moveToTrash()) return TrashOutcome::Moved;
+    if (error) *error = file.errorString();
+    return TrashOutcome::Failed;
+}
