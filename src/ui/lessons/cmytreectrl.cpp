@@ -5,9 +5,12 @@
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +43,11 @@ CMyTreeCtrl::CMyTreeCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // Long lesson names are not cut: the column is as wide as the widest
+    // name and the tree scrolls sideways to it.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAutoScroll(false);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -182,6 +190,20 @@ void CMyTreeCtrl::dropEvent(QDropEvent* event)
     } else {
         event->ignore();
     }
+}
+
+bool CMyTreeCtrl::viewportEvent(QEvent* event)
+{
+    // A hovered item shows its whole name, also while it is scrolled away.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (QTreeWidgetItem* item = itemAt(help->pos()))
+            QToolTip::showText(help->globalPos(), item->text(0), viewport(), visualItemRect(item));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 void CMyTreeCtrl::keyPressEvent(QKeyEvent* event)

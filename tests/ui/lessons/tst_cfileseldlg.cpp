@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -404,6 +406,34 @@ private Q_SLOTS:
         QVERIFY(!find(dlg->Tree()->currentItem()->parent(), u"A.txt"_s));
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A long lesson name can be read: the tree scrolls sideways to its end,
+    // and hovering it shows the whole name.
+    void longNamesCanBeRead()
+    {
+        const QString name = u"很长的课程名称"_s.repeated(8) + u".txt"_s;
+        writeLesson(baseKeys + name, u"x"_s);
+        auto dlg = open(baseKeys + name, CatBaseKey);
+        QVERIFY(dlg);
+        CMyTreeCtrl* tree = dlg->Tree();
+        QTreeWidgetItem* item = tree->currentItem();
+        QCOMPARE(item->text(0), name);
+        QVERIFY(tree->fontMetrics().horizontalAdvance(name) > tree->viewport()->width());
+        QScrollBar* sideways = tree->horizontalScrollBar();
+        QVERIFY(sideways->maximum() > 0);
+        sideways->setValue(sideways->maximum());
+        const QRect end = tree->visualItemRect(item);
+        QVERIFY(end.left() + tree->fontMetrics().horizontalAdvance(name) <=
+                tree->viewport()->width() + 24); // the icon and its gap
+
+        sideways->setValue(0);
+        const QPoint at(tree->visualItemRect(item).left() + 40,
+                        tree->visualItemRect(item).center().y());
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), name);
     }
 
     // Saving over the selected lesson shows its new text.
