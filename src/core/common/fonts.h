@@ -1,7 +1,10 @@
 #pragma once
 
-// Makes the face names that settings hold ("宋体", "FixedSys", ...) resolve to
-// the installed faces that stand for them: AR PL UMing or Noto CJK for the
-// Song faces, DejaVu Sans Mono for FixedSys. Call once, after the
-// application object exists and before any font is made.
+// Makes the Windows face names that settings hold ("宋体", "黑体", "楷体",
+// "微软雅黑", "FixedSys", "Courier New", "Arial", "Tahoma", ...) resolve to
+// installed Debian faces with clear CJK and Latin glyphs: for the Song and
+// Kai faces DejaVu Sans Mono (ASCII of one width, as in SimSun) with Noto
+// Serif CJK for Chinese, Noto Sans CJK for the Hei faces, DejaVu for the
+// Latin ones. Call once, after the application object exists and before any
+// font is made.
 void RegisterFontSubstitutions();

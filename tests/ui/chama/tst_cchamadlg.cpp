@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,7 +242,9 @@ private Q_SLOTS:
             QCOMPARE(field(name)->fontInfo().family(), u"DejaVu Sans Mono"_s);
             QVERIFY(field(name)->fontInfo().fixedPitch());
         }
-        QVERIFY(field("characters")->fontInfo().family().startsWith(u"AR PL UMing"_s));
+        // The Song face, as the program resolves it.
+        QCOMPARE(field("characters")->font().family(), u"宋体"_s);
+        QCOMPARE(field("characters")->fontInfo().family(), QFontInfo(QFont(u"宋体"_s)).family());
         QCOMPARE(field("characters")->font().pointSize(), 30);
     }
 

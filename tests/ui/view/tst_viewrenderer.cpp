@@ -3,6 +3,7 @@
 #include "lessons/lessoncategory.h"
 #include "settings/viewsettings.h"
 #include "support/fakehost.h"
+#include "support/inkdifference.h"
 #include "typing/pagelayout.h"
 #include "typing/typingrun.h"
 #include "view/viewrenderer.h"
@@ -153,6 +154,20 @@ class TestViewRenderer : public QObject
 
 private Q_SLOTS:
     void initTestCase() { RegisterFontSubstitutions(); }
+
+    // The default faces of an English lesson keep look-alike letters apart.
+    void englishFontTellsLookAlikesApart()
+    {
+        ViewRenderer renderer;
+        renderer.Apply(ViewSettings());
+        const QFont& font = renderer.Fonts().EnglishFont();
+        for (const QString& pair : {u"l1"_s, u"lI"_s, u"0O"_s}) {
+            const double difference = InkDifference(font, pair[0], pair[1]);
+            // A zero of one width with the O differs by its dot.
+            const double least = pair == u"0O"_s ? 0.05 : 0.4;
+            QVERIFY2(difference >= least, qPrintable(u"%1: %2"_s.arg(pair).arg(difference)));
+        }
+    }
 
     void greyMixesBackgroundAndText()
     {
