@@ -224,6 +224,32 @@ private Q_SLOTS:
         QVERIFY(differing > 0);
     }
 
+    // The radicals below the key-name radical are drawn as large as their
+    // key leaves room for: legible on crowded keys, larger on sparse ones.
+    // Measured as the tallest run of inked rows under the large radical.
+    void radicalsScaleToTheKey()
+    {
+        const KeyTable& keys = KeyboardModel::Keys(2);
+        for (QStringView name : {Artwork::Wubi86, Artwork::Wubi98}) {
+            const QImage chart = load(name, 1);
+            for (char16_t letter = u'a'; letter <= u'y'; ++letter) {
+                const KeyRecord& k = keys[letter];
+                int tallest = 0, run = 0;
+                for (int y = k.y + 28; y < k.y + 70; ++y) {
+                    bool inked = false;
+                    for (int x = k.x + 4; x < k.x + k.w - 4 && !inked; ++x)
+                        inked = qGray(chart.pixel(x, y)) < 128;
+                    run = inked ? run + 1 : 0;
+                    tallest = qMax(tallest, run);
+                }
+                // k holds only 川 and its letter.
+                const int least = letter == u'k' ? 16 : 13;
+                QVERIFY2(tallest >= least,
+                         qPrintable(u"%1 %2: %3"_s.arg(name).arg(QChar(letter)).arg(tallest)));
+            }
+        }
+    }
+
     void fingertipsOnCircleCentres_data()
     {
         QTest::addColumn<int>("kind");

@@ -202,18 +202,38 @@ const WubiKeyRadicals* radicalsOf(int version, char16_t letter)
     return nullptr;
 }
 
+// The cells below the key-name radical: the other radicals and the letter,
+// as large as the key leaves room for (a key with few radicals gets large
+// cells), never larger than the key-name radical; of two grids that give
+// the same size the one with fewer rows.
+struct RadicalGrid
+{
+    int columns;
+    qreal cellWidth, cellHeight;
+    int pixels; // glyph size
+};
+
+RadicalGrid radicalGrid(int cells, const QSizeF& area)
+{
+    constexpr int largest = 18;
+    RadicalGrid best{1, area.width(), area.height(), 0};
+    for (int columns = 1; columns <= cells; ++columns) {
+        const int rows = (cells + columns - 1) / columns;
+        const qreal w = area.width() / columns, h = area.height() / rows;
+        const int pixels = qMin(largest, int(qMin(w, h)));
+        if (pixels >= best.pixels) best = {columns, w, h, pixels};
+    }
+    return best;
+}
+
 // One key: the key-name radical large at the top left, the others in a grid
-// of small cells below, the letter in the last cell. The band right of the
-// large radical stays free: the keyboard writes typing-order digits there.
+// below, the letter in the last cell. The band right of the large radical
+// stays free: the keyboard writes typing-order digits there.
 void radicalKey(QPainter& p, const QRect& r, char16_t letter, int version, const KeyLook& look)
 {
     DrawKeyCap(p, r, look);
     const int x = r.left(), y = r.top();
     const QString name(QChar(letter - u'a' + u'A'));
-    constexpr int cell = 14, rowPitch = 13, columns = 4, rows = 3;
-    const QRectF letterCell(x + 4 + (columns - 1) * cell, y + 29 + (rows - 1) * rowPitch, cell,
-                            rowPitch + 1);
-    text(p, letterCell.adjusted(0, -1, 0, 0), Qt::AlignCenter, name, LatinFont(12, true), look.ink);
 
     const WubiKeyRadicals* key = radicalsOf(version, letter);
     if (!key) { // z: no radicals of its own, it stands for any of them
@@ -226,12 +246,20 @@ void radicalKey(QPainter& p, const QRect& r, char16_t letter, int version, const
     const QString& radicals = key->radicals;
     text(p, QRectF(x + 3, y + 3, 25, 25), Qt::AlignCenter, radicals.left(1), CjkFont(p, 22),
          look.ink);
-    const QFont small = CjkFont(p, 13);
-    for (int i = 1; i < radicals.size() && i <= columns * rows - 1; ++i) {
-        const int column = (i - 1) % columns, row = (i - 1) / columns;
-        const QRectF box(x + 4 + column * cell, y + 29 + row * rowPitch, cell, rowPitch + 1);
-        text(p, box, Qt::AlignCenter, radicals.mid(i, 1), small, look.ink);
-    }
+    // From below the large radical to the bottom of the key face.
+    const QRectF area(x + 4, y + 28, r.width() - 8, KeyFace(r).bottom() - (y + 28));
+    const int cells = int(radicals.size()); // the others and the letter
+    const RadicalGrid grid = radicalGrid(cells, area.size());
+    const auto cell = [&](int i) {
+        return QRectF(area.left() + (i % grid.columns) * grid.cellWidth,
+                      area.top() + (i / grid.columns) * grid.cellHeight, grid.cellWidth,
+                      grid.cellHeight);
+    };
+    const QFont small = CjkFont(p, grid.pixels);
+    for (int i = 1; i < cells; ++i)
+        text(p, cell(i - 1), Qt::AlignCenter, radicals.mid(i, 1), small, look.ink);
+    text(p, cell(cells - 1), Qt::AlignCenter, name, LatinFont(qMin(grid.pixels - 1, 14), true),
+         look.ink);
 }
 
 void radicalChartHalf(QPainter& p, const KeyLook& look, int version)
