@@ -708,7 +708,13 @@ void CTypeView::paintEvent(QPaintEvent*)
 void CTypeView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A new size is no reason to move the caret: it stays on its character
+    // (a restored one included), where a plain relayout puts it at the
+    // start of its page.
+    const qsizetype caret = run.HasLesson() && !run.IsRunning() ? run.Caret() : -1;
     Relayout();
+    if (caret > run.PageStart() && caret < run.PageEnd())
+        run.GoToPage(run.CurrentPage(), int(caret - run.PageStart()), true);
 }
 
 void CTypeView::typeText(QStringView text)

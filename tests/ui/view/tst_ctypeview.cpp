@@ -79,6 +79,10 @@ private Q_SLOTS:
             longText += u"the quick brown fox jumps "_s;
         WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_s), u"ab cd"_s);
         WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\long.txt"_s), longText);
+        QString chinese;
+        for (int i = 0; i < 40; ++i)
+            chinese += u"我们在这里练习打字，每一页都不一样。"_s;
+        WriteUtf16File(NativePath(u"Data\\中文测试\\long.txt"_s), chinese);
     }
 
     void init()
@@ -211,6 +215,44 @@ private Q_SLOTS:
         QCOMPARE(view->Run().Caret() - view->Run().PageStart(), 3);
         QVERIFY(!view->Run().IsRunning());
     }
+
+    // The frame sizes the view once the lesson is open; the caret stays on
+    // the character it was restored to, a random test page stays as well.
+    void resizeKeepsTheCaretOnItsCharacter_data()
+    {
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("offset"); // from the restored page's start
+        QTest::newRow("restored caret")
+            << u"Data\\英文打字\\文章练习\\long.txt"_s << int(CatEngText) << 3;
+        QTest::newRow("random test page") << u"Data\\中文测试\\long.txt"_s << int(CatChiTest) << 0;
+    }
+    void resizeKeepsTheCaretOnItsCharacter()
+    {
+        QFETCH(QString, lesson);
+        QFETCH(int, category);
+        QFETCH(int, offset);
+        useLesson(lesson, category);
+        Profile().WriteProfileInt(u"TestExercise", u"CurPage", 2);
+        Profile().WriteProfileInt(u"TestExercise", u"CharOffset", 3);
+        auto view = makeView();
+        QVERIFY(view);
+        const TypingRun& run = view->Run();
+        QVERIFY(run.PageCount() > 3);
+        QCOMPARE(run.Caret() - run.PageStart(), offset);
+        const qsizetype caret = run.Caret();
+        const int page = run.CurrentPage();
+        for (const QSize size : {QSize(600, 440), QSize(560, 420)}) {
+            view->resize(size);
+            QTRY_COMPARE(view->size(), size);
+            QCOMPARE(run.Caret(), caret);
+            QCOMPARE(run.RunStart(), caret);
+        }
+        // Back at the first size, the page is the one it was.
+        QCOMPARE(run.CurrentPage(), page);
+        QCOMPARE(run.Caret() - run.PageStart(), offset);
+    }
+
 
     void contextMenuTextsAndEnabling()
     {
