@@ -247,6 +247,8 @@ bool CTypeView::LoadFile(const QString& path)
 void CTypeView::DropLesson()
 {
     run.DropLesson();
+    // No lesson, no next key: a failed load or a folder leaves no key lit.
+    if (run.Keyboard()) run.Keyboard()->Clear();
     update();
     refreshControls();
 }

@@ -1,6 +1,7 @@
 // The course dialog from the typing view: F2 opens it, the chosen lesson and
 // category become current, and a built-in lesson starts a course that the
 // test-finished dialog's "下一课程(&N)" walks through.
+#include "aids/keyboardmodel.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "lessons/cfileseldlg.h"
@@ -156,6 +157,41 @@ private Q_SLOTS:
         QVERIFY(!view->Run().HasLesson());
         QVERIFY(view->Course().Lessons().isEmpty());
         QVERIFY(!view->windowTitle().endsWith(u".txt"_s));
+    }
+
+    // The keyboard lights the next key only while there is a lesson: not
+    // after a failed load, not after a folder was chosen.
+    void keyboardShowsNoKeyWithoutALesson()
+    {
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", baseKeys + u"B05.txt"_s);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatBaseKey);
+        auto view = std::make_unique<CTypeView>();
+        CTypeView* v = view.get();
+        view->resize(560, 420);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        view->StartupLoad();
+        const auto litKeys = [v] {
+            const KeyboardModel* keys = v->Run().Keyboard();
+            return keys ? keys->TargetCount() : -1;
+        };
+        QCOMPARE(litKeys(), 1); // f
+
+        QVERIFY(!view->OpenLesson(baseKeys + u"gone.txt"_s));
+        QVERIFY(!view->Run().HasLesson());
+        QCOMPARE(litKeys(), 0);
+
+        QVERIFY(view->OpenLesson(baseKeys + u"B05.txt"_s));
+        QCOMPARE(litKeys(), 1);
+        onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<CFileSelDlg*>(w);
+            if (!dlg) return;
+            QTest::keyClick(dlg->Tree(), Qt::Key_Left); // the lesson's folder
+            QTest::keyClick(dlg->Tree(), Qt::Key_Return);
+        });
+        QVERIFY(view->OnCommand(158));
+        QCOMPARE(view->Lesson().file, baseKeys);
+        QCOMPARE(litKeys(), 0);
     }
 };
 
