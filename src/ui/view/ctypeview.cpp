@@ -656,10 +656,7 @@ void CTypeView::playErrorSound()
 
 KeyState CTypeView::KeyboardState() const
 {
-    KeyState state;
-    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
-    state.leftShift = m.testFlag(Qt::ShiftModifier);
-    return state;
+    return shiftKeys.State(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
 }
 
 bool CTypeView::CapsLockOn() const
@@ -733,6 +730,7 @@ void CTypeView::typeText(QStringView text)
 
 void CTypeView::keyPressEvent(QKeyEvent* event)
 {
+    shiftKeys.KeyEvent(*event);
     // Control combinations are commands, never characters.
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
         QWidget::keyPressEvent(event);
@@ -748,6 +746,12 @@ void CTypeView::keyPressEvent(QKeyEvent* event)
         return;
     }
     typeText(text);
+}
+
+void CTypeView::keyReleaseEvent(QKeyEvent* event)
+{
+    shiftKeys.KeyEvent(*event);
+    QWidget::keyReleaseEvent(event);
 }
 
 void CTypeView::inputMethodEvent(QInputMethodEvent* event)
@@ -829,6 +833,7 @@ void CTypeView::focusInEvent(QFocusEvent* event)
 void CTypeView::focusOutEvent(QFocusEvent* event)
 {
     hoverTip->Hide();
+    shiftKeys.Forget();
     QWidget::focusOutEvent(event);
     update();
 }

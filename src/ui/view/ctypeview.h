@@ -6,6 +6,7 @@
 #include "settings/viewsettings.h"
 #include "typing/commands.h"
 #include "typing/runqueries.h"
+#include "typing/shiftkeys.h"
 #include "typing/typingrun.h"
 #include "view/viewrenderer.h"
 
@@ -79,6 +80,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -139,4 +141,5 @@ private:
     bool soundTried = false;
     std::unique_ptr<HoverTip> hoverTip;
     QHash<int, bool> controlsShown; // control-panel button -> enabled, as last reported
+    ShiftKeys shiftKeys;
 };

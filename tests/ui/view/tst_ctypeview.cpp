@@ -1,3 +1,4 @@
+#include "aids/keyboardmodel.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "lessons/lessoncategory.h"
@@ -14,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -79,6 +81,7 @@ private Q_SLOTS:
             longText += u"the quick brown fox jumps "_s;
         WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_s), u"ab cd"_s);
         WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\long.txt"_s), longText);
+        WriteUtf16File(NativePath(u"Data\\英文打字\\基本键位\\W.txt"_s), u"Wm"_s);
         QString chinese;
         for (int i = 0; i < 40; ++i)
             chinese += u"我们在这里练习打字，每一页都不一样。"_s;
@@ -251,6 +254,36 @@ private Q_SLOTS:
         // Back at the first size, the page is the one it was.
         QCOMPARE(run.CurrentPage(), page);
         QCOMPARE(run.Caret() - run.PageStart(), offset);
+    }
+
+
+    // The key picture shows which Shift was held for a wrong keystroke.
+    void typedShiftIsTheOnePressed()
+    {
+        useLesson(u"Data\\英文打字\\基本键位\\W.txt"_s, CatBaseKey);
+        auto view = makeView();
+        QVERIFY(view);
+        const struct
+        {
+            quint32 keysym, keycode;
+            int shown;
+        } shifts[] = {{0xffe2, 62, KeyboardModel::RightShiftKey},
+                      {0xffe1, 50, KeyboardModel::LeftShiftKey}};
+        for (const auto& shift : shifts) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, shift.keycode,
+                            shift.keysym, 0);
+            QApplication::sendEvent(view.get(), &press);
+            // F for the target W: wrong, the keyboard marks what was typed.
+            QKeyEvent f(QEvent::KeyPress, Qt::Key_F, Qt::ShiftModifier, 41, 0x46, 0, u"F"_s);
+            QApplication::sendEvent(view.get(), &f);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, shift.keycode,
+                              shift.keysym, 0);
+            QApplication::sendEvent(view.get(), &release);
+            const KeyboardModel* keys = view->Run().Keyboard();
+            QVERIFY(keys);
+            QCOMPARE(keys->TypedKey(), int('F'));
+            QCOMPARE(keys->TypedShift(), shift.shown);
+        }
     }
 
 
