@@ -1,6 +1,6 @@
 #include "cmytreectrl.h"
 
-#include "common/decodemultibyte.h"
+#include "common/droppedtext.h"
 #include "lessons/coursetree.h"
 
 #include <QContextMenuEvent>
@@ -15,18 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Text in the ANSI code page, as some programs still offer it.
-const QString AnsiTextFormats[] = {u"text/plain;charset=gbk"_s, u"text/plain;charset=gb2312"_s,
-                                   u"text/plain;charset=gb18030"_s};
-
-QString ansiFormat(const QMimeData* data)
-{
-    for (const QString& format : data->formats())
-        for (const QString& ansi : AnsiTextFormats)
-            if (format.compare(ansi, Qt::CaseInsensitive) == 0) return format;
-    return {};
-}
 
 QStringList localFiles(const QMimeData* data)
 {
@@ -78,7 +66,7 @@ void CMyTreeCtrl::SetDropHighlight(QTreeWidgetItem* item)
 
 bool CMyTreeCtrl::offersTakeable(const QMimeData* data)
 {
-    return data && (!localFiles(data).isEmpty() || data->hasText() || !ansiFormat(data).isEmpty());
+    return data && (!localFiles(data).isEmpty() || OffersDroppedText(*data));
 }
 
 QTreeWidgetItem* CMyTreeCtrl::itemOnLabel(const QPoint& pos) const
@@ -172,16 +160,8 @@ void CMyTreeCtrl::dropEvent(QDropEvent* event)
     if (!files.isEmpty()) {
         if (onFilesDrop) onFilesDrop(files);
         taken = true;
-    } else if (data && data->hasText()) {
-        taken = onTextDrop && onTextDrop(data->text());
-    } else if (const QString format = data ? ansiFormat(data) : QString(); !format.isEmpty()) {
-        QByteArray bytes = data->data(format);
-        bytes.append('\0');
-        QString text;
-        if (DecodeMultiByte(CodePage::Ansi, bytes.constData(), bytes.size(), text) > 0) {
-            text.chop(text.endsWith(QChar(0)) ? 1 : 0);
-            taken = onTextDrop && onTextDrop(text);
-        }
+    } else if (QString text; data && DroppedText(*data, text)) {
+        taken = onTextDrop && onTextDrop(text);
     }
     SetDropHighlight(nullptr);
     if (taken) {

@@ -4,6 +4,7 @@
 #include "aids/keyboardmodel.h"
 #include "aids/timerclock.h"
 #include "common/capslock.h"
+#include "common/droppedtext.h"
 #include "common/messagebox.h"
 #include "common/outsideprograms.h"
 #include "common/programfolder.h"
@@ -840,7 +841,7 @@ void CTypeView::focusOutEvent(QFocusEvent* event)
 
 void CTypeView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+    if (event->mimeData()->hasUrls() || OffersDroppedText(*event->mimeData())) {
         activateWindow();
         setFocus();
         event->setDropAction(Qt::CopyAction);
@@ -852,7 +853,7 @@ void CTypeView::dragEnterEvent(QDragEnterEvent* event)
 
 void CTypeView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+    if (event->mimeData()->hasUrls() || OffersDroppedText(*event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -870,10 +871,10 @@ void CTypeView::dropEvent(QDropEvent* event)
         event->setDropAction(Qt::CopyAction);
         event->accept();
         TakeDroppedFiles(files);
-    } else if (data->hasText()) {
+    } else if (QString text; DroppedText(*data, text)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
-        SaveTextAsLesson(data->text());
+        SaveTextAsLesson(text);
     } else {
         event->ignore();
     }

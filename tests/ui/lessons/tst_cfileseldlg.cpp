@@ -526,6 +526,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("unicode") << u"text/plain"_s << QByteArray("拖放");
         QTest::newRow("ansi") << u"text/plain;charset=GBK"_s << QByteArray("\xCD\xCF\xB7\xC5");
+        QTest::newRow("utf-8 named")
+            << u"text/plain;charset=utf-8"_s << QByteArray("\xE6\x8B\x96\xE6\x94\xBE");
     }
     void draggingText()
     {

@@ -379,6 +379,41 @@ private Q_SLOTS:
         QVERIFY(!enter.isAccepted());
     }
 
+    // Dropped text in any of the formats the course tree takes becomes a
+    // new lesson, decoded by the charset the drop names.
+    void droppedTextBecomesALesson_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("gbk only") << u"text/plain;charset=gbk"_s << QByteArray("\xCD\xCF\xB7\xC5");
+        QTest::newRow("utf-8 named")
+            << u"text/plain;charset=utf-8"_s << QByteArray("\xE6\x8B\x96\xE6\x94\xBE");
+        QTest::newRow("plain") << u"text/plain"_s << QByteArray("\xE6\x8B\x96\xE6\x94\xBE");
+    }
+    void droppedTextBecomesALesson()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        Window w = makeWindow(articles + u"long.txt"_s, CatEngText);
+        QVERIFY(w.view);
+        const QStringList before = lessonFiles();
+        QMimeData data;
+        data.setData(format, bytes);
+        bool entered = false;
+        {
+            ModalWatcher prompt([](QWidget* dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
+            sendDrop(w.view, &data, &entered);
+        }
+        QVERIFY(entered);
+        QStringList added = lessonFiles();
+        for (const QString& name : before)
+            added.removeAll(name);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(readAll(NativePath(articles + added.first())), utf16File(u"拖放"_s));
+        QCOMPARE(w.view->Lesson().file, articles + added.first());
+        QFile::remove(NativePath(articles + added.first()));
+    }
+
     void pasteSavesAndOpensANewLesson()
     {
         Window w = makeWindow(articles + u"long.txt"_s, CatEngText);
