@@ -695,7 +695,7 @@ void CTypeView::paintEvent(QPaintEvent*)
     {
         QPainter p(&buffer);
         renderer.Paint(p, rect(), run, hasFocus());
-        if (hasFocus()) {
+        if (hasFocus() && caretBlink.Visible()) {
             const QRect caret = CaretRect();
             if (!caret.isEmpty()) p.fillRect(caret, renderer.TextColor());
         }
@@ -727,6 +727,7 @@ void CTypeView::typeText(QStringView text)
             apply(run.TypeChar(c));
         }
     }
+    caretBlink.Restart();
 }
 
 void CTypeView::keyPressEvent(QKeyEvent* event)
@@ -827,6 +828,7 @@ void CTypeView::contextMenuEvent(QContextMenuEvent* event)
 void CTypeView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    caretBlink.Start();
     update();
     CheckChangedOutside();
 }
@@ -835,6 +837,7 @@ void CTypeView::focusOutEvent(QFocusEvent* event)
 {
     hoverTip->Hide();
     shiftKeys.Forget();
+    caretBlink.Stop();
     QWidget::focusOutEvent(event);
     update();
 }

@@ -8,6 +8,7 @@
 #include "typing/runqueries.h"
 #include "typing/shiftkeys.h"
 #include "typing/typingrun.h"
+#include "view/caretblink.h"
 #include "view/viewrenderer.h"
 
 #include <QDateTime>
@@ -142,4 +143,5 @@ private:
     std::unique_ptr<HoverTip> hoverTip;
     QHash<int, bool> controlsShown; // control-panel button -> enabled, as last reported
     ShiftKeys shiftKeys;
+    CaretBlink caretBlink{[this] { update(CaretRect()); }};
 };

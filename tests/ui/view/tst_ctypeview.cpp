@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -256,7 +258,6 @@ private Q_SLOTS:
         QCOMPARE(run.Caret() - run.PageStart(), offset);
     }
 
-
     // The key picture shows which Shift was held for a wrong keystroke.
     void typedShiftIsTheOnePressed()
     {
@@ -286,6 +287,37 @@ private Q_SLOTS:
         }
     }
 
+    // The caret blinks at the platform's flash time and shows whenever it
+    // moves; a flash time of 0 keeps it steady.
+    void caretBlinks()
+    {
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const int flash = hints->cursorFlashTime();
+        const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flash); });
+        hints->setCursorFlashTime(200);
+        useLesson(u"Data\\英文打字\\文章练习\\long.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        const auto caretShown = [&view] {
+            const QRect caret = view->CaretRect();
+            return QColor(view->grab().toImage().pixel(caret.center())) ==
+                   view->Renderer().TextColor();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!caretShown(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(caretShown(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!caretShown(), 2000);
+        // A keystroke shows it at once, on the next character.
+        QTest::keyClick(view.get(), Qt::Key_T);
+        QVERIFY(caretShown());
+        QCOMPARE(view->Run().Caret(), 1);
+
+        hints->setCursorFlashTime(0);
+        QVERIFY(caretShown());
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(60);
+            QVERIFY(caretShown());
+        }
+    }
 
     void contextMenuTextsAndEnabling()
     {
