@@ -26,7 +26,11 @@ QString TrashFolder()
     }
     if (!isAbsoluteFolder(data)) return {};
     const QDir trash(QDir::cleanPath(data + u"/Trash"_s));
+    const bool made = !trash.exists();
     if (!trash.mkpath(u"files"_s) || !trash.mkpath(u"info"_s)) return {};
+    // A new trash is the user's own, as Qt would make it.
+    if (made)
+        QFile::setPermissions(trash.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return trash.path();
 }
 

@@ -73,6 +73,11 @@ private Q_SLOTS:
         if (!trashedAt.isEmpty()) {
             QCOMPARE(TrashFolder(), root.filePath(trashedAt));
             QVERIFY(QFile::exists(root.filePath(trashedAt + u"/files/a.txt"_s)));
+            // Nobody else may look into a trash made here.
+            const QFileDevice::Permissions others =
+                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+            QCOMPARE(QFile::permissions(root.filePath(trashedAt)) & others,
+                     QFileDevice::Permissions());
         } else {
             QCOMPARE(TrashFolder(), QString());
         }
