@@ -1,6 +1,6 @@
 #pragma once
 
-#include "typing/typinghost.h"
+#include "typing/runqueries.h"
 
 class QKeyEvent;
 

@@ -46,8 +46,9 @@ CKB::CKB() : digitFont(DigitFont()), random([] { return QRandomGenerator::global
 
 QFont CKB::DigitFont()
 {
+    // 14 px: four digits of the monospaced face standing for 宋体 fit a key.
     QFont font(u"宋体"_s);
-    font.setPixelSize(16);
+    font.setPixelSize(14);
     font.setBold(true);
     return font;
 }

@@ -27,9 +27,10 @@ class DialogUnits
 public:
     explicit DialogUnits(const QFont& font)
     {
+        // The Song face's letters are half a Chinese character wide; the
+        // face standing for it here sets wider ones, so measure the character.
         const QFontMetrics fm(font);
-        const QString letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s;
-        baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
+        baseX = (fm.horizontalAdvance(u'中') + 1) / 2;
         baseY = fm.height();
     }
     int X(int dlu) const { return dlu * baseX / 4; }

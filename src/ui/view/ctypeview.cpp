@@ -209,7 +209,7 @@ bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
     return true;
 }
 
-bool CTypeView::openCourseLesson(const QString& relativePath)
+bool CTypeView::OpenCourseLesson(const QString& relativePath)
 {
     lesson.file = relativePath;
     return OpenLesson(fullPath(), false);
@@ -618,7 +618,7 @@ void CTypeView::apply(const RunOutcome& o)
     if (o.testOver) apply(run.FinishTestOver(runTestOverDialog(*o.testOver)));
     if (o.openNextLesson) {
         const QString next = course.GetNextLesson();
-        if (next.isEmpty() || !openCourseLesson(next)) apply(run.ContinueAfterResult());
+        if (next.isEmpty() || !OpenCourseLesson(next)) apply(run.ContinueAfterResult());
     }
     if (o.record) AddTestRecord(Profile(), o.record->type, o.record->result);
 }

@@ -35,6 +35,9 @@ public:
     // Start-up: the last lesson, when AutoLoadLastFile is on.
     void StartupLoad();
     bool OpenLesson(const QString& fullPath, bool restorePlace);
+    // Opens a lesson by its path relative to the program folder, as the
+    // course does, without restoring a saved place.
+    bool OpenCourseLesson(const QString& relativePath);
     bool LoadFile(const QString& fullPath);
     void DropLesson();
     bool SaveTextAsLesson(const QString& text);
@@ -112,7 +115,6 @@ private:
     int runTestOverDialog(const TestOverInfo& info);
     // Opens a course lesson (relative to the program folder) without
     // restoring a saved place.
-    bool openCourseLesson(const QString& relativePath);
     void makeFonts();
     void applyRunOptions();
     int shownKeyboardKind() const;

@@ -145,7 +145,7 @@ void TstCLoginDlg::layout()
     QVERIFY(list->geometry().right() < ok->geometry().left());
     QVERIFY(ok->geometry().bottom() < exit->geometry().top());
     QVERIFY(exit->geometry().bottom() < del->geometry().top());
-    QVERIFY(dlg.width() <= CLoginDlg::BackgroundWidth);
+    QVERIFY2(dlg.width() <= CLoginDlg::BackgroundWidth, qPrintable(QString::number(dlg.width())));
     QVERIFY(dlg.height() <= CLoginDlg::BackgroundHeight);
     QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
     // Alt+S goes to the edit through the label.

@@ -177,11 +177,11 @@ private Q_SLOTS:
         };
         QCOMPARE(litKeys(), 1); // f
 
-        QVERIFY(!view->OpenLesson(baseKeys + u"gone.txt"_s));
+        QVERIFY(!view->OpenCourseLesson(baseKeys + u"gone.txt"_s));
         QVERIFY(!view->Run().HasLesson());
         QCOMPARE(litKeys(), 0);
 
-        QVERIFY(view->OpenLesson(baseKeys + u"B05.txt"_s));
+        QVERIFY(view->OpenCourseLesson(baseKeys + u"B05.txt"_s));
         QCOMPARE(litKeys(), 1);
         onNextModal([](QWidget* w) {
             auto* dlg = qobject_cast<CFileSelDlg*>(w);
