@@ -1,0 +1,47 @@
+#include "settingschange.h"
+
+#include "lessons/lessoncategory.h"
+#include "viewsettings.h"
+
+PracticeSettings PracticeSettings::From(const ViewSettings& s)
+{
+    PracticeSettings p;
+    p.codeType = s.codeType;
+    p.soundTip = s.soundTip;
+    p.autoLoadLastFile = s.autoLoadLastFile;
+    p.testModeRandomPage = s.testModeRandomPage;
+    p.saveCaretPos = s.saveCaretPos;
+    p.numKbType = s.numKbType;
+    p.codeUpperCase = s.codeUpperCase;
+    return p;
+}
+
+void PracticeSettings::CopyTo(ViewSettings& s) const
+{
+    s.codeType = codeType;
+    s.soundTip = soundTip;
+    s.autoLoadLastFile = autoLoadLastFile;
+    s.testModeRandomPage = testModeRandomPage;
+    s.saveCaretPos = saveCaretPos;
+    s.numKbType = numKbType;
+    s.codeUpperCase = codeUpperCase;
+}
+
+QList<SettingsStep> SettingsSteps(const PracticeSettings& current, int layoutMode, int category,
+                                  const SheetOutcome& outcome)
+{
+    QList<SettingsStep> steps;
+    if (outcome.layoutMode && *outcome.layoutMode != layoutMode)
+        steps.append(SettingsStep::MoveChildWindows);
+    if (!outcome.practice || *outcome.practice == current) return steps;
+    const PracticeSettings& chosen = *outcome.practice;
+    steps.append(SettingsStep::TakePracticeOptions);
+    if (chosen.numKbType != current.numKbType && category == CatNumKey)
+        steps.append(SettingsStep::RedrawNumberKeyboard);
+    if (chosen.codeType != current.codeType) {
+        steps.append(SettingsStep::SwitchDictionary);
+        if (category >= CatZigen86 && category <= CatWbBase98)
+            steps.append(SettingsStep::LeaveWubiPractice);
+    }
+    return steps;
+}
