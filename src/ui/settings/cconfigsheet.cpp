@@ -1,0 +1,77 @@
+#include "cconfigsheet.h"
+
+#include "ctestexercisepage.h"
+#include "cwindowspage.h"
+#include "settings/profilestore.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Section = u"ConfigSheet"_s;
+const QString CurPageKey = u"CurPage"_s;
+
+} // namespace
+
+CConfigSheet::CConfigSheet(ProfileStore& store, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), store(store)
+{
+    setWindowTitle(u"设置"_s);
+    tabs = new QTabWidget(this);
+    // The interface page takes this slot; until then it is empty.
+    tabs->addTab(new QWidget(tabs), u"界面"_s);
+    practice = new CTestExercisePage(tabs);
+    tabs->addTab(practice, u"测试与练习"_s);
+    windows = new CWindowsPage(tabs);
+    tabs->addTab(windows, u"窗口布局"_s);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CConfigSheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CConfigSheet::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const int page = store.GetProfileInt(Section, CurPageKey, 0);
+    tabs->setCurrentIndex(page >= 0 && page < PageCount ? page : 0);
+    connect(tabs, &QTabWidget::currentChanged, this, &CConfigSheet::pageActivated);
+}
+
+bool CConfigSheet::PageShown(int index) const
+{
+    return index >= 0 && index < PageCount && shown[size_t(index)];
+}
+
+void CConfigSheet::pageActivated(int index)
+{
+    if (index >= 0 && index < PageCount && isVisible()) shown[size_t(index)] = true;
+}
+
+void CConfigSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shown[size_t(tabs->currentIndex())] = true;
+}
+
+SheetOutcome CConfigSheet::Outcome() const
+{
+    SheetOutcome outcome;
+    if (shown[PracticePage]) outcome.practice = practice->Values();
+    if (shown[WindowsPage]) outcome.layoutMode = windows->LayoutMode();
+    return outcome;
+}
+
+void CConfigSheet::done(int result)
+{
+    store.WriteProfileInt(Section, CurPageKey, tabs->currentIndex());
+    QDialog::done(result);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "settings/settingschange.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+class QCheckBox;
+class QRadioButton;
+
+// "测试与练习": the Wubi version, the keys of the number drill and the
+// practice switches. A stored version or keyboard other than 0 and 1 sets
+// no radio button, and is handed back unchanged unless one is chosen.
+class CTestExercisePage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CTestExercisePage(QWidget* parent = nullptr);
+
+    void SetValues(const PracticeSettings& values);
+    PracticeSettings Values() const;
+
+    QRadioButton* Wubi86() const { return wubi86; }
+    QRadioButton* Wubi98() const { return wubi98; }
+    QRadioButton* Keypad() const { return keypad; }
+    QRadioButton* MainKeys() const { return mainKeys; }
+    QCheckBox* SoundTip() const { return soundTip; }
+    QCheckBox* AutoLoadLastFile() const { return autoLoad; }
+    QCheckBox* TestModeRandomPage() const { return randomPage; }
+    QCheckBox* SaveCaretPos() const { return saveCaret; }
+    QCheckBox* CodeUpperCase() const { return upperCase; }
+
+private:
+    PracticeSettings given;
+    QButtonGroup* codeGroup;
+    QButtonGroup* keyboardGroup;
+    QRadioButton* wubi86;
+    QRadioButton* wubi98;
+    QRadioButton* keypad;
+    QRadioButton* mainKeys;
+    QCheckBox* soundTip;
+    QCheckBox* autoLoad;
+    QCheckBox* randomPage;
+    QCheckBox* saveCaret;
+    QCheckBox* upperCase;
+};
