@@ -51,6 +51,8 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     infoPanel->SetPainter([this, painter = std::make_shared<InfoPanelPainter>()](
                               QPainter& p, const QRect& r) { painter->Paint(p, r, view->Run()); });
     view->onInfoPanelRepaint = [this] { infoPanel->update(); };
+    view->layoutMode = [this] { return layoutMode; };
+    view->onLayoutMode = [this](int mode) { SetLayoutMode(mode); };
     controlPanel->EnableButton(1, false);
     controlPanel->EnableButton(2, false);
     placeChildren();

@@ -456,6 +456,9 @@ bool CTypeView::OnCommand(int id)
     case CmdViewMode:
         viewModeDialog();
         break;
+    case CmdSettings:
+        settingsDialog();
+        break;
     case CmdCourse:
         runCourseDialog();
         break;

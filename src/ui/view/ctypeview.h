@@ -3,6 +3,7 @@
 #include "aids/ckb.h"
 #include "lessons/clessonlist.h"
 #include "lessons/currentlesson.h"
+#include "settings/settingschange.h"
 #include "settings/viewsettings.h"
 #include "typing/commands.h"
 #include "typing/runqueries.h"
@@ -79,6 +80,9 @@ public:
     // The lesson category changed to one with another tip group.
     std::function<void(const QString&)> onTipGroup;
     std::function<void()> onInfoPanelRepaint;
+    // The frame's layout mode, which the settings sheet shows and changes.
+    std::function<int()> layoutMode;
+    std::function<void(int)> onLayoutMode;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -121,6 +125,8 @@ private:
     void typeText(QStringView text);
     void showMenuAt(const QPoint& global);
     void viewModeDialog();
+    void settingsDialog();
+    void applySettingsStep(SettingsStep step, const SheetOutcome& outcome);
     void goToPageDialog();
     void startOutsideEditor(int id);
     void runCourseDialog();

@@ -36,8 +36,8 @@ private Q_SLOTS:
             << int(CatNumKey) << SheetOutcome{same, 0} << Steps{};
         QTest::newRow("layout") << int(CatChiTest) << SheetOutcome{{}, 1}
                                 << Steps{S::MoveChildWindows};
-        QTest::newRow("sound only") << int(CatBaseKey) << SheetOutcome{quiet, {}}
-                                    << Steps{S::TakePracticeOptions};
+        QTest::newRow("sound only")
+            << int(CatBaseKey) << SheetOutcome{quiet, {}} << Steps{S::TakePracticeOptions};
         QTest::newRow("number keyboard in the number drill")
             << int(CatNumKey) << SheetOutcome{mainKeys, {}}
             << Steps{S::TakePracticeOptions, S::RedrawNumberKeyboard};

@@ -100,7 +100,6 @@ private Q_SLOTS:
     }
 
     // Real clicks on the control panel's buttons reach the view or the frame.
-    // (设置 has no dialog yet.)
     void buttons_data()
     {
         QTest::addColumn<bool>("running");
@@ -108,6 +107,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcome");
         QTest::newRow("课程") << false << QList<int>{0} << u"dialog 课程"_s;
         QTest::newRow("视图模式") << false << QList<int>{8} << u"dialog 视图模式"_s;
+        QTest::newRow("设置") << false << QList<int>{9} << u"dialog 设置"_s;
         QTest::newRow("关于") << false << QList<int>{13} << u"dialog 关于青禾键苑"_s;
         QTest::newRow("暂停") << true << QList<int>{1} << u"dialog 暂停"_s;
         QTest::newRow("结束") << true << QList<int>{2} << u"dialog 测试结束"_s;

@@ -121,9 +121,12 @@ private Q_SLOTS:
 
         // A mnemonic clicks its button a moment after the key.
         const QList<std::pair<Qt::Key, QAbstractButton*>> keys = {
-            {Qt::Key_W, page->Wubi98()},           {Qt::Key_M, page->MainKeys()},
-            {Qt::Key_T, page->SoundTip()},         {Qt::Key_L, page->AutoLoadLastFile()},
-            {Qt::Key_R, page->TestModeRandomPage()}, {Qt::Key_S, page->SaveCaretPos()},
+            {Qt::Key_W, page->Wubi98()},
+            {Qt::Key_M, page->MainKeys()},
+            {Qt::Key_T, page->SoundTip()},
+            {Qt::Key_L, page->AutoLoadLastFile()},
+            {Qt::Key_R, page->TestModeRandomPage()},
+            {Qt::Key_S, page->SaveCaretPos()},
             {Qt::Key_U, page->CodeUpperCase()}};
         for (const auto& [key, button] : keys) {
             const bool was = button->isChecked();

@@ -1,0 +1,79 @@
+// The typing view's settings command: the sheet "设置" on copies of the
+// view's values, and what its OK changes, step by step.
+#include "ctypeview.h"
+
+#include "common/messagebox.h"
+#include "settings/cconfigsheet.h"
+#include "settings/ctestexercisepage.h"
+#include "settings/cwindowspage.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
+#include "view/hovertip.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+
+using namespace Qt::StringLiterals;
+
+void CTypeView::settingsDialog()
+{
+    const PracticeSettings current = PracticeSettings::From(settings);
+    const int layout = layoutMode ? layoutMode() : 0;
+    SheetOutcome outcome;
+    {
+        CConfigSheet sheet(Profile(), this);
+        sheet.Practice()->SetValues(current);
+        sheet.Windows()->SetLayoutMode(layout);
+        if (sheet.exec() != QDialog::Accepted) return;
+        outcome = sheet.Outcome();
+    }
+    for (SettingsStep step : SettingsSteps(current, layout, lesson.category, outcome))
+        applySettingsStep(step, outcome);
+    update();
+}
+
+void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome)
+{
+    switch (step) {
+    case SettingsStep::MoveChildWindows:
+        if (onLayoutMode) onLayoutMode(*outcome.layoutMode);
+        break;
+    case SettingsStep::TakePracticeOptions:
+        outcome.practice->CopyTo(settings);
+        applyRunOptions();
+        // The panel's code hint follows the letter case at once.
+        repaintInfoPanel();
+        break;
+    case SettingsStep::RedrawNumberKeyboard:
+        Relayout();
+        break;
+    case SettingsStep::SwitchDictionary: {
+        const int type = settings.codeType;
+        run.SetDictionary(type >= 0 && type < Session::DictionaryCount ? &Session::Dict(type)
+                                                                        : nullptr);
+        hoverTip->Hide();
+        // New codes for the focus word, its hint and the keyboard's keys.
+        run.FocusLookup();
+        repaintInfoPanel();
+        break;
+    }
+    case SettingsStep::LeaveWubiPractice: {
+        if (run.IsRunning()) apply(run.StopRun(false));
+        const QString group = LessonCategories()[lesson.category].group;
+        lesson = CurrentLesson::ChineseTestFolder();
+        DropLesson();
+        course.Clear();
+        Relayout();
+        // Radical practice had the input method off.
+        setAttribute(Qt::WA_InputMethodEnabled, true);
+        if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+        const QString newGroup = LessonCategories()[lesson.category].group;
+        if (newGroup != group && onTipGroup) onTipGroup(newGroup);
+        UpdateCaption();
+        repaint();
+        MessageBox::Information(this, u"你更改了五笔类型，请重新选择练习文件。"_s);
+        runCourseDialog();
+        break;
+    }
+    }
+}

@@ -1,0 +1,288 @@
+// Ctrl+S in the main window: the sheet 设置 driven by keys, and what its OK
+// and its Cancel leave behind in the view and the frame.
+#include "aids/cctrlwnd.h"
+#include "aids/keyboardmodel.h"
+#include "app/ctypeframe.h"
+#include "common/messagebox.h"
+#include "common/programfolder.h"
+#include "dict/ccodedict.h"
+#include "lessons/cfileseldlg.h"
+#include "lessons/lessoncategory.h"
+#include "settings/cconfigsheet.h"
+#include "settings/ctestexercisepage.h"
+#include "settings/cwindowspage.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
+#include "support/answeringboxes.h"
+#include "support/utf16file.h"
+#include "view/ctypeview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Acts on the next modal dialog once it is up and active; gives up after
+// five seconds. A dialog still open afterwards is cancelled.
+void onNextModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (++*ticks > 500) timer->deleteLater();
+        if (!w || !w->isVisible() || QApplication::activeWindow() != w) return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            dialog->reject();
+    });
+    timer->start();
+}
+
+// Presses a mnemonic and waits for the click it makes a moment later.
+bool pressMnemonic(QWidget* sheet, Qt::Key key, QAbstractButton* button)
+{
+    QTest::keyClick(sheet, key, Qt::AltModifier);
+    return QTest::qWaitFor([button] { return button->isChecked(); });
+}
+
+void nextPage()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+}
+
+const QString han = u"Data\\中文测试\\han.txt"_s;
+const QString zigen = u"Data\\五笔打字\\五笔基础86版\\字根练习\\z.txt"_s;
+const QString digits = u"Data\\英文打字\\数字键位\\d.txt"_s;
+const QString keys = u"Data\\英文打字\\基本键位\\k.txt"_s;
+
+} // namespace
+
+class TestSettingsCommand : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    AnsweringBoxes boxes;
+
+    void useLesson(const QString& file, int category, int sheetPage)
+    {
+        QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", file);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", category);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        Profile().WriteProfileInt(u"ConfigSheet", u"CurPage", sheetPage);
+    }
+
+    static std::unique_ptr<CTypeFrame> openFrame()
+    {
+        auto frame = std::make_unique<CTypeFrame>();
+        frame->show();
+        if (!QTest::qWaitForWindowActive(frame.get())) return nullptr;
+        frame->View()->setFocus();
+        return frame;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        SetProgramFolder(dir.path() + u'/');
+        Session::SetUserName(u"learner"_s);
+        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        static const char* const files[] = {"winwb86U.dat", "winwb98U.dat", "winqpU.dat"};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(Session::Dict(i).Load(QStringLiteral(KEYWELL_APP_DIR) +
+                                          QLatin1StringView(files[i])));
+        WriteUtf16File(NativePath(han), u"中国人民万岁"_s.repeated(50));
+        WriteUtf16File(NativePath(zigen), u"王土大木"_s);
+        WriteUtf16File(NativePath(digits), u"123 456 789"_s);
+        WriteUtf16File(NativePath(keys), u"asdf jkl;"_s);
+        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        MessageBox::SetCurrent(&boxes);
+    }
+
+    void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }
+
+    void init()
+    {
+        ResetLessonCategories();
+        boxes.texts.clear();
+        boxes.answer = QMessageBox::Yes;
+    }
+
+    // Opening the sheet in a run, changing things and cancelling changes
+    // nothing: the typed characters stay and the run goes on.
+    void cancelKeepsTheRun()
+    {
+        useLesson(han, CatChiTest, 0);
+        auto frame = openFrame();
+        QVERIFY(frame);
+        CTypeView* view = frame->View();
+        const QRect viewAt = view->geometry();
+        QInputMethodEvent commit;
+        commit.setCommitString(u"中国"_s);
+        QApplication::sendEvent(view, &commit);
+        QTest::keyClick(view, Qt::Key_X);
+        QVERIFY(view->Run().IsRunning());
+
+        bool seen = false;
+        onNextModal([&seen](QWidget* w) {
+            auto* sheet = qobject_cast<CConfigSheet*>(w);
+            if (!sheet) return;
+            seen = true;
+            nextPage();
+            pressMnemonic(sheet, Qt::Key_W, sheet->Practice()->Wubi98());
+            nextPage();
+            pressMnemonic(sheet, Qt::Key_L, sheet->Windows()->ViewLeft());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(seen);
+        QVERIFY(view->Run().IsRunning());
+        QCOMPARE(view->Run().Caret(), 3);
+        QCOMPARE(view->Run().Cells()[2].typed, u'x');
+        QCOMPARE(view->Settings().codeType, 0);
+        QCOMPARE(frame->LayoutMode(), 0);
+        QCOMPARE(view->geometry(), viewAt);
+        QCOMPARE(Profile().GetProfileInt(u"ConfigSheet", u"CurPage", -1), 2);
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCOMPARE(view->Run().Caret(), 2);
+        frame->close();
+    }
+
+    // The control panel's 设置 opens the same sheet; OK with the window
+    // layout and Wubi 98 moves the children at once and looks codes up in
+    // the 98 dictionary; both reach the settings file when the window closes.
+    void okMovesTheWindowsAndSwitchesTheDictionary()
+    {
+        useLesson(han, CatChiTest, 1);
+        auto frame = openFrame();
+        QVERIFY(frame);
+        CTypeView* view = frame->View();
+        auto* panel = frame->findChild<CCtrlWnd*>();
+        const QRect viewAt = view->geometry();
+        QCOMPARE(viewAt.x(), 203 + CTypeFrame::Gap);
+        const DT* wubi86 = Session::Dict(Session::Wubi86).Find(u"中");
+        const DT* wubi98 = Session::Dict(Session::Wubi98).Find(u"中");
+        QVERIFY(wubi86 && wubi98);
+        QCOMPARE(view->Run().Code(0), wubi86);
+
+        onNextModal([](QWidget* w) {
+            auto* sheet = qobject_cast<CConfigSheet*>(w);
+            if (!sheet) return;
+            pressMnemonic(sheet, Qt::Key_W, sheet->Practice()->Wubi98());
+            nextPage();
+            pressMnemonic(sheet, Qt::Key_L, sheet->Windows()->ViewLeft());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        const QPoint at = panel->Button(9).rect.center();
+        QTest::mouseMove(panel, at);
+        QTest::mouseClick(panel, Qt::LeftButton, {}, at);
+
+        QCOMPARE(frame->LayoutMode(), 1);
+        QCOMPARE(view->geometry(), viewAt.translated(-203, 0));
+        QCOMPARE(panel->x(), view->geometry().right() + 1 + CTypeFrame::Gap);
+        QCOMPARE(view->Settings().codeType, 1);
+        QCOMPARE(view->Run().Code(0), wubi98);
+        QVERIFY(view->Run().HasLesson());
+        QCOMPARE(view->Lesson().category, int(CatChiTest));
+        QVERIFY(boxes.texts.isEmpty());
+        frame->close();
+        frame.reset();
+        QCOMPARE(Profile().GetProfileInt(u"TestExercise", u"CodeType", -1), 1);
+        QCOMPARE(Profile().GetProfileInt(u"MainWnd", u"LayoutMode", -1), 1);
+    }
+
+    // A radical practice of the other version cannot go on: the view leaves
+    // for the Chinese test folder, says why and opens the course dialog.
+    void newVersionInARadicalPracticeAsksForALesson()
+    {
+        useLesson(zigen, CatZigen86, 1);
+        auto frame = openFrame();
+        QVERIFY(frame);
+        CTypeView* view = frame->View();
+        QVERIFY(view->Run().HasLesson());
+        view->Course().SetCourse({zigen});
+        boxes.texts.clear();
+
+        QString course;
+        onNextModal([&course](QWidget* w) {
+            auto* sheet = qobject_cast<CConfigSheet*>(w);
+            if (!sheet) return;
+            pressMnemonic(sheet, Qt::Key_W, sheet->Practice()->Wubi98());
+            onNextModal([&course](QWidget* next) { course = next->windowTitle(); });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+
+        QCOMPARE(boxes.texts, QStringList{u"你更改了五笔类型，请重新选择练习文件。"_s});
+        QCOMPARE(boxes.lastIcon, QMessageBox::Information);
+        QCOMPARE(course, u"课程"_s);
+        QCOMPARE(view->Lesson().category, int(CatChiTest));
+        QCOMPARE(view->Lesson().file, u"Data\\中文测试\\"_s);
+        QVERIFY(!view->Run().HasLesson());
+        QVERIFY(view->Course().Lessons().isEmpty());
+        QCOMPARE(view->Settings().codeType, 1);
+        QVERIFY(view->testAttribute(Qt::WA_InputMethodEnabled));
+        frame->close();
+    }
+
+    // The number drill changes its keyboard at once; elsewhere the new
+    // choice waits until the drill is entered.
+    void numberKeyboard_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("kindBefore");
+        QTest::addColumn<int>("kindAfter");
+        QTest::newRow("in the number drill") << digits << int(CatNumKey) << int(KbNumber)
+                                             << int(KbEnglish);
+        QTest::newRow("in the base keys") << keys << int(CatBaseKey) << int(KbEnglish)
+                                          << int(KbEnglish);
+    }
+    void numberKeyboard()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, category);
+        useLesson(file, category, 1);
+        auto frame = openFrame();
+        QVERIFY(frame);
+        CTypeView* view = frame->View();
+        const KeyboardModel* before = view->Run().Keyboard();
+        QVERIFY(before);
+        QTEST(before->Kind(), "kindBefore");
+
+        onNextModal([](QWidget* w) {
+            auto* sheet = qobject_cast<CConfigSheet*>(w);
+            if (!sheet) return;
+            pressMnemonic(sheet, Qt::Key_M, sheet->Practice()->MainKeys());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(view->Settings().numKbType, 1);
+        QVERIFY(view->Run().Keyboard());
+        QTEST(view->Run().Keyboard()->Kind(), "kindAfter");
+        // Outside the drill the keyboard was not rebuilt.
+        if (category != CatNumKey) QCOMPARE(view->Run().Keyboard(), before);
+        frame->close();
+    }
+};
+
+QTEST_MAIN(TestSettingsCommand)
+#include "tst_settingscommand.moc"
