@@ -4,10 +4,13 @@
 #include "cwindowspage.h"
 #include "settings/profilestore.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +71,19 @@ SheetOutcome CConfigSheet::Outcome() const
     if (shown[PracticePage]) outcome.practice = practice->Values();
     if (shown[WindowsPage]) outcome.layoutMode = windows->LayoutMode();
     return outcome;
+}
+
+void CConfigSheet::accept()
+{
+    if (!isVisible()) return;
+    // A mnemonic presses its button and clicks it a moment later: Enter
+    // right behind the mnemonic must not close the sheet before that click.
+    const QList<QAbstractButton*> buttons = findChildren<QAbstractButton*>();
+    if (std::any_of(buttons.begin(), buttons.end(), [](auto* b) { return b->isDown(); })) {
+        QTimer::singleShot(20, this, &CConfigSheet::accept);
+        return;
+    }
+    QDialog::accept();
 }
 
 void CConfigSheet::done(int result)

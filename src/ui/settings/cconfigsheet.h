@@ -37,6 +37,7 @@ public:
     // The values of the pages that were shown; meaningful after OK.
     SheetOutcome Outcome() const;
 
+    void accept() override;
     void done(int result) override;
 
 protected:

@@ -1,8 +1,7 @@
 // The typing view's settings command: the sheet "设置" on copies of the
 // view's values, and what its OK changes, step by step.
-#include "ctypeview.h"
-
 #include "common/messagebox.h"
+#include "ctypeview.h"
 #include "settings/cconfigsheet.h"
 #include "settings/ctestexercisepage.h"
 #include "settings/cwindowspage.h"
@@ -50,7 +49,7 @@ void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome
     case SettingsStep::SwitchDictionary: {
         const int type = settings.codeType;
         run.SetDictionary(type >= 0 && type < Session::DictionaryCount ? &Session::Dict(type)
-                                                                        : nullptr);
+                                                                       : nullptr);
         hoverTip->Hide();
         // New codes for the focus word, its hint and the keyboard's keys.
         run.FocusLookup();

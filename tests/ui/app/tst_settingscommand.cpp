@@ -251,10 +251,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("category");
         QTest::addColumn<int>("kindBefore");
         QTest::addColumn<int>("kindAfter");
-        QTest::newRow("in the number drill") << digits << int(CatNumKey) << int(KbNumber)
-                                             << int(KbEnglish);
-        QTest::newRow("in the base keys") << keys << int(CatBaseKey) << int(KbEnglish)
-                                          << int(KbEnglish);
+        QTest::newRow("in the number drill")
+            << digits << int(CatNumKey) << int(KbNumber) << int(KbEnglish);
+        QTest::newRow("in the base keys")
+            << keys << int(CatBaseKey) << int(KbEnglish) << int(KbEnglish);
     }
     void numberKeyboard()
     {

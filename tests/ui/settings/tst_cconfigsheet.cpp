@@ -181,6 +181,20 @@ private Q_SLOTS:
         QVERIFY(!sheet.Outcome().practice);
     }
 
+    // Enter right behind a mnemonic keeps the mnemonic's choice.
+    void enterRightAfterAMnemonic()
+    {
+        store.WriteProfileInt(u"ConfigSheet", u"CurPage", 1);
+        CConfigSheet sheet(store);
+        sheet.Practice()->SetValues(PracticeSettings{});
+        QVERIFY(showActive(sheet));
+        QTest::keyClick(&sheet, Qt::Key_W, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!sheet.isVisible());
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(sheet.Outcome().practice->codeType, 1);
+    }
+
     // A stored value the pages have no button for sets none and comes back
     // as it was, unless the learner picks one.
     void unknownValuesSetNoButton()

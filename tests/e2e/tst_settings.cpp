@@ -1,0 +1,135 @@
+#include "common/inifile.h"
+#include "keywellprocess.h"
+#include "support/xvfbsession.h"
+
+#include <QDeadlineTimer>
+
+using namespace Qt::StringLiterals;
+
+// A learner opens 设置 with Ctrl+S in the real program, switches to Wubi 98
+// with the keyboard alone and finds the choice applied at once and kept.
+class TstSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void wubi98ByKeyboard();
+
+private:
+    // Signs name in (typed, or offered as the last user) and returns the
+    // main window's id once it shows the default lesson.
+    QString signIn(const QString& name, bool typeName);
+    QString xdo(const QStringList& args) { return session->Xdotool(args); }
+    // Focuses window and waits until the server says it has the keyboard.
+    bool focus(const QString& window);
+    // The top of the information panel, where the codes and the dictionary
+    // name are shown, once two grabs in a row agree.
+    QImage steadyPanel(const QRect& window, const QImage& differentFrom = {});
+
+    std::unique_ptr<XvfbSession> session;
+};
+
+void TstSettings::initTestCase()
+{
+    session = std::make_unique<XvfbSession>();
+    QVERIFY2(session->Start(QSize(1280, 1024)), "needs Xvfb and xdotool (scripts/packages.txt)");
+}
+
+QString TstSettings::signIn(const QString& name, bool typeName)
+{
+    const QStringList login = session->WaitForWindows(u"青禾键苑 - 用户登录"_s, 60000);
+    if (login.isEmpty()) return {};
+    if (!focus(login.first())) return {};
+    if (typeName) xdo({u"type"_s, u"--delay"_s, u"20"_s, name});
+    xdo({u"key"_s, u"Return"_s});
+    const QStringList main =
+        session->WaitForWindows(u"青禾键苑 - [ %1 ] - 如何使用.txt"_s.arg(name), 60000);
+    return main.isEmpty() ? QString() : main.first();
+}
+
+bool TstSettings::focus(const QString& window)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        xdo({u"windowfocus"_s, u"--sync"_s, window});
+        if (xdo({u"getwindowfocus"_s}) == window) return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+QImage TstSettings::steadyPanel(const QRect& window, const QImage& differentFrom)
+{
+    // Layout 0: the panel is the left column under the control panel.
+    const QRect panel(window.x() + 3, window.y() + 296, 200, window.height() - 299);
+    QDeadlineTimer deadline(20000);
+    QImage last;
+    while (!deadline.hasExpired()) {
+        const QImage now = session->Grab(panel);
+        if (!now.isNull() && now == last && now != differentFrom) return now;
+        last = now;
+        QTest::qWait(200);
+    }
+    return {};
+}
+
+void TstSettings::wubi98ByKeyboard()
+{
+    KeywellFolder folder;
+    QVERIFY(folder.IsValid());
+    const QString lesson = u"Data/中文测试/如何使用.txt"_s;
+    QVERIFY(QDir(folder.Path()).mkpath(u"Data/中文测试"_s));
+    QVERIFY(QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder.Path(lesson)));
+
+    auto keywell = std::make_unique<KeywellProcess>(folder, session->Environment());
+    QString main = signIn(u"cy"_s, true);
+    QVERIFY(!main.isEmpty());
+    const QRect window = session->Geometry(main);
+    const QImage wubi86 = steadyPanel(window);
+    QVERIFY(!wubi86.isNull());
+
+    QVERIFY(focus(main));
+    xdo({u"key"_s, u"ctrl+s"_s});
+    const QStringList sheet = session->WaitForWindows(u"设置"_s);
+    QVERIFY(!sheet.isEmpty());
+    QVERIFY(focus(sheet.first()));
+    // The sheet opens on 界面; the next page holds the Wubi version.
+    xdo({u"key"_s, u"ctrl+Tab"_s});
+    xdo({u"key"_s, u"alt+w"_s});
+    // No random page either, so the next start shows the same place.
+    xdo({u"key"_s, u"alt+r"_s});
+    xdo({u"key"_s, u"Return"_s});
+    QVERIFY(session->WaitForNoWindow(u"设置"_s));
+
+    // The panel shows the code from the 98 dictionary and its name.
+    const QImage wubi98 = steadyPanel(window, wubi86);
+    QVERIFY(!wubi98.isNull());
+
+    QVERIFY(focus(main));
+    xdo({u"key"_s, u"ctrl+x"_s});
+    QVERIFY(keywell->Finish());
+    QCOMPARE(keywell->Process().exitCode(), 0);
+    const QString tcfg = folder.Path(u"Users/cy.tcfg"_s);
+    QCOMPARE(IniFile::ReadString(tcfg, u"TestExercise", u"CodeType", {}), u"1"_s);
+    QCOMPARE(IniFile::ReadString(tcfg, u"TestExercise", u"TestModeRandomPage", {}), u"0"_s);
+    QCOMPARE(IniFile::ReadString(tcfg, u"ConfigSheet", u"CurPage", {}), u"1"_s);
+
+    // The next start looks codes up in the 98 dictionary from the first.
+    // It gets a runtime folder of its own: the first copy's single-instance
+    // names play no part here.
+    QTemporaryDir secondRuntime;
+    QVERIFY(secondRuntime.isValid());
+    QProcessEnvironment secondEnvironment = session->Environment();
+    secondEnvironment.insert(u"XDG_RUNTIME_DIR"_s, secondRuntime.path());
+    keywell = std::make_unique<KeywellProcess>(folder, secondEnvironment);
+    main = signIn(u"cy"_s, false);
+    QVERIFY(!main.isEmpty());
+    QCOMPARE(steadyPanel(session->Geometry(main)), wubi98);
+    QVERIFY(focus(main));
+    xdo({u"key"_s, u"ctrl+x"_s});
+    QVERIFY(keywell->Finish());
+}
+
+QTEST_GUILESS_MAIN(TstSettings)
+#include "tst_settings.moc"
