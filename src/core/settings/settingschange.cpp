@@ -3,6 +3,8 @@
 #include "lessons/lessoncategory.h"
 #include "viewsettings.h"
 
+#include <tuple>
+
 PracticeSettings PracticeSettings::From(const ViewSettings& s)
 {
     PracticeSettings p;
@@ -44,4 +46,42 @@ QList<SettingsStep> SettingsSteps(const PracticeSettings& current, int layoutMod
             steps.append(SettingsStep::LeaveWubiPractice);
     }
     return steps;
+}
+
+namespace {
+
+// The values the interface page edits, as a tuple to compare and copy.
+template <typename Settings> auto Fonts(Settings& s)
+{
+    return std::tie(s.chiFontName, s.engFontName, s.fontHeight, s.fontBold);
+}
+
+template <typename Settings> auto Spacing(Settings& s)
+{
+    return std::tie(s.charExtra, s.rowExtra, s.paraExtra, s.top, s.bottom, s.left, s.right);
+}
+
+template <typename Settings> auto Appearance(Settings& s)
+{
+    return std::tie(s.currentLineBack, s.textColor, s.wrongTextColor, s.backColor, s.wrongBackColor,
+                    s.viewFrameColor, s.focusCharBack, s.focusCharTip, s.showCurrentLineBack,
+                    s.backgroundType, s.bitMode, s.opacity, s.pictureFilePath, s.rightCharGray);
+}
+
+} // namespace
+
+LookChange CompareLook(const ViewSettings& current, const ViewSettings& chosen)
+{
+    LookChange change;
+    change.fonts = Fonts(current) != Fonts(chosen);
+    change.layout = change.fonts || Spacing(current) != Spacing(chosen);
+    change.any = change.layout || Appearance(current) != Appearance(chosen);
+    return change;
+}
+
+void CopyLook(const ViewSettings& from, ViewSettings& to)
+{
+    Fonts(to) = Fonts(from);
+    Spacing(to) = Spacing(from);
+    Appearance(to) = Appearance(from);
 }

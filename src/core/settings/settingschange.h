@@ -1,9 +1,9 @@
 #pragma once
 
+#include "viewsettings.h"
+
 #include <QList>
 #include <optional>
-
-class ViewSettings;
 
 // The practice options the settings sheet edits, as the view holds them.
 struct PracticeSettings
@@ -27,6 +27,7 @@ struct SheetOutcome
 {
     std::optional<PracticeSettings> practice;
     std::optional<int> layoutMode;
+    std::optional<ViewSettings> look = std::nullopt; // the interface page's values
 };
 
 // What the view does after the sheet's OK, in the order it does it.
@@ -50,3 +51,16 @@ enum class SettingsStep
 // current lesson category. Nothing changed gives no step.
 QList<SettingsStep> SettingsSteps(const PracticeSettings& current, int layoutMode, int category,
                                   const SheetOutcome& outcome);
+
+// How the look chosen on the interface page differs from the one in force:
+// new fonts are made only when a face, the size or the weight changed, and
+// the lesson is laid out again when fonts, spacing or margins changed.
+struct LookChange
+{
+    bool any = false;
+    bool fonts = false;
+    bool layout = false;
+};
+LookChange CompareLook(const ViewSettings& current, const ViewSettings& chosen);
+// Copies what the interface page edits from one set of values to another.
+void CopyLook(const ViewSettings& from, ViewSettings& to);

@@ -7,6 +7,7 @@
 #include "common/programfolder.h"
 #include "common/resolveshortcut.h"
 #include "common/trash.h"
+#include "common/waitcursor.h"
 #include "lessons/clessonlist.h"
 #include "lessons/coursetree.h"
 #include "lessons/lessoncategory.h"
@@ -50,13 +51,6 @@ public:
         Entry b{other.text(0), CMyTreeCtrl::KindOf(&other), false};
         return SortsBefore(a, b);
     }
-};
-
-class WaitCursor final
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 std::array<QIcon, 5> treeIcons(qreal ratio)

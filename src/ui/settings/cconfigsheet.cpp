@@ -1,5 +1,6 @@
 #include "cconfigsheet.h"
 
+#include "cinterfacepage.h"
 #include "ctestexercisepage.h"
 #include "cwindowspage.h"
 #include "settings/profilestore.h"
@@ -21,13 +22,13 @@ const QString CurPageKey = u"CurPage"_s;
 
 } // namespace
 
-CConfigSheet::CConfigSheet(ProfileStore& store, QWidget* parent)
+CConfigSheet::CConfigSheet(ProfileStore& store, const QString& schemeFile, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), store(store)
 {
     setWindowTitle(u"设置"_s);
     tabs = new QTabWidget(this);
-    // The interface page takes this slot; until then it is empty.
-    tabs->addTab(new QWidget(tabs), u"界面"_s);
+    interfacePage = new CInterFacePage(store, schemeFile, tabs);
+    tabs->addTab(interfacePage, u"界面"_s);
     practice = new CTestExercisePage(tabs);
     tabs->addTab(practice, u"测试与练习"_s);
     windows = new CWindowsPage(tabs);
@@ -68,6 +69,7 @@ void CConfigSheet::showEvent(QShowEvent* event)
 SheetOutcome CConfigSheet::Outcome() const
 {
     SheetOutcome outcome;
+    if (shown[InterfacePage]) outcome.look = interfacePage->Values();
     if (shown[PracticePage]) outcome.practice = practice->Values();
     if (shown[WindowsPage]) outcome.layoutMode = windows->LayoutMode();
     return outcome;
@@ -81,6 +83,11 @@ void CConfigSheet::accept()
     const QList<QAbstractButton*> buttons = findChildren<QAbstractButton*>();
     if (std::any_of(buttons.begin(), buttons.end(), [](auto* b) { return b->isDown(); })) {
         QTimer::singleShot(20, this, &CConfigSheet::accept);
+        return;
+    }
+    // A number the interfacePage page refuses keeps the sheet open on it.
+    if (!interfacePage->Accept()) {
+        tabs->setCurrentWidget(interfacePage);
         return;
     }
     QDialog::accept();

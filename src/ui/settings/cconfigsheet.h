@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 
+class CInterFacePage;
 class CTestExercisePage;
 class CWindowsPage;
 class ProfileStore;
@@ -27,9 +28,12 @@ public:
         PageCount = 3
     };
 
-    explicit CConfigSheet(ProfileStore& store, QWidget* parent = nullptr);
+    // schemeFile: the learner's colour-scheme file, which the interface page
+    // page reads and writes.
+    CConfigSheet(ProfileStore& store, const QString& schemeFile, QWidget* parent = nullptr);
 
     QTabWidget* Tabs() const { return tabs; }
+    CInterFacePage* Interface() const { return interfacePage; }
     CTestExercisePage* Practice() const { return practice; }
     CWindowsPage* Windows() const { return windows; }
     bool PageShown(int index) const;
@@ -48,6 +52,7 @@ private:
 
     ProfileStore& store;
     QTabWidget* tabs;
+    CInterFacePage* interfacePage;
     CTestExercisePage* practice;
     CWindowsPage* windows;
     std::array<bool, PageCount> shown{};

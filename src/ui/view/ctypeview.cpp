@@ -10,6 +10,7 @@
 #include "common/programfolder.h"
 #include "common/resolveshortcut.h"
 #include "common/runprogram.h"
+#include "common/waitcursor.h"
 #include "dict/ccodedict.h"
 #include "lessons/cfileseldlg.h"
 #include "lessons/cinputfndlg.h"
@@ -59,13 +60,6 @@ QString folderPart(const QString& relative)
 {
     return relative.left(relative.lastIndexOf(u'\\') + 1);
 }
-
-class WaitCursor final
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -160,15 +154,20 @@ void CTypeView::Relayout()
     run.SetCategory(lesson.category);
     run.ApplyViewMode(LessonCategories()[lesson.category].viewMode, size(), shownKeyboardKind(),
                       CKB::DigitWidth());
-    renderer.PrepareBackground(size(), run.Layout());
-    const bool keyboard =
-        run.Keyboard() && keyboardPainter.Setup(*run.Keyboard(), renderer.Background());
-    renderer.SetKeyboard(keyboard ? &keyboardPainter : nullptr);
+    prepareSurface();
     if (run.HasLesson()) {
         apply(run.Relayout());
         if (!run.HasLesson()) UpdateCaption();
     }
     update();
+}
+
+void CTypeView::prepareSurface()
+{
+    renderer.PrepareBackground(size(), run.Layout());
+    const bool keyboard =
+        run.Keyboard() && keyboardPainter.Setup(*run.Keyboard(), renderer.Background());
+    renderer.SetKeyboard(keyboard ? &keyboardPainter : nullptr);
 }
 
 void CTypeView::StartupLoad()

@@ -127,6 +127,9 @@ private:
     void viewModeDialog();
     void settingsDialog();
     void applySettingsStep(SettingsStep step, const SheetOutcome& outcome);
+    void applyLook(const ViewSettings& chosen);
+    // The background, frames and keyboard picture for the view's size.
+    void prepareSurface();
     void goToPageDialog();
     void startOutsideEditor(int id);
     void runCourseDialog();

@@ -1,12 +1,15 @@
 // The typing view's settings command: the sheet "设置" on copies of the
 // view's values, and what its OK changes, step by step.
 #include "common/messagebox.h"
+#include "common/waitcursor.h"
 #include "ctypeview.h"
 #include "settings/cconfigsheet.h"
+#include "settings/cinterfacepage.h"
 #include "settings/ctestexercisepage.h"
 #include "settings/cwindowspage.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "settings/users.h"
 #include "view/hovertip.h"
 
 #include <QGuiApplication>
@@ -20,15 +23,35 @@ void CTypeView::settingsDialog()
     const int layout = layoutMode ? layoutMode() : 0;
     SheetOutcome outcome;
     {
-        CConfigSheet sheet(Profile(), this);
+        CConfigSheet sheet(Profile(), Users::DataFolder(Session::UserName()) + u"配色方案.dat"_s,
+                           this);
+        sheet.Interface()->SetValues(settings, width());
         sheet.Practice()->SetValues(current);
         sheet.Windows()->SetLayoutMode(layout);
         if (sheet.exec() != QDialog::Accepted) return;
         outcome = sheet.Outcome();
     }
+    if (outcome.look) applyLook(*outcome.look);
     for (SettingsStep step : SettingsSteps(current, layout, lesson.category, outcome))
         applySettingsStep(step, outcome);
     update();
+}
+
+void CTypeView::applyLook(const ViewSettings& chosen)
+{
+    const LookChange change = CompareLook(settings, chosen);
+    if (!change.any) return;
+    WaitCursor wait;
+    CopyLook(chosen, settings);
+    if (change.fonts) hoverTip->Hide();
+    makeFonts(); // new fonts only for a changed face, size or weight
+    applyRunOptions();
+    if (change.layout) {
+        Relayout();
+    } else {
+        prepareSurface();
+        update();
+    }
 }
 
 void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome)

@@ -3,6 +3,7 @@
 #include "settings/viewsettings.h"
 
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +94,50 @@ private Q_SLOTS:
         // Values the sheet does not edit stay.
         QCOMPARE(s.showZigenTip, false);
         QCOMPARE(s.rowExtra, 10);
+    }
+
+    void lookChange_data()
+    {
+        QTest::addColumn<std::function<void(ViewSettings&)>>("edit");
+        QTest::addColumn<bool>("fonts");
+        QTest::addColumn<bool>("layout");
+        QTest::addColumn<bool>("any");
+        using Edit = std::function<void(ViewSettings&)>;
+        QTest::newRow("nothing") << Edit([](ViewSettings&) {}) << false << false << false;
+        QTest::newRow("a colour") << Edit([](ViewSettings& s) { s.backColor = 1; }) << false
+                                  << false << true;
+        QTest::newRow("the picture")
+            << Edit([](ViewSettings& s) { s.opacity = 50; }) << false << false << true;
+        QTest::newRow("a margin") << Edit([](ViewSettings& s) { s.left = 40; }) << false << true
+                                  << true;
+        QTest::newRow("spacing") << Edit([](ViewSettings& s) { s.charExtra = 2; }) << false << true
+                                 << true;
+        QTest::newRow("size") << Edit([](ViewSettings& s) { s.fontHeight = 20; }) << true << true
+                              << true;
+        QTest::newRow("a face") << Edit([](ViewSettings& s) { s.engFontName = u"Arial"_s; }) << true
+                                << true << true;
+        QTest::newRow("a practice value is no look")
+            << Edit([](ViewSettings& s) { s.codeType = 1; }) << false << false << false;
+    }
+    void lookChange()
+    {
+        QFETCH(std::function<void(ViewSettings&)>, edit);
+        QFETCH(bool, fonts);
+        QFETCH(bool, layout);
+        QFETCH(bool, any);
+        const ViewSettings current;
+        ViewSettings chosen;
+        edit(chosen);
+        const LookChange change = CompareLook(current, chosen);
+        QCOMPARE(change.fonts, fonts);
+        QCOMPARE(change.layout, layout);
+        QCOMPARE(change.any, any);
+        // Copying the look makes the two agree on it, and on nothing else.
+        ViewSettings copy;
+        copy.codeType = 2;
+        CopyLook(chosen, copy);
+        QVERIFY(!CompareLook(copy, chosen).any);
+        QCOMPARE(copy.codeType, 2);
     }
 };
 

@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -245,6 +247,42 @@ private Q_SLOTS:
 
     // The number drill changes its keyboard at once; elsewhere the new
     // choice waits until the drill is entered.
+    // The interface page's OK reaches the running view at once: a scheme
+    // repaints its background, a larger size makes taller lines.
+    void lookTakesEffectAtOnce()
+    {
+        useLesson(han, CatChiTest, 0);
+        auto frame = openFrame();
+        QVERIFY(frame);
+        CTypeView* view = frame->View();
+        const int lineHeight = view->Run().Layout().LineHeight();
+        const QPoint corner(6, view->height() - 6); // inside the frame, below the text
+        QVERIFY(view->grab().toImage().pixel(corner) != qRgb(255, 255, 255));
+        bool shown = false;
+        onNextModal([&](QWidget* w) {
+            auto* sheet = qobject_cast<CConfigSheet*>(w);
+            if (!sheet) return;
+            shown = true;
+            QTest::keyClick(sheet, Qt::Key_Z, Qt::AltModifier); // the scheme list
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(sheet, Qt::Key_H, Qt::AltModifier); // the size
+            QWidget* focus = QApplication::focusWidget();
+            auto* box = qobject_cast<QComboBox*>(focus);
+            QLineEdit* size = box ? box->lineEdit() : qobject_cast<QLineEdit*>(focus);
+            QVERIFY(size);
+            size->selectAll();
+            QTest::keyClicks(size, u"28"_s);
+            QTest::keyClick(size, Qt::Key_Return);
+            QTest::keyClick(sheet, Qt::Key_Return);
+        });
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(shown);
+        QCOMPARE(view->grab().toImage().pixel(corner), qRgb(255, 255, 255));
+        QVERIFY(view->Run().Layout().LineHeight() > lineHeight);
+        QCOMPARE(Profile().GetProfileString(u"InterFace"_s, u"ColorSolutionName"_s, {}),
+                 u"方案2 - 白底黑字"_s);
+    }
+
     void numberKeyboard_data()
     {
         QTest::addColumn<QString>("file");

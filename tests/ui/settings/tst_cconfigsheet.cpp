@@ -54,7 +54,7 @@ private Q_SLOTS:
     {
         QFETCH(int, stored);
         if (stored != -99) store.WriteProfileInt(u"ConfigSheet", u"CurPage", stored);
-        CConfigSheet sheet(store);
+        CConfigSheet sheet(store, store.File() + u".dat"_s);
         QVERIFY(showActive(sheet));
         QCOMPARE(sheet.windowTitle(), u"设置"_s);
         QCOMPARE(sheet.Tabs()->count(), 3);
@@ -69,7 +69,7 @@ private Q_SLOTS:
     void pagesByKeyAndCancelKeepsThePage()
     {
         {
-            CConfigSheet sheet(store);
+            CConfigSheet sheet(store, store.File() + u".dat"_s);
             QVERIFY(showActive(sheet));
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus);
@@ -85,7 +85,7 @@ private Q_SLOTS:
             QCOMPARE(sheet.result(), int(QDialog::Rejected));
             QCOMPARE(storedPage(), 2);
         }
-        CConfigSheet again(store);
+        CConfigSheet again(store, store.File() + u".dat"_s);
         QCOMPARE(again.Tabs()->currentIndex(), 2);
         // Closing the window writes the page as well.
         QVERIFY(showActive(again));
@@ -98,7 +98,7 @@ private Q_SLOTS:
     void practicePageMnemonics()
     {
         store.WriteProfileInt(u"ConfigSheet", u"CurPage", 1);
-        CConfigSheet sheet(store);
+        CConfigSheet sheet(store, store.File() + u".dat"_s);
         CTestExercisePage* page = sheet.Practice();
         page->SetValues(PracticeSettings{});
         QVERIFY(showActive(sheet));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(storedPage(), 1);
 
         // Alt+Q takes 86 back.
-        CConfigSheet second(store);
+        CConfigSheet second(store, store.File() + u".dat"_s);
         second.Practice()->SetValues(expected);
         QVERIFY(showActive(second));
         QTest::keyClick(&second, Qt::Key_Q, Qt::AltModifier);
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void windowsPageMnemonics()
     {
         store.WriteProfileInt(u"ConfigSheet", u"CurPage", 2);
-        CConfigSheet sheet(store);
+        CConfigSheet sheet(store, store.File() + u".dat"_s);
         CWindowsPage* page = sheet.Windows();
         page->SetLayoutMode(0);
         QVERIFY(showActive(sheet));
@@ -185,7 +185,7 @@ private Q_SLOTS:
     void enterRightAfterAMnemonic()
     {
         store.WriteProfileInt(u"ConfigSheet", u"CurPage", 1);
-        CConfigSheet sheet(store);
+        CConfigSheet sheet(store, store.File() + u".dat"_s);
         sheet.Practice()->SetValues(PracticeSettings{});
         QVERIFY(showActive(sheet));
         QTest::keyClick(&sheet, Qt::Key_W, Qt::AltModifier);
@@ -200,7 +200,7 @@ private Q_SLOTS:
     void unknownValuesSetNoButton()
     {
         store.WriteProfileInt(u"ConfigSheet", u"CurPage", 1);
-        CConfigSheet sheet(store);
+        CConfigSheet sheet(store, store.File() + u".dat"_s);
         PracticeSettings odd;
         odd.codeType = 2;
         odd.numKbType = -3;
@@ -223,7 +223,7 @@ private Q_SLOTS:
     // OK hands back neither of the other pages.
     void unseenPagesGiveNothing()
     {
-        CConfigSheet sheet(store);
+        CConfigSheet sheet(store, store.File() + u".dat"_s);
         QVERIFY(showActive(sheet));
         QVERIFY(sheet.PageShown(CConfigSheet::InterfacePage));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
