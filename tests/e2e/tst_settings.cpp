@@ -15,6 +15,7 @@ class TstSettings : public QObject
 private Q_SLOTS:
     void initTestCase();
     void wubi98ByKeyboard();
+    void schemeByKeyboard();
 
 private:
     // Signs name in (typed, or offered as the last user) and returns the
@@ -129,6 +130,52 @@ void TstSettings::wubi98ByKeyboard()
     QVERIFY(focus(main));
     xdo({u"key"_s, u"ctrl+x"_s});
     QVERIFY(keywell->Finish());
+}
+
+// The share of pure white pixels in the typing view's part of the window.
+static double whiteShare(const QImage& image)
+{
+    qint64 white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            white += image.pixel(x, y) == qRgb(255, 255, 255);
+    return image.isNull() ? 0 : double(white) / (qint64(image.width()) * image.height());
+}
+
+void TstSettings::schemeByKeyboard()
+{
+    KeywellFolder folder;
+    QVERIFY(folder.IsValid());
+    const QString lesson = u"Data/中文测试/如何使用.txt"_s;
+    QVERIFY(QDir(folder.Path()).mkpath(u"Data/中文测试"_s));
+    QVERIFY(QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder.Path(lesson)));
+    KeywellProcess keywell(folder, session->Environment());
+    const QString main = signIn(u"dd"_s, true);
+    QVERIFY(!main.isEmpty());
+    const QRect window = session->Geometry(main);
+    // Layout 0: the typing view is right of the 200-pixel panels.
+    const QRect view = window.adjusted(220, 40, -20, -80);
+    QVERIFY(whiteShare(session->Grab(view)) < 0.2); // the blue scheme
+
+    QVERIFY(focus(main));
+    xdo({u"key"_s, u"ctrl+s"_s});
+    const QStringList sheet = session->WaitForWindows(u"设置"_s);
+    QVERIFY(!sheet.isEmpty());
+    QVERIFY(focus(sheet.first()));
+    // The sheet opens on 界面: the scheme list, the next scheme, OK.
+    xdo({u"key"_s, u"alt+z"_s});
+    xdo({u"key"_s, u"Down"_s});
+    xdo({u"key"_s, u"Return"_s});
+    QVERIFY(session->WaitForNoWindow(u"设置"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(whiteShare(session->Grab(view)) > 0.6, 20000);
+
+    QVERIFY(focus(main));
+    xdo({u"key"_s, u"ctrl+x"_s});
+    QVERIFY(keywell.Finish());
+    const QString tcfg = folder.Path(u"Users/dd.tcfg"_s);
+    QCOMPARE(IniFile::ReadString(tcfg, u"InterFace", u"ColorSolutionName", {}),
+             u"方案2 - 白底黑字"_s);
+    QCOMPARE(IniFile::ReadString(tcfg, u"InterFace", u"BackColor", {}), u"16777215"_s);
 }
 
 QTEST_GUILESS_MAIN(TstSettings)
