@@ -60,6 +60,14 @@ bool TstSettings::focus(const QString& window)
     return false;
 }
 
+// A program folder that also holds the guide the first start opens.
+static bool withGuide(KeywellFolder& folder)
+{
+    const QString lesson = u"Data/中文测试/如何使用.txt"_s;
+    return folder.IsValid() && QDir(folder.Path()).mkpath(u"Data/中文测试"_s) &&
+           QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder.Path(lesson));
+}
+
 QImage TstSettings::steadyPanel(const QRect& window, const QImage& differentFrom)
 {
     // Layout 0: the panel is the left column under the control panel.
@@ -78,10 +86,7 @@ QImage TstSettings::steadyPanel(const QRect& window, const QImage& differentFrom
 void TstSettings::wubi98ByKeyboard()
 {
     KeywellFolder folder;
-    QVERIFY(folder.IsValid());
-    const QString lesson = u"Data/中文测试/如何使用.txt"_s;
-    QVERIFY(QDir(folder.Path()).mkpath(u"Data/中文测试"_s));
-    QVERIFY(QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder.Path(lesson)));
+    QVERIFY(withGuide(folder));
 
     auto keywell = std::make_unique<KeywellProcess>(folder, session->Environment());
     QString main = signIn(u"cy"_s, true);
@@ -145,10 +150,7 @@ static double whiteShare(const QImage& image)
 void TstSettings::schemeByKeyboard()
 {
     KeywellFolder folder;
-    QVERIFY(folder.IsValid());
-    const QString lesson = u"Data/中文测试/如何使用.txt"_s;
-    QVERIFY(QDir(folder.Path()).mkpath(u"Data/中文测试"_s));
-    QVERIFY(QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder.Path(lesson)));
+    QVERIFY(withGuide(folder));
     KeywellProcess keywell(folder, session->Environment());
     const QString main = signIn(u"dd"_s, true);
     QVERIFY(!main.isEmpty());

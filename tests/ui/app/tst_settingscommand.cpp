@@ -14,6 +14,7 @@
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "support/answeringboxes.h"
+#include "support/nextmodal.h"
 #include "support/utf16file.h"
 #include "view/ctypeview.h"
 
@@ -34,26 +35,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Acts on the next modal dialog once it is up and active; gives up after
-// five seconds. A dialog still open afterwards is cancelled.
-void onNextModal(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (++*ticks > 500) timer->deleteLater();
-        if (!w || !w->isVisible() || QApplication::activeWindow() != w) return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
-            dialog->reject();
-    });
-    timer->start();
-}
 
 // Presses a mnemonic and waits for the click it makes a moment later.
 bool pressMnemonic(QWidget* sheet, Qt::Key key, QAbstractButton* button)

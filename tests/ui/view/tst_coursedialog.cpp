@@ -10,6 +10,7 @@
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "support/answeringboxes.h"
+#include "support/nextmodal.h"
 #include "support/utf16file.h"
 #include "view/ctypeview.h"
 
@@ -26,25 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Acts on the next modal dialog once it is up; gives up after five seconds.
-void onNextModal(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (++*ticks > 500) timer->deleteLater();
-        if (!w || !w->isVisible() || QApplication::activeWindow() != w) return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
-            dialog->reject();
-    });
-    timer->start();
-}
 
 const QString baseKeys = u"Data\\英文打字\\基本键位\\"_s;
 
