@@ -37,11 +37,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QInputMethod>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -183,6 +186,7 @@ void CTypeView::StartupLoad()
 bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
 {
     if (path.isEmpty()) return false;
+    DiscardComposition();
     if (run.IsRunning()) apply(run.StopRun(false));
     if (run.Layout().Box().IsNull()) Relayout();
     if (!LoadFile(path)) {
@@ -388,8 +392,15 @@ void CTypeView::refreshControls()
 
 bool CTypeView::OnCommand(int id)
 {
-    if (id == CmdSwitchUser || id == CmdExit) return false;
+    if (id == CmdSwitchUser || id == CmdExit) {
+        DiscardComposition();
+        return false;
+    }
     if (!IsCommandEnabled(id)) return true;
+    // A half-typed code must not be committed into the run by the focus
+    // moving to a dialog, a pause or a new run.
+    DiscardComposition();
+    const QScopedValueRollback<int> busy(commandDepth, commandDepth + 1);
     switch (id) {
     case CmdPause:
         apply(run.PauseRun());
@@ -696,13 +707,21 @@ void CTypeView::paintEvent(QPaintEvent*)
     buffer.setDevicePixelRatio(ratio);
     {
         QPainter p(&buffer);
-        renderer.Paint(p, rect(), run, hasFocus());
+        renderer.Paint(p, rect(), run, hasFocus(), &preedit);
         if (hasFocus() && caretBlink.Visible()) {
-            const QRect caret = CaretRect();
+            const QRect caret = renderer.CaretRect(run, preedit);
             if (!caret.isEmpty()) p.fillRect(caret, renderer.TextColor());
         }
     }
     QPainter(this).drawImage(0, 0, buffer);
+    // The candidate window follows the caret across lines and pages.
+    if (hasFocus()) {
+        const QRect input = renderer.InputCursorRect(run, preedit);
+        if (input != lastInputRect) {
+            lastInputRect = input;
+            QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+        }
+    }
     // The panel shows the figures of what was just painted.
     repaintInfoPanel();
 }
@@ -758,10 +777,44 @@ void CTypeView::keyReleaseEvent(QKeyEvent* event)
     QWidget::keyReleaseEvent(event);
 }
 
+bool CTypeView::takesCommittedText() const
+{
+    // A commit forced while the focus moves away arrives once the window
+    // has lost the input focus; one during a command or a modal dialog is no
+    // keystroke of the run either.
+    if (saved || commandDepth > 0 || !hasFocus() || QApplication::activeModalWidget()) return false;
+    const QWindow* own = window()->windowHandle();
+    if (own && QGuiApplication::focusWindow() != own) return false;
+    return AcceptsCommittedText(run);
+}
+
+void CTypeView::DiscardComposition()
+{
+    if (!preedit.IsEmpty()) {
+        preedit.Clear();
+        update();
+    }
+    // reset() drops the input method's composition; commit() would send it
+    // here as typed text.
+    if (hasFocus() && testAttribute(Qt::WA_InputMethodEnabled))
+        QGuiApplication::inputMethod()->reset();
+}
+
 void CTypeView::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty()) typeText(event->commitString());
     event->accept();
+    // Replacements of surrounding text are ignored: there is none, and
+    // judged cells are never taken back by an input method.
+    if (run.HasLesson() && hasFocus())
+        preedit.Set(event->preeditString(), event->attributes());
+    else
+        preedit.Clear();
+    update();
+    if (!event->commitString().isEmpty() && takesCommittedText()) {
+        for (const RunOutcome& o : TypeCommittedText(run, event->commitString()))
+            apply(o);
+        caretBlink.Restart();
+    }
 }
 
 QVariant CTypeView::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -769,17 +822,31 @@ QVariant CTypeView::inputMethodQuery(Qt::InputMethodQuery query) const
     switch (query) {
     case Qt::ImEnabled:
         return testAttribute(Qt::WA_InputMethodEnabled);
-    case Qt::ImCursorRectangle: {
-        QRect r = CaretRect();
-        if (run.Layout().Mode() == PageLayout::Overlay)
-            r.translate(0, run.Layout().Options().rowExtra + run.Layout().LineHeight());
-        return r;
-    }
+    case Qt::ImCursorRectangle:
+        return renderer.InputCursorRect(run, preedit);
     case Qt::ImFont:
         return renderer.Fonts().ChineseFont();
+    case Qt::ImHints:
+        return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhMultiLine);
+    // The lesson is no text the input method may read or edit around the caret.
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor:
+        return QString();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImAbsolutePosition:
+        return 0;
     default:
         return QWidget::inputMethodQuery(query);
     }
+}
+
+void CTypeView::followWindowMoves()
+{
+    if (QGuiApplication::focusObject() == this)
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
 }
 
 bool CTypeView::focusNextPrevChild(bool)
@@ -831,6 +898,10 @@ void CTypeView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     caretBlink.Start();
+    if (QWindow* w = window()->windowHandle()) {
+        connect(w, &QWindow::xChanged, this, &CTypeView::followWindowMoves, Qt::UniqueConnection);
+        connect(w, &QWindow::yChanged, this, &CTypeView::followWindowMoves, Qt::UniqueConnection);
+    }
     update();
     CheckChangedOutside();
 }
@@ -840,6 +911,12 @@ void CTypeView::focusOutEvent(QFocusEvent* event)
     hoverTip->Hide();
     shiftKeys.Forget();
     caretBlink.Stop();
+    // Popups (the context menu) keep the composition for when they close.
+    if (event->reason() != Qt::PopupFocusReason) {
+        preedit.Clear();
+        lastInputRect = QRect();
+        QGuiApplication::inputMethod()->reset();
+    }
     QWidget::focusOutEvent(event);
     update();
 }

@@ -6,6 +6,7 @@
 #include "settings/settingschange.h"
 #include "settings/viewsettings.h"
 #include "typing/commands.h"
+#include "typing/preedit.h"
 #include "typing/runqueries.h"
 #include "typing/shiftkeys.h"
 #include "typing/typingrun.h"
@@ -68,6 +69,10 @@ public:
     QRect CaretRect() const;
     QFont ChineseFont() const { return renderer.Fonts().ChineseFont(); }
     const ViewRenderer& Renderer() const { return renderer; }
+    // What the input method is composing; never part of the run.
+    const Preedit& Composition() const { return preedit; }
+    // Drops the composition without committing it.
+    void DiscardComposition();
 
     // Re-applies the current category's view mode and lays the lesson out.
     void Relayout();
@@ -123,6 +128,8 @@ private:
     void applyRunOptions();
     int shownKeyboardKind() const;
     void typeText(QStringView text);
+    bool takesCommittedText() const;
+    void followWindowMoves();
     void showMenuAt(const QPoint& global);
     void viewModeDialog();
     void settingsDialog();
@@ -154,5 +161,9 @@ private:
     std::unique_ptr<HoverTip> hoverTip;
     QHash<int, bool> controlsShown; // control-panel button -> enabled, as last reported
     ShiftKeys shiftKeys;
-    CaretBlink caretBlink{[this] { update(CaretRect()); }};
+    CaretBlink caretBlink{[this] { update(renderer.CaretRect(run, preedit)); }};
+    Preedit preedit;
+    // Commands and their dialogs under way: nothing committed meanwhile is typed.
+    int commandDepth = 0;
+    QRect lastInputRect;
 };

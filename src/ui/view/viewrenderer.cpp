@@ -225,8 +225,8 @@ int ViewRenderer::charWidth(const TypingRun& run, char16_t c) const
     return c < 128 ? fonts.EnglishWidth(c) : fonts.ChineseWidth(c);
 }
 
-void ViewRenderer::Paint(QPainter& p, const QRect& client, const TypingRun& run,
-                         bool hasFocus) const
+void ViewRenderer::Paint(QPainter& p, const QRect& client, const TypingRun& run, bool hasFocus,
+                         const Preedit* preedit) const
 {
     // The focus changes nothing in the picture: the caret is the caller's.
     Q_UNUSED(hasFocus);
@@ -308,6 +308,7 @@ void ViewRenderer::Paint(QPainter& p, const QRect& client, const TypingRun& run,
         }
 
         drawFocus(p, run);
+        if (preedit && !preedit->IsEmpty()) drawPreedit(p, run, *preedit);
     }
 
     if (keyboard) {
@@ -365,11 +366,10 @@ void ViewRenderer::drawFocus(QPainter& p, const TypingRun& run) const
     }
 }
 
-QRect ViewRenderer::CaretRect(const TypingRun& run) const
+QRect ViewRenderer::caretCell(const TypingRun& run) const
 {
     const PageLayout& layout = run.Layout();
     if (!run.HasLesson() || run.Caret() < 0) return {};
-    if (layout.Mode() == PageLayout::Overlay && focusCharTip != ViewSettings::FocusNone) return {};
     const CHARDATA* cells = run.Cells();
     const qsizetype c = run.Caret();
     int x, y;
@@ -383,4 +383,73 @@ QRect ViewRenderer::CaretRect(const TypingRun& run) const
         y = last.y;
     }
     return QRect(x, y + layout.TypedRowOffset(), 2, layout.LineHeight());
+}
+
+QRect ViewRenderer::CaretRect(const TypingRun& run) const
+{
+    if (run.Layout().Mode() == PageLayout::Overlay && focusCharTip != ViewSettings::FocusNone)
+        return {};
+    return caretCell(run);
+}
+
+Preedit::Placement ViewRenderer::PlacePreedit(const TypingRun& run, const Preedit& preedit) const
+{
+    const QRect caret = caretCell(run);
+    if (caret.isEmpty()) return {};
+    const ViewRect text = run.Layout().TextRect();
+    return preedit.Place(caret, text.left, text.right, run.Layout().Options().charExtra, fonts);
+}
+
+QRect ViewRenderer::CaretRect(const TypingRun& run, const Preedit& preedit) const
+{
+    // Composing shows the caret even where the focus marking stands for it.
+    if (preedit.IsEmpty()) return CaretRect(run);
+    return preedit.CaretIn(PlacePreedit(run, preedit), caretCell(run));
+}
+
+QRect ViewRenderer::InputCursorRect(const TypingRun& run, const Preedit& preedit) const
+{
+    QRect r = preedit.IsEmpty() ? caretCell(run) : CaretRect(run, preedit);
+    if (r.isEmpty()) r = caretCell(run);
+    return InputMethodCursorRect(r, run.Layout());
+}
+
+void ViewRenderer::drawPreedit(QPainter& p, const TypingRun& run, const Preedit& preedit) const
+{
+    const Preedit::Placement place = PlacePreedit(run, preedit);
+    if (place.x.empty()) return;
+    const int lh = place.height;
+    // Over other glyphs (the overlay mode, or moved left at the row's end)
+    // the composition gets a clean box to stay legible.
+    if (place.shifted || run.Layout().Mode() == PageLayout::Overlay)
+        p.fillRect(place.Box(), backColor);
+    const QString& text = preedit.Text();
+    for (int i = 0; i < int(text.size()); ++i) {
+        const char16_t c = text[i].unicode();
+        const int x = place.x[size_t(i)];
+        const int w = place.x[size_t(i) + 1] - x;
+        bool formatted = false;
+        const QTextCharFormat f = preedit.FormatAt(i, &formatted);
+        QColor color = textColor;
+        if (formatted && f.foreground().style() != Qt::NoBrush) color = f.foreground().color();
+        if (formatted && f.background().style() != Qt::NoBrush)
+            p.fillRect(QRect(x, place.top, w, lh), f.background().color());
+        // Without a format the whole composition is underlined, as input
+        // methods expect of a plain text field.
+        if (!formatted || f.underlineStyle() != QTextCharFormat::NoUnderline) {
+            const QColor line =
+                formatted && f.underlineColor().isValid() ? f.underlineColor() : color;
+            p.fillRect(QRect(x, place.top + lh - 2, w, 1), line);
+        }
+        if (c <= Blank) continue;
+        const bool english = c < 128;
+        QFont font = english ? fonts.EnglishFont() : fonts.ChineseFont();
+        if (formatted && f.hasProperty(QTextFormat::FontWeight))
+            font.setWeight(QFont::Weight(f.fontWeight()));
+        const int top = english ? (lh - fonts.EnglishHeight()) / 2 + fonts.EnglishAscent()
+                                : (lh - fonts.ChineseHeight()) / 2 + fonts.ChineseAscent();
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(x, place.top + top, QString(QChar(c)));
+    }
 }

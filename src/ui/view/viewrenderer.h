@@ -1,5 +1,6 @@
 #pragma once
 
+#include "typing/preedit.h"
 #include "typing/renderfonts.h"
 
 #include <QColor>
@@ -66,10 +67,21 @@ public:
     // Paints the whole client area of the view for the run's current page
     // and view mode into p (the caller double-buffers). A background surface
     // of another size is made first from the settings and the run's layout.
-    void Paint(QPainter& p, const QRect& client, const TypingRun& run, bool hasFocus) const;
+    // An input method's composition, when given, is drawn at the caret in
+    // the typed row.
+    void Paint(QPainter& p, const QRect& client, const TypingRun& run, bool hasFocus,
+               const Preedit* preedit = nullptr) const;
     // Where the caret is drawn; empty when there is none to show (no lesson,
     // or mode 3 where the focus marking stands for it).
     QRect CaretRect(const TypingRun& run) const;
+    // The caret while composing: at the input method's cursor inside the
+    // composition.
+    QRect CaretRect(const TypingRun& run, const Preedit& preedit) const;
+    // Where a composition goes: at the caret cell in the typed row, within
+    // the text rectangle. Empty without a caret.
+    Preedit::Placement PlacePreedit(const TypingRun& run, const Preedit& preedit) const;
+    // The rectangle an input method's candidates are placed by.
+    QRect InputCursorRect(const TypingRun& run, const Preedit& preedit) const;
 
     // 155/255 of the background and 100/255 of the text, per channel.
     static QColor GreyOf(QColor back, QColor text);
@@ -79,6 +91,9 @@ public:
 private:
     int charWidth(const TypingRun& run, char16_t c) const;
     void drawFocus(QPainter& p, const TypingRun& run) const;
+    void drawPreedit(QPainter& p, const TypingRun& run, const Preedit& preedit) const;
+    // The caret at its cell in the typed row, whatever the focus marking.
+    QRect caretCell(const TypingRun& run) const;
 
     RenderFonts fonts;
     int changedFonts = 0;
