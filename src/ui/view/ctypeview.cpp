@@ -794,10 +794,11 @@ void CTypeView::DiscardComposition()
         preedit.Clear();
         update();
     }
-    // reset() drops the input method's composition; commit() would send it
-    // here as typed text.
-    if (hasFocus() && testAttribute(Qt::WA_InputMethodEnabled))
-        QGuiApplication::inputMethod()->reset();
+    if (!testAttribute(Qt::WA_InputMethodEnabled)) return;
+    // reset(), not commit(); still some input methods hand the composition
+    // over as committed text while they reset, and that is dropped here.
+    const QScopedValueRollback<int> busy(commandDepth, commandDepth + 1);
+    QGuiApplication::inputMethod()->reset();
 }
 
 void CTypeView::inputMethodEvent(QInputMethodEvent* event)
@@ -913,9 +914,8 @@ void CTypeView::focusOutEvent(QFocusEvent* event)
     caretBlink.Stop();
     // Popups (the context menu) keep the composition for when they close.
     if (event->reason() != Qt::PopupFocusReason) {
-        preedit.Clear();
         lastInputRect = QRect();
-        QGuiApplication::inputMethod()->reset();
+        DiscardComposition();
     }
     QWidget::focusOutEvent(event);
     update();

@@ -22,6 +22,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <memory>
 
@@ -148,6 +149,73 @@ private Q_SLOTS:
             static_cast<QWidget*>(view.get())->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         QCOMPARE(caret, view->CaretRect());
         QVERIFY(caret.x() > 0);
+    }
+
+    void compositionIsShownAtTheCaretAndNeverJudged()
+    {
+        WriteUtf16File(NativePath(u"Data\\中文测试\\im.txt"_s), u"中文字中文字"_s);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        useLesson(u"Data\\中文测试\\im.txt"_s, CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        QWidget* w = view.get();
+        QInputMethodEvent commit;
+        commit.setCommitString(u"中"_s);
+        QApplication::sendEvent(w, &commit);
+        const QImage before = w->grab().toImage();
+        const QRect caretBefore = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+
+        QTextCharFormat underline;
+        underline.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        QInputMethodEvent compose(u"ww"_s, {{QInputMethodEvent::TextFormat, 0, 2, underline},
+                                            {QInputMethodEvent::Cursor, 2, 1, {}}});
+        QApplication::sendEvent(w, &compose);
+        QCOMPARE(view->Composition().Text(), u"ww"_s);
+        QCOMPARE(view->Run().Caret(), 1);
+        QCOMPARE(view->Run().RightCount(), 1u);
+
+        // Drawn at the caret in the typed row; the caret and the candidates
+        // follow its cursor; every other pixel stays.
+        const QRect box = view->Renderer().PlacePreedit(view->Run(), view->Composition()).Box();
+        QCOMPARE(box.topLeft(), caretBefore.topLeft());
+        QVERIFY(box.width() > 0);
+        const QRect caretNow = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QCOMPARE(caretNow, caretBefore.translated(box.width(), 0));
+        const QImage after = w->grab().toImage();
+        const QRect changing = box.united(caretNow);
+        int inside = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x) {
+                const bool differs = before.pixel(x, y) != after.pixel(x, y);
+                if (changing.contains(x, y))
+                    inside += differs;
+                else
+                    QVERIFY2(!differs, qPrintable(u"pixel %1,%2 changed"_s.arg(x).arg(y)));
+            }
+        QVERIFY(inside > 10);
+
+        // A command drops the composition; a commit while its dialog is up
+        // is no keystroke.
+        QTimer::singleShot(0, [w] {
+            QInputMethodEvent late;
+            late.setCommitString(u"ww"_s);
+            QApplication::sendEvent(w, &late);
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        view->OnCommand(CmdRecords);
+        QVERIFY(view->Composition().IsEmpty());
+        QCOMPARE(view->Run().Caret(), 1);
+        QCOMPARE(static_cast<QWidget*>(view.get())->inputMethodQuery(Qt::ImSurroundingText),
+                 QVariant(QString()));
+
+        // Losing the focus drops it too, and nothing typed then counts.
+        QApplication::sendEvent(w, &compose);
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(view->Composition().IsEmpty());
+        QApplication::sendEvent(w, &commit);
+        QCOMPARE(view->Run().Caret(), 1);
     }
 
     void pagingAllowedBeforeARunAndRefusedDuringOne()
