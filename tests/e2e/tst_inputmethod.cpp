@@ -4,6 +4,8 @@
 #include "support/utf16file.h"
 #include "support/xvfbsession.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QLibraryInfo>
 #include <functional>
 
@@ -112,8 +114,27 @@ void TstInputMethod::initTestCase()
     fcitx.setProcessChannelMode(QProcess::MergedChannels);
     fcitx.start(u"fcitx5"_s, {u"--disable=wayland,waylandim,cloudpinyin,notificationitem,"
                               u"kimpanel,clipboard"_s});
-    QVERIFY2(waitFor([&] { return remote({u"-n"_s}) == u"keyboard-us"_s; }, 90000),
-             qPrintable(u"fcitx5 did not start: "_s + QString::fromLocal8Bit(fcitx.readAll())));
+    // Nothing asks fcitx5 anything before it holds its bus name: the bus
+    // would start a second one, with the desktop's settings.
+    QDBusConnection connection = QDBusConnection::connectToBus(busAddress, u"test"_s);
+    QVERIFY(connection.isConnected());
+    QVERIFY2(waitFor(
+                 [&] {
+                     return connection.interface()->isServiceRegistered(u"org.fcitx.Fcitx5"_s) ||
+                            fcitx.state() == QProcess::NotRunning;
+                 },
+                 90000),
+             "fcitx5 took no bus name");
+    QString answer;
+    const bool started = waitFor(
+        [&] {
+            answer = remote({u"-n"_s});
+            return answer == u"keyboard-us"_s || fcitx.state() == QProcess::NotRunning;
+        },
+        90000);
+    QVERIFY2(started && fcitx.state() == QProcess::Running,
+             qPrintable(u"fcitx5 did not start (%1): "_s.arg(answer) +
+                        QString::fromLocal8Bit(fcitx.readAll())));
 }
 
 void TstInputMethod::cleanupTestCase()
