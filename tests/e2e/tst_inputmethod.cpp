@@ -6,7 +6,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QLibraryInfo>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +51,9 @@ private:
     // on with engine; returns the main window.
     QString signIn(KeywellProcess& keywell, const QString& name, const QString& engine);
     bool composing() const;
+    // Whether fcitx5 has the program's own input context focused: until
+    // then keys reach the program as plain letters.
+    bool programFocused() const;
     QString xdo(const QStringList& args) { return session->Xdotool(args); }
     // Keys typed at a learner's pace, each a keysym name.
     void keys(const QString& sequence, int delay = 150)
@@ -176,6 +181,20 @@ QString TstInputMethod::remote(const QStringList& args) const
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+bool TstInputMethod::programFocused() const
+{
+    QDBusConnection connection = QDBusConnection::connectToBus(busAddress, u"test"_s);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        u"org.fcitx.Fcitx5"_s, u"/controller"_s, u"org.fcitx.Fcitx.Controller1"_s, u"DebugInfo"_s);
+    const QDBusMessage reply = connection.call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    // One line per input context: "... program:<name> frontend:... focus:1".
+    const QStringList lines = reply.arguments().first().toString().split(u'\n');
+    return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(u"program:keywell "_s) && line.contains(u"focus:1"_s);
+    });
+}
+
 bool TstInputMethod::composing() const
 {
     // fcitx5 shows its candidate window while a code is being composed.
@@ -204,7 +223,9 @@ QString TstInputMethod::signIn(KeywellProcess& keywell, const QString& name, con
         return {};
     }
     xdo({u"windowfocus"_s, u"--sync"_s, window.first()});
-    // The view's input context is focused once fcitx5 can switch it on.
+    // The main window's input context is made anew; the method is switched
+    // on once fcitx5 has it focused.
+    if (!waitFor([&] { return programFocused(); })) return {};
     const bool on = waitFor([&] {
         remote({u"-o"_s});
         remote({u"-s"_s, engine});
@@ -261,7 +282,7 @@ void TstInputMethod::halfCodeNeverReachesTheRun()
     xdo({u"key"_s, u"Escape"_s});
     QVERIFY(session->WaitForNoWindow(u"用户记录"_s));
     xdo({u"windowfocus"_s, u"--sync"_s, window});
-    QVERIFY(waitFor([&] { return remote() == u"2"_s; }));
+    QVERIFY(waitFor([&] { return programFocused() && remote() == u"2"_s; }));
 
     // F4 over another half code ends the run with the one character.
     keys(u"w w"_s, 250);
