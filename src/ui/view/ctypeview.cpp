@@ -754,6 +754,7 @@ void CTypeView::typeText(QStringView text)
 void CTypeView::keyPressEvent(QKeyEvent* event)
 {
     shiftKeys.KeyEvent(*event);
+    discarded.clear();
     // Control combinations are commands, never characters.
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
         QWidget::keyPressEvent(event);
@@ -791,6 +792,7 @@ bool CTypeView::takesCommittedText() const
 void CTypeView::DiscardComposition()
 {
     if (!preedit.IsEmpty()) {
+        discarded = preedit.Text();
         preedit.Clear();
         update();
     }
@@ -811,7 +813,12 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
     else
         preedit.Clear();
     update();
-    if (!event->commitString().isEmpty() && takesCommittedText()) {
+    // Some input methods hand a dropped composition over again, late, when
+    // the focus moves: it is still no keystroke. A key or a new composition
+    // ends that wait.
+    const bool stale = !discarded.isEmpty() && event->commitString() == discarded;
+    if (!event->preeditString().isEmpty()) discarded.clear();
+    if (!event->commitString().isEmpty() && !stale && takesCommittedText()) {
         for (const RunOutcome& o : TypeCommittedText(run, event->commitString()))
             apply(o);
         caretBlink.Restart();

@@ -165,5 +165,7 @@ private:
     Preedit preedit;
     // Commands and their dialogs under way: nothing committed meanwhile is typed.
     int commandDepth = 0;
+    // The composition last dropped, until a key or another composition.
+    QString discarded;
     QRect lastInputRect;
 };

@@ -218,6 +218,34 @@ private Q_SLOTS:
         QCOMPARE(view->Run().Caret(), 1);
     }
 
+    void droppedCompositionHandedOverLateIsNotJudged()
+    {
+        WriteUtf16File(NativePath(u"Data\\中文测试\\im.txt"_s), u"中文字中文字"_s);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        useLesson(u"Data\\中文测试\\im.txt"_s, CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        QWidget* w = view.get();
+        const auto send = [w](const QString& commit, const QString& preedit) {
+            QInputMethodEvent e(preedit, {});
+            e.setCommitString(commit);
+            QApplication::sendEvent(w, &e);
+        };
+        send(u"中"_s, {});
+        send({}, u"ww"_s);
+        view->DiscardComposition();
+        // The input method commits what was dropped, after the fact.
+        send(u"ww"_s, {});
+        QCOMPARE(view->Run().Caret(), 1);
+        // Other text is typed; and once a new composition starts, the same
+        // letters committed on purpose count.
+        send(u"文"_s, {});
+        send({}, u"ww"_s);
+        send(u"ww"_s, {});
+        QCOMPARE(view->Run().Caret(), 4);
+        QCOMPARE(view->Run().RightCount(), 2u);
+    }
+
     void pagingAllowedBeforeARunAndRefusedDuringOne()
     {
         useLesson(u"Data\\英文打字\\文章练习\\long.txt"_s, CatEngText);
