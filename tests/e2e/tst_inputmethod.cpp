@@ -18,12 +18,7 @@ namespace {
 // Polls until ready() or the deadline; true when it got ready.
 bool waitFor(const std::function<bool()>& ready, int ms = 20000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!ready()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(50);
-    }
-    return true;
+    return QTest::qWaitFor(ready, ms);
 }
 
 const QString Lesson = u"中国人民中国人民\r\n"_s;

@@ -2,8 +2,6 @@
 #include "keywellprocess.h"
 #include "support/xvfbsession.h"
 
-#include <QDeadlineTimer>
-
 using namespace Qt::StringLiterals;
 
 // A learner opens 设置 with Ctrl+S in the real program, switches to Wubi 98
@@ -51,13 +49,12 @@ QString TstSettings::signIn(const QString& name, bool typeName)
 
 bool TstSettings::focus(const QString& window)
 {
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        xdo({u"windowfocus"_s, u"--sync"_s, window});
-        if (xdo({u"getwindowfocus"_s}) == window) return true;
-        QTest::qWait(100);
-    }
-    return false;
+    return QTest::qWaitFor(
+        [&] {
+            xdo({u"windowfocus"_s, u"--sync"_s, window});
+            return xdo({u"getwindowfocus"_s}) == window;
+        },
+        10000);
 }
 
 // A program folder that also holds the guide the first start opens.
@@ -72,15 +69,8 @@ QImage TstSettings::steadyPanel(const QRect& window, const QImage& differentFrom
 {
     // Layout 0: the panel is the left column under the control panel.
     const QRect panel(window.x() + 3, window.y() + 296, 200, window.height() - 299);
-    QDeadlineTimer deadline(20000);
-    QImage last;
-    while (!deadline.hasExpired()) {
-        const QImage now = session->Grab(panel);
-        if (!now.isNull() && now == last && now != differentFrom) return now;
-        last = now;
-        QTest::qWait(200);
-    }
-    return {};
+    return session->WaitForSteadyGrab(panel,
+                                      [&](const QImage& image) { return image != differentFrom; });
 }
 
 void TstSettings::wubi98ByKeyboard()

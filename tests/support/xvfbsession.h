@@ -7,7 +7,6 @@
 #include "xvfbserver.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -16,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -106,41 +106,41 @@ public:
     // at least one.
     QStringList WaitForWindows(const QString& title, int timeout = 30000) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            const QStringList found = Windows(title);
-            if (!found.isEmpty() || timer.elapsed() > timeout) return found;
-            QTest::qWait(100);
-        }
+        QStringList found;
+        return QTest::qWaitFor([&] { return !(found = Windows(title)).isEmpty(); }, timeout)
+                   ? found
+                   : QStringList();
     }
 
     // True once no visible window has exactly this title.
     bool WaitForNoWindow(const QString& title, int timeout = 20000) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!Windows(title).isEmpty()) {
-            if (timer.elapsed() > timeout) return false;
-            QTest::qWait(100);
-        }
-        return true;
+        return QTest::qWaitFor([&] { return Windows(title).isEmpty(); }, timeout);
     }
 
-    // The window's picture once it has been drawn: two grabs in a row agree
-    // and hold more than one colour. An empty image when that never happens.
+    // What rect shows once it holds still: two grabs in a row agree and
+    // accept takes the picture. An empty image when that never happens.
+    QImage WaitForSteadyGrab(const QRect& rect, const std::function<bool(const QImage&)>& accept,
+                             int timeout = 20000) const
+    {
+        QImage last, steady;
+        const bool held = QTest::qWaitFor(
+            [&] {
+                const QImage now = Grab(rect);
+                if (!now.isNull() && now == last && accept(now)) steady = now;
+                last = now;
+                return !steady.isNull();
+            },
+            timeout);
+        return held ? steady : QImage();
+    }
+
+    // The window's picture once it has been drawn: steady and of more than
+    // one colour.
     QImage WaitForSteadyPicture(const QString& id, int timeout = 20000) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        QImage last;
-        for (;;) {
-            const QImage now = Grab(Geometry(id));
-            if (!now.isNull() && now == last && Colours(now, 3) >= 3) return now;
-            if (timer.elapsed() > timeout) return {};
-            last = now;
-            QTest::qWait(100);
-        }
+        return WaitForSteadyGrab(
+            Geometry(id), [](const QImage& image) { return Colours(image, 3) >= 3; }, timeout);
     }
 
     // How many colours image holds, counting no further than limit.

@@ -154,8 +154,8 @@ private Q_SLOTS:
     {
         auto page = Page();
         QTest::keyClick(page.get(), 'X', Qt::AltModifier);
-        QTest::qWait(300); // longer than a mnemonic's click takes
-        QCOMPARE(page->SchemeList()->count(), 4);
+        // Longer than a mnemonic's click takes: the list keeps its four.
+        QVERIFY(!QTest::qWaitFor([&] { return page->SchemeList()->count() != 4; }, 300));
     }
 
     void restoreDefaultsAsksAndKeepsTheColours()

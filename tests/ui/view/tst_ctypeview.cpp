@@ -409,10 +409,8 @@ private Q_SLOTS:
 
         hints->setCursorFlashTime(0);
         QVERIFY(caretShown());
-        for (int i = 0; i < 5; ++i) {
-            QTest::qWait(60);
-            QVERIFY(caretShown());
-        }
+        // Longer than a blink: the caret never goes.
+        QVERIFY(!QTest::qWaitFor([&] { return !caretShown(); }, 300));
     }
 
     void contextMenuTextsAndEnabling()
