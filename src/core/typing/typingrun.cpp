@@ -25,8 +25,8 @@ bool isPrintableAscii(char16_t c)
 
 } // namespace
 
-TypingRun::TypingRun(RunQueries* queries, const WallClock* clock)
-    : queries(queries ? queries : &defaultQueries), clock(clock ? clock : &defaultClock)
+TypingRun::TypingRun(RunQueries* queries, const Clock* clock)
+    : queries(queries ? queries : &defaultQueries), clock(clock ? clock : &Clock::System())
 {
     codeList.resize(16);
 }
@@ -38,9 +38,9 @@ void TypingRun::SetQueries(RunQueries* newQueries)
     queries = newQueries ? newQueries : &defaultQueries;
 }
 
-void TypingRun::SetClock(const WallClock* newClock)
+void TypingRun::SetClock(const Clock* newClock)
 {
-    clock = newClock ? newClock : &defaultClock;
+    clock = newClock ? newClock : &Clock::System();
 }
 
 int TypingRun::keyboardKind() const

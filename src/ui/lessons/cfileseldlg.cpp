@@ -1,24 +1,19 @@
 #include "cfileseldlg.h"
 
-#include "cinputfndlg.h"
 #include "cmytreectrl.h"
 #include "common/messagebox.h"
-#include "common/outsideprograms.h"
 #include "common/programfolder.h"
-#include "common/resolveshortcut.h"
 #include "common/trash.h"
 #include "common/waitcursor.h"
 #include "lessons/clessonlist.h"
 #include "lessons/coursetree.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/lessontext.h"
-#include "lessons/savetext.h"
 #include "res/artwork.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QClipboard>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,9 +72,9 @@ std::array<QIcon, 5> treeIcons(qreal ratio)
 } // namespace
 
 CFileSelDlg::CFileSelDlg(int codeType, const QString& currentFile, int currentCategory,
-                         CLessonList& course, QWidget* parent)
+                         CLessonList& course, QWidget* parent, const Clock& clock)
     : QDialog(parent), codeType(codeType), selectedPath(currentFile),
-      selectedCategory(currentCategory), course(course)
+      selectedCategory(currentCategory), course(course), importer(this, clock)
 {
     setWindowTitle(u"课程"_s);
     icons = treeIcons(devicePixelRatioF());
@@ -450,21 +445,12 @@ void CFileSelDlg::openOutside(int id)
     QString path;
     int category = 0;
     if (!RelativePathOf(tree->currentItem(), path, category)) return;
-    const QString native = NativePath(path);
-    switch (id) {
-    case IdNotepad:
-        OutsidePrograms::OpenWithTextEditor(native);
-        break;
-    case IdWordPad:
-        OutsidePrograms::OpenWithRichTextEditor(native);
-        break;
-    case IdWord:
-        OutsidePrograms::OpenWithWordProcessor(native);
-        break;
-    case IdShowInFileManager:
-        OutsidePrograms::ShowInFileManager(native);
-        break;
-    }
+    using Outside = LessonImporter::Outside;
+    const Outside program = id == IdNotepad   ? Outside::TextEditor
+                            : id == IdWordPad ? Outside::RichTextEditor
+                            : id == IdWord    ? Outside::WordProcessor
+                                              : Outside::FileManager;
+    LessonImporter::OpenOutside(program, NativePath(path));
 }
 
 // --- adding and deleting ---------------------------------------------------
@@ -477,42 +463,28 @@ QTreeWidgetItem* CFileSelDlg::folderItemFor(QTreeWidgetItem* item) const
     return nullptr;
 }
 
-QTreeWidgetItem* CFileSelDlg::copyInto(QTreeWidgetItem* folder, const QStringList& files,
-                                       int& added, int& failed)
+void CFileSelDlg::copyInto(QTreeWidgetItem* folder, const QStringList& files, ImportFilter filter)
 {
     QString path;
     int category = 0;
-    QTreeWidgetItem* first = nullptr;
-    if (!RelativePathOf(folder, path, category)) return nullptr;
+    if (!RelativePathOf(folder, path, category)) return;
     // Loaded first, so that a later expansion does not list the new files twice.
     loadChildren(folder);
+    const LessonImport import = importer.AddFiles(files, path, filter);
     const bool keyboard = LessonCategories()[category].keyboardKind != KbNone;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).fileName();
-        // QFile::copy never replaces an existing file.
-        if (name.isEmpty() || !QFile::copy(file, NativePath(path + name))) {
-            ++failed;
-            continue;
-        }
-        ++added;
+    QTreeWidgetItem* first = nullptr;
+    for (const QString& name : import.added) {
         const int kind = keyboard && IsBuiltInLesson(path + name) ? BuiltIn : Lesson;
         QTreeWidgetItem* item = addItem(folder, name, kind, false);
         if (!first) first = item;
     }
-    return first;
-}
-
-void CFileSelDlg::finishCopy(QTreeWidgetItem* folder, QTreeWidgetItem* firstAdded, int added,
-                             int failed)
-{
-    if (firstAdded) {
+    if (first) {
         folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-        tree->setCurrentItem(firstAdded);
+        tree->setCurrentItem(first);
         folder->sortChildren(0, Qt::AscendingOrder);
-        tree->scrollToItem(firstAdded);
+        tree->scrollToItem(first);
     }
-    if (failed > 0)
-        MessageBox::Plain(this, u"共添加 %1 个文件，失败 %2 个。"_s.arg(added).arg(failed));
+    importer.ReportFailures(import);
     tree->setFocus();
 }
 
@@ -529,30 +501,15 @@ void CFileSelDlg::addFiles()
     request.filter = u"文本文件(*.txt) (*.txt)"_s;
     const QStringList files = MessageBox::Current().OpenFiles(this, request, true);
     if (files.isEmpty()) return;
-    WaitCursor wait;
     if (folder == selected) expandFolder(folder);
-    int added = 0, failed = 0;
-    QTreeWidgetItem* first = copyInto(folder, files, added, failed);
-    finishCopy(folder, first, added, failed);
+    copyInto(folder, files, ImportFilter::Everything);
 }
 
 void CFileSelDlg::takeDroppedFiles(const QStringList& files)
 {
     QTreeWidgetItem* folder = folderItemFor(tree->DropHighlight());
     tree->SetDropHighlight(nullptr);
-    if (!folder) return;
-    WaitCursor wait;
-    QStringList lessons;
-    for (QString file : files) {
-        if (IsShortcut(file)) {
-            file = ResolveShortcut(file);
-            if (file.isEmpty()) continue;
-        }
-        if (IsLessonFileName(file)) lessons.append(file);
-    }
-    int added = 0, failed = 0;
-    QTreeWidgetItem* first = copyInto(folder, lessons, added, failed);
-    finishCopy(folder, first, added, failed);
+    if (folder) copyInto(folder, files, ImportFilter::LessonsOnly);
 }
 
 void CFileSelDlg::deleteFile()
@@ -613,18 +570,11 @@ bool CFileSelDlg::SaveTextIntoTree(const QString& text, bool fromDrop)
     QString path;
     int category = 0;
     if (!folder || !RelativePathOf(folder, path, category)) return false;
-    CInputFnDlg dlg(SaveText::ProposedName(QDateTime::currentDateTime()), path,
-                    u"[ %1 ]"_s.arg(LessonCategories()[category].caption), this);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    const QString name = dlg.FileName();
+    const QString name = importer.AskName(path, LessonCategories()[category].caption);
+    if (name.isEmpty()) return false;
     if (CMyTreeCtrl::KindOf(item) == Folder) expandFolder(item);
     loadChildren(folder);
-    QString error;
-    if (!SaveText::WriteLesson(NativePath(path + name), text, &error)) {
-        MessageBox::Warning(this, u"无法写入文件“%1”。\n%2"_s.arg(
-                                      QDir::toNativeSeparators(NativePath(path + name)), error));
-        return false;
-    }
+    if (!importer.Write(path + name, text)) return false;
     // File names are case-sensitive here: only the very same name was replaced.
     QTreeWidgetItem* existing = nullptr;
     for (int i = 0; i < folder->childCount() && !existing; ++i)
