@@ -8,8 +8,8 @@
 // anything, and what is not a lesson handed back to the caller.
 struct LessonImport
 {
-    QStringList added; // names of the files copied in, in the order given
-    int failed = 0;    // lessons not copied: the name is taken or the copy failed
+    QStringList added;  // names of the files copied in, in the order given
+    int failed = 0;     // lessons not copied: the name is taken or the copy failed
     QStringList others; // resolved paths that are not lessons (a dropped picture)
 };
 

@@ -46,7 +46,7 @@ void TypingRun::SetClock(const Clock* newClock)
 int TypingRun::keyboardKind() const
 {
     if (category < 0 || category >= CategoryCount) return KbNone;
-    return LessonCategories()[size_t(category)].keyboardKind;
+    return StandardLessonCategories()[size_t(category)].keyboardKind;
 }
 
 bool TypingRun::isFocusValid() const

@@ -72,9 +72,11 @@ std::array<QIcon, 5> treeIcons(qreal ratio)
 } // namespace
 
 CFileSelDlg::CFileSelDlg(int codeType, const QString& currentFile, int currentCategory,
-                         CLessonList& course, QWidget* parent, const Clock& clock)
+                         CLessonList& course, const LessonCategoryTable& categories,
+                         QWidget* parent, const Clock& clock)
     : QDialog(parent), codeType(codeType), selectedPath(currentFile),
-      selectedCategory(currentCategory), course(course), importer(this, clock)
+      selectedCategory(currentCategory), course(course), categories(categories),
+      importer(this, clock)
 {
     setWindowTitle(u"课程"_s);
     icons = treeIcons(devicePixelRatioF());
@@ -190,7 +192,7 @@ QTreeWidgetItem* CFileSelDlg::addItem(QTreeWidgetItem* parent, const QString& te
 QTreeWidgetItem* CFileSelDlg::addCategory(QTreeWidgetItem* parent, const QString& text,
                                           int category)
 {
-    const QString& folder = LessonCategories()[category].folder;
+    const QString& folder = categories[category].folder;
     QTreeWidgetItem* item =
         addItem(parent, text, Folder, !folder.isEmpty() && FolderHoldsLesson(NativePath(folder)));
     item->setData(0, CMyTreeCtrl::CategoryRole, category);
@@ -263,7 +265,7 @@ bool CFileSelDlg::RelativePathOf(const QTreeWidgetItem* item, QString& path, int
     bool ok = false;
     category = at->data(0, CMyTreeCtrl::CategoryRole).toInt(&ok);
     if (!ok || category < 0 || category >= CategoryCount) return false;
-    path = LessonCategories()[category].folder + collected;
+    path = categories[category].folder + collected;
     if (IsFile(CMyTreeCtrl::KindOf(item)) && path.endsWith(u'\\')) path.chop(1);
     return true;
 }
@@ -274,7 +276,7 @@ void CFileSelDlg::selectCurrent()
     QTreeWidgetItem* item = categoryItems[selectedCategory];
     if (!item) return;
     const QStringList parts = SplitPath(selectedPath);
-    const QStringList folder = SplitPath(LessonCategories()[selectedCategory].folder);
+    const QStringList folder = SplitPath(categories[selectedCategory].folder);
     if (parts.size() < folder.size()) return;
     for (qsizetype i = 0; i < folder.size(); ++i)
         if (parts[i].compare(folder[i], Qt::CaseInsensitive) != 0) return;
@@ -471,7 +473,7 @@ void CFileSelDlg::copyInto(QTreeWidgetItem* folder, const QStringList& files, Im
     // Loaded first, so that a later expansion does not list the new files twice.
     loadChildren(folder);
     const LessonImport import = importer.AddFiles(files, path, filter);
-    const bool keyboard = LessonCategories()[category].keyboardKind != KbNone;
+    const bool keyboard = categories[category].keyboardKind != KbNone;
     QTreeWidgetItem* first = nullptr;
     for (const QString& name : import.added) {
         const int kind = keyboard && IsBuiltInLesson(path + name) ? BuiltIn : Lesson;
@@ -570,7 +572,7 @@ bool CFileSelDlg::SaveTextIntoTree(const QString& text, bool fromDrop)
     QString path;
     int category = 0;
     if (!folder || !RelativePathOf(folder, path, category)) return false;
-    const QString name = importer.AskName(path, LessonCategories()[category].caption);
+    const QString name = importer.AskName(path, categories[category].caption);
     if (name.isEmpty()) return false;
     if (CMyTreeCtrl::KindOf(item) == Folder) expandFolder(item);
     loadChildren(folder);
@@ -586,7 +588,7 @@ bool CFileSelDlg::SaveTextIntoTree(const QString& text, bool fromDrop)
         tree->setCurrentItem(existing);
     } else {
         const bool builtIn =
-            LessonCategories()[category].keyboardKind != KbNone && IsBuiltInLesson(path + name);
+            categories[category].keyboardKind != KbNone && IsBuiltInLesson(path + name);
         QTreeWidgetItem* added = addItem(folder, name, builtIn ? BuiltIn : Lesson, false);
         folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         tree->setCurrentItem(added);

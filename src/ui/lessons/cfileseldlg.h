@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "lessons/lessoncategory.h"
 #include "lessons/lessonimporter.h"
 
 #include <QDialog>
@@ -39,7 +40,8 @@ public:
 
     // codeType: 0 Wubi 86, 1 Wubi 98, 2 full pinyin (no Wubi group).
     CFileSelDlg(int codeType, const QString& currentFile, int currentCategory, CLessonList& course,
-                QWidget* parent = nullptr, const Clock& clock = Clock::System());
+                const LessonCategoryTable& categories, QWidget* parent = nullptr,
+                const Clock& clock = Clock::System());
 
     // The chosen path relative to the program folder (a lesson, or a folder
     // ending in '\') and its category.
@@ -93,6 +95,7 @@ private:
     QString selectedPath;
     int selectedCategory;
     CLessonList& course;
+    const LessonCategoryTable& categories;
     LessonImporter importer;
     bool deleteWarning = true;
     bool silenced = false;

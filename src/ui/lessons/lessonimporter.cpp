@@ -16,8 +16,7 @@ LessonImporter::LessonImporter(QWidget* parent, const Clock& clock) : parent(par
 {
 }
 
-QString LessonImporter::AskName(const QString& relativeFolder,
-                                const QString& categoryCaption) const
+QString LessonImporter::AskName(const QString& relativeFolder, const QString& categoryCaption) const
 {
     CInputFnDlg dlg(SaveText::ProposedName(clock.Now()), relativeFolder,
                     u"[ %1 ]"_s.arg(categoryCaption), parent);
@@ -54,8 +53,9 @@ LessonImport LessonImporter::AddFiles(const QStringList& files, const QString& r
 void LessonImporter::ReportFailures(const LessonImport& import) const
 {
     if (import.failed > 0)
-        MessageBox::Plain(parent, u"共添加 %1 个文件，失败 %2 个。"_s.arg(import.added.size())
-                                      .arg(import.failed));
+        MessageBox::Plain(
+            parent,
+            u"共添加 %1 个文件，失败 %2 个。"_s.arg(import.added.size()).arg(import.failed));
 }
 
 void LessonImporter::OpenOutside(Outside program, const QString& nativePath)

@@ -73,10 +73,10 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     setAcceptDrops(true);
 
     course.SetPath(CLessonList::PathFor(Session::UserName()));
+    settings.categories = LessonCategoriesFor(Session::UserName());
     settings.Load(Profile());
     lesson = CurrentLesson::FromSettings(settings.entryIndex, settings.fileName);
-    if (LessonCategories()[lesson.category].keyboardKind != KbNone) course.Load(lesson.file);
-    LessonCategories()[CatWrongWord].folder = u"Users\\%1\\错字收集\\"_s.arg(Session::UserName());
+    if (Category().keyboardKind != KbNone) course.Load(lesson.file);
 
     secondTimer = clock.MakeTimer([this] { apply(run.OnSecondTick()); });
 
@@ -143,7 +143,7 @@ void CTypeView::makeFonts()
 
 int CTypeView::shownKeyboardKind() const
 {
-    const LessonCategory& c = LessonCategories()[lesson.category];
+    const LessonCategory& c = settings.categories[lesson.category];
     if (c.keyboardKind == KbNone || !c.showKeyboard || c.viewMode != 0) return KbNone;
     if (c.keyboardKind == KbNumber && settings.numKbType == 1) return KbEnglish;
     return c.keyboardKind;
@@ -152,8 +152,7 @@ int CTypeView::shownKeyboardKind() const
 void CTypeView::Relayout()
 {
     run.SetCategory(lesson.category);
-    run.ApplyViewMode(LessonCategories()[lesson.category].viewMode, size(), shownKeyboardKind(),
-                      CKB::DigitWidth());
+    run.ApplyViewMode(Category().viewMode, size(), shownKeyboardKind(), CKB::DigitWidth());
     prepareSurface();
     if (run.HasLesson()) {
         apply(run.Relayout());
@@ -263,7 +262,7 @@ void CTypeView::UpdateCaption()
         if (!run.HasLesson()) caption += u" [ 空文件 ]"_s;
     }
     window()->setWindowTitle(caption);
-    if (onCategoryCaption) onCategoryCaption(LessonCategories()[lesson.category].caption);
+    if (onCategoryCaption) onCategoryCaption(Category().caption);
 }
 
 QString CTypeView::lessonFolder() const
@@ -295,8 +294,7 @@ void CTypeView::CheckChangedOutside()
 bool CTypeView::SaveTextAsLesson(const QString& text)
 {
     const QString saved =
-        LessonImporter(this, clock)
-            .SaveText(text, lessonFolder(), LessonCategories()[lesson.category].caption);
+        LessonImporter(this, clock).SaveText(text, lessonFolder(), Category().caption);
     if (saved.isEmpty()) return false;
     lesson.file = saved;
     return OpenLesson(fullPath(), false);
@@ -329,7 +327,7 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
 CommandState CTypeView::CommandStateNow() const
 {
     CommandState state = CommandState::Of(run);
-    const LessonCategory& c = LessonCategories()[lesson.category];
+    const LessonCategory& c = settings.categories[lesson.category];
     state.lessonNamed = !lesson.file.isEmpty();
     state.keyboardAvailable = c.keyboardKind != KbNone && c.viewMode == 0;
     state.keyboardShown = c.showKeyboard && c.keyboardKind != KbNone;
@@ -401,7 +399,7 @@ bool CTypeView::OnCommand(int id)
         run.UpdateKeyGuidance();
         break;
     case CmdToggleKeyboard: {
-        LessonCategory& c = LessonCategories()[lesson.category];
+        LessonCategory& c = settings.categories[lesson.category];
         c.showKeyboard = c.showKeyboard ? 0 : 1;
         Relayout();
         break;
@@ -479,15 +477,16 @@ void CTypeView::startOutsideEditor(int id)
 
 void CTypeView::runCourseDialog()
 {
-    CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, this, clock);
+    CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, settings.categories,
+                    this, clock);
     dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
     const bool chosen = dlg.exec() == QDialog::Accepted;
     Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
     if (!chosen) return;
-    const LessonCategory before = LessonCategories()[lesson.category];
+    const LessonCategory before = Category();
     lesson.file = dlg.SelectedPath();
     lesson.category = dlg.SelectedCategory();
-    const LessonCategory& now = LessonCategories()[lesson.category];
+    const LessonCategory& now = Category();
     run.SetCategory(lesson.category);
     if (now.viewMode != before.viewMode || now.keyboardKind != before.keyboardKind ||
         now.showKeyboard != before.showKeyboard)
@@ -510,9 +509,9 @@ void CTypeView::goToPageDialog()
 
 void CTypeView::viewModeDialog()
 {
-    const LessonCategory& c = LessonCategories()[lesson.category];
+    const LessonCategory& c = settings.categories[lesson.category];
     const int mode = c.viewMode, lines = settings.lineCount, keyboard = c.showKeyboard;
-    CViewModeDlg dlg(lesson.category, settings.lineCount, this);
+    CViewModeDlg dlg(settings.categories, lesson.category, settings.lineCount, this);
     if (dlg.exec() == QDialog::Accepted) settings.lineCount = dlg.LineCount();
     // A keyboard restored by the dialog shows even when it is cancelled.
     if (c.viewMode != mode || settings.lineCount != lines || c.showKeyboard != keyboard) {
@@ -656,7 +655,9 @@ int CTypeView::runTestOverDialog(const TestOverInfo& info)
     dicts.wubi86 = &Session::Dict(Session::Wubi86);
     dicts.wubi98 = &Session::Dict(Session::Wubi98);
     dicts.pinyin = &Session::Dict(Session::Pinyin);
-    CTestOverDlg dlg(info, dicts, this);
+    TestOverInfo shown = info;
+    shown.wrongCharFolder = settings.categories[CatWrongWord].folder;
+    CTestOverDlg dlg(shown, dicts, this);
     return dlg.exec();
 }
 

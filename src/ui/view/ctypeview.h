@@ -64,6 +64,8 @@ public:
     const TypingRun& Run() const { return run; }
     ViewSettings& Settings() { return settings; }
     const CurrentLesson& Lesson() const { return lesson; }
+    // The current lesson's category, as this learner has it.
+    const LessonCategory& Category() const { return settings.categories[lesson.category]; }
     CLessonList& Course() { return course; }
     QString EncodingName() const { return encodingName; }
     bool IsEmptyLesson() const { return emptyLesson; }

@@ -69,8 +69,7 @@ private Q_SLOTS:
     {
         const QString folder = u"Data\\中文测试\\"_s;
         const QString notes = outside(u"笔记.md"_s, "notes");
-        const LessonImport import =
-            ImportLessonFiles({notes}, folder, ImportFilter::Everything);
+        const LessonImport import = ImportLessonFiles({notes}, folder, ImportFilter::Everything);
         QCOMPARE(import.added, QStringList{u"笔记.md"_s});
         QVERIFY(import.others.isEmpty());
         QCOMPARE(read(NativePath(folder + u"笔记.md"_s)), QByteArray("notes"));

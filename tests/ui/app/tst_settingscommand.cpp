@@ -104,7 +104,6 @@ private Q_SLOTS:
 
     void init()
     {
-        ResetLessonCategories();
         boxes.texts.clear();
         boxes.answer = QMessageBox::Yes;
     }
