@@ -294,6 +294,8 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             playErrorSound();
             if (refuse) {
                 pending.repaint = true;
+                pending.keystroke =
+                    RunOutcome::Keystroke{RunOutcome::Keystroke::Refused, t, ch, false, caret};
                 return takeOutcome();
             }
         }
@@ -303,6 +305,8 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             playErrorSound();
             if (isPrintableAscii(t) || t == Return) {
                 pending.repaint = true;
+                pending.keystroke =
+                    RunOutcome::Keystroke{RunOutcome::Keystroke::Refused, t, ch, false, caret};
                 return takeOutcome();
             }
         }
@@ -314,6 +318,7 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
         ++rightCount;
     else if (IsChineseChar(t))
         ++wrongChineseCount;
+    RunOutcome::Keystroke stroke{RunOutcome::Keystroke::Taken, t, ch, false, caret};
     ++caret;
 
     if (caret < textLength) {
@@ -323,8 +328,11 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             pending.repaint = true;
         } else {
             goToPage(NextPage, 0, false);
+            stroke.pageTurned = true;
         }
+        pending.keystroke = stroke;
     } else {
+        pending.keystroke = stroke;
         focusStart = focusEnd = NoPosition;
         clearCodes();
         if (keyboard) keyboard->Clear();
@@ -348,7 +356,10 @@ RunOutcome TypingRun::TypeBackspace()
     } else if (IsChineseChar(cell.target)) {
         if (wrongChineseCount > 0) --wrongChineseCount;
     }
-    if (caret < pageStart) goToPage(PreviousPage, 0, false);
+    const bool turn = caret < pageStart;
+    if (turn) goToPage(PreviousPage, 0, false);
+    pending.keystroke =
+        RunOutcome::Keystroke{RunOutcome::Keystroke::Undone, cell.target, cell.typed, turn, caret};
     pending.repaint = true;
     return takeOutcome();
 }
@@ -448,6 +459,8 @@ void TypingRun::stopRun(bool showResult)
     }
 
     pending.timer = RunOutcome::Timer::Stop;
+    pending.stopped = RunOutcome::Stopped{started, seconds,    speed,          accuracy,
+                                          typed,   rightCount, backspaceCount, caret == textLength};
 
     if (IsTestCategory(runCategory) && seconds > 0) {
         RunResult result;

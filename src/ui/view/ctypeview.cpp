@@ -21,6 +21,7 @@
 #include "settings/cviewmodedlg.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "stats/cstatsdlg.h"
 #include "typing/commands.h"
 #include "view/cpausedlg.h"
 #include "view/cposdlg.h"
@@ -64,7 +65,8 @@ QString folderPart(const QString& relative)
 } // namespace
 
 CTypeView::CTypeView(QWidget* parent, Clock& clock)
-    : QWidget(parent), run(this, &clock), clock(clock)
+    : QWidget(parent), run(this, &clock), clock(clock),
+      stats(StatsStore::PathFor(Session::UserName()))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -79,6 +81,21 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     if (Category().keyboardKind != KbNone) course.Load(lesson.file);
 
     secondTimer = clock.MakeTimer([this] { apply(run.OnSecondTick()); });
+    statsTimer = clock.MakeTimer([this] {
+        statsTimer->Stop();
+        flushStats(false);
+    });
+    statsRecorder.context = [this] {
+        StatsContext c;
+        c.lesson = lesson.file;
+        c.category = lesson.category;
+        c.viewMode = Category().viewMode;
+        c.codeType = settings.codeType;
+        const int kind = Category().keyboardKind;
+        if (kind == KbEnglish || kind == KbNumber)
+            c.keyKind = kind == KbNumber && settings.numKbType == 1 ? int(KbEnglish) : kind;
+        return c;
+    };
 
     applyRunOptions();
     makeFonts();
@@ -109,6 +126,7 @@ void CTypeView::SaveState()
     }
     settings.Save(Profile());
     course.Save();
+    flushStats(false);
 }
 
 void CTypeView::applyRunOptions()
@@ -445,6 +463,9 @@ bool CTypeView::OnCommand(int id)
         dlg.exec();
         break;
     }
+    case CmdStatistics:
+        statisticsDialog();
+        break;
     default:
         // Information items and the dialogs still to come.
         break;
@@ -548,6 +569,8 @@ QMenu* CTypeView::CreateContextMenu()
     menu->addSeparator();
     add(menu, CmdPageCharCount);
     add(menu, CmdEncoding);
+    menu->addSeparator();
+    add(menu, CmdStatistics);
     return menu;
 }
 
@@ -578,6 +601,7 @@ void CTypeView::AddAccelerators(QWidget* window, const std::function<void(int)>&
 
 void CTypeView::apply(const RunOutcome& o)
 {
+    recordStats(o);
     if (o.pointer == RunOutcome::Pointer::Hide)
         hidePointer();
     else if (o.pointer == RunOutcome::Pointer::Show)
@@ -605,6 +629,40 @@ void CTypeView::apply(const RunOutcome& o)
         if (next.isEmpty() || !OpenCourseLesson(next)) apply(run.ContinueAfterResult());
     }
     if (o.record) AddTestRecord(Profile(), o.record->type, o.record->result);
+}
+
+void CTypeView::recordStats(const RunOutcome& o)
+{
+    switch (statsRecorder.Observe(run, o)) {
+    case StatsRecorder::Wanted::FlushNow:
+        statsTimer->Stop();
+        // No message while the view is going away.
+        flushStats(!saved);
+        break;
+    case StatsRecorder::Wanted::FlushSoon:
+        // After the keystroke has been painted.
+        statsTimer->Start(0);
+        break;
+    case StatsRecorder::Wanted::Nothing:
+        break;
+    }
+}
+
+void CTypeView::flushStats(bool report)
+{
+    if (statsRecorder.Flush() || !report || statsWarned) return;
+    statsWarned = true; // once: the counts stay for the next try
+    MessageBox::Warning(this, u"学习统计没有保存。\n%1"_s.arg(stats.Error()));
+}
+
+void CTypeView::statisticsDialog()
+{
+    flushStats(false);
+    const int codeType = settings.codeType;
+    const CCodeDict* dict =
+        codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType) : nullptr;
+    CStatsDlg dlg(stats, dict, clock, this);
+    dlg.exec();
 }
 
 void CTypeView::repaintInfoPanel()

@@ -6,6 +6,8 @@
 #include "lessons/currentlesson.h"
 #include "settings/settingschange.h"
 #include "settings/viewsettings.h"
+#include "stats/statsrecorder.h"
+#include "stats/statsstore.h"
 #include "typing/commands.h"
 #include "typing/preedit.h"
 #include "typing/runqueries.h"
@@ -67,6 +69,8 @@ public:
     // The current lesson's category, as this learner has it.
     const LessonCategory& Category() const { return settings.categories[lesson.category]; }
     CLessonList& Course() { return course; }
+    // The learner's statistics, opened on first use.
+    StatsStore& Statistics() { return stats; }
     QString EncodingName() const { return encodingName; }
     bool IsEmptyLesson() const { return emptyLesson; }
     QRect CaretRect() const;
@@ -124,6 +128,10 @@ private:
     void hidePointer();
     void showPointer();
     void playErrorSound();
+    // Hands an outcome to the statistics before anything acts on it.
+    void recordStats(const RunOutcome& outcome);
+    void flushStats(bool report);
+    void statisticsDialog();
     int runTestOverDialog(const TestOverInfo& info);
     // Opens a course lesson (relative to the program folder) without
     // restoring a saved place.
@@ -154,6 +162,10 @@ private:
     CKB keyboardPainter;
     Clock& clock;
     std::unique_ptr<WindowTimer> secondTimer;
+    StatsStore stats;
+    StatsRecorder statsRecorder{stats, clock};
+    std::unique_ptr<WindowTimer> statsTimer; // a write soon after a page turn
+    bool statsWarned = false;
     QString encodingName;
     QDateTime lastWrite;
     bool emptyLesson = false;
