@@ -1,6 +1,6 @@
 // What the learning statistics add to typing: Chinese lessons typed through
 // TypingRun::TypeChar as in bench_typing, once bare and once with every
-// outcome handed to the statistics recorder (the page writes left out of the
+// outcome handed to the statistics recorder (the writes left out of the
 // keystroke's time), and the write made at a page turn on its own. With
 // --callgrind (under valgrind, as bench/run.sh does) only the typing with the
 // recorder is collected and the keystrokes are printed.
@@ -165,16 +165,16 @@ int main(int argc, char** argv)
 
     const auto typing = [&](bool record) {
         return [&, record](benchmark::State& state) {
+            // The writes asked for are made after each lesson, untimed: they
+            // are PageWrite's, and made in between they would also time the
+            // caches they clear.
             for (auto _ : state) {
                 for (const QString& lesson : lessons) {
                     state.PauseTiming();
+                    typist.Recorder().Flush();
                     typist.Load(lesson);
                     state.ResumeTiming();
-                    typist.TypeToEnd(record, [&] {
-                        state.PauseTiming();
-                        typist.Recorder().Flush();
-                        state.ResumeTiming();
-                    });
+                    typist.TypeToEnd(record, [] {});
                 }
             }
         };
@@ -203,14 +203,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
 
-    const double bare = times["TypeChar"], counted = times["TypeChar+statistics"];
+    const double bare = times.times["TypeChar"], counted = times.times["TypeChar+statistics"];
     if (bare > 0 && counted > 0 && roundKeystrokes > 0) {
         std::printf("\nper keystroke: %.1f ns bare, %.1f ns counted: +%.1f ns (%.2fx)\n",
                     bare / double(roundKeystrokes), counted / double(roundKeystrokes),
                     (counted - bare) / double(roundKeystrokes), counted / bare);
     }
-    if (times.count("PageWrite") && written > 0)
+    if (times.times.count("PageWrite") && written > 0)
         std::printf("per page turn: one write of %.0f characters' counts in %.3f ms\n",
-                    double(pageCells) / double(written), times["PageWrite"] / 1e6);
+                    double(pageCells) / double(written), times.times["PageWrite"] / 1e6);
     return 0;
 }

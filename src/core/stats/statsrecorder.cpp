@@ -24,9 +24,11 @@ StatsRecorder::Wanted StatsRecorder::Observe(const TypingRun& run, const RunOutc
         endPause(now);
 
     if (o.keystroke) {
-        // A run that went without a stop reaching us stays unfinished.
-        if (recording && run.StartTime() != runStarted) finish(nullptr);
-        if (!recording) begin(run, now);
+        if (o.keystroke->startedRun || !recording) {
+            // A run that went without a stop reaching us stays unfinished.
+            if (recording) finish(nullptr);
+            begin(run, now);
+        }
         keystroke(*o.keystroke, now);
         if (o.keystroke->pageTurned) {
             takeFigures(run);

@@ -3,7 +3,6 @@
 #include "results/testoverinfo.h"
 #include "results/testrecord.h"
 
-#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -71,6 +70,7 @@ struct RunOutcome
         Kind kind = Taken;
         char16_t target = 0;
         char16_t typed = 0;
+        bool startedRun = false;
         bool pageTurned = false;
         qsizetype cell = 0;
     };
@@ -79,7 +79,6 @@ struct RunOutcome
     // Every stop of a run, quiet or not, with the figures it stopped with.
     struct Stopped
     {
-        QDateTime start;
         qint32 seconds = 0;
         qint32 speed = 0;
         double accuracy = 0;

@@ -265,7 +265,8 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
     if (t != Return && ch == Return) return {};
     // A character wider than the target is refused; a narrower one is taken.
     if (layout.CharWidth(ch) > layout.CharWidth(t) && ch != u' ') return {};
-    if (!running) startRun();
+    const bool starting = !running;
+    if (starting) startRun();
     pending.pointer = RunOutcome::Pointer::Hide;
     if (focusStart != caret) {
         focusStart = caret;
@@ -294,8 +295,11 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             playErrorSound();
             if (refuse) {
                 pending.repaint = true;
-                pending.keystroke =
-                    RunOutcome::Keystroke{RunOutcome::Keystroke::Refused, t, ch, false, caret};
+                pending.keystroke = RunOutcome::Keystroke{.kind = RunOutcome::Keystroke::Refused,
+                                                          .target = t,
+                                                          .typed = ch,
+                                                          .startedRun = starting,
+                                                          .cell = caret};
                 return takeOutcome();
             }
         }
@@ -305,8 +309,11 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             playErrorSound();
             if (isPrintableAscii(t) || t == Return) {
                 pending.repaint = true;
-                pending.keystroke =
-                    RunOutcome::Keystroke{RunOutcome::Keystroke::Refused, t, ch, false, caret};
+                pending.keystroke = RunOutcome::Keystroke{.kind = RunOutcome::Keystroke::Refused,
+                                                          .target = t,
+                                                          .typed = ch,
+                                                          .startedRun = starting,
+                                                          .cell = caret};
                 return takeOutcome();
             }
         }
@@ -318,7 +325,11 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
         ++rightCount;
     else if (IsChineseChar(t))
         ++wrongChineseCount;
-    RunOutcome::Keystroke stroke{RunOutcome::Keystroke::Taken, t, ch, false, caret};
+    RunOutcome::Keystroke stroke{.kind = RunOutcome::Keystroke::Taken,
+                                 .target = t,
+                                 .typed = ch,
+                                 .startedRun = starting,
+                                 .cell = caret};
     ++caret;
 
     if (caret < textLength) {
@@ -358,8 +369,11 @@ RunOutcome TypingRun::TypeBackspace()
     }
     const bool turn = caret < pageStart;
     if (turn) goToPage(PreviousPage, 0, false);
-    pending.keystroke =
-        RunOutcome::Keystroke{RunOutcome::Keystroke::Undone, cell.target, cell.typed, turn, caret};
+    pending.keystroke = RunOutcome::Keystroke{.kind = RunOutcome::Keystroke::Undone,
+                                              .target = cell.target,
+                                              .typed = cell.typed,
+                                              .pageTurned = turn,
+                                              .cell = caret};
     pending.repaint = true;
     return takeOutcome();
 }
@@ -459,8 +473,8 @@ void TypingRun::stopRun(bool showResult)
     }
 
     pending.timer = RunOutcome::Timer::Stop;
-    pending.stopped = RunOutcome::Stopped{started, seconds,    speed,          accuracy,
-                                          typed,   rightCount, backspaceCount, caret == textLength};
+    pending.stopped = RunOutcome::Stopped{seconds,    speed,          accuracy,           typed,
+                                          rightCount, backspaceCount, caret == textLength};
 
     if (IsTestCategory(runCategory) && seconds > 0) {
         RunResult result;
