@@ -121,8 +121,9 @@ void setRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& clock, QWidget* parent)
-    : QDialog(parent), store(store), dict(dict), clock(clock)
+CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& clock,
+                     MessageBox& boxes, QWidget* parent)
+    : QDialog(parent), store(store), dict(dict), clock(clock), boxes(boxes)
 {
     setWindowTitle(u"学习统计"_s);
     resize(780, 580);
@@ -385,13 +386,15 @@ bool CStatsDlg::ExportCsv()
     request.caption = u"导出学习统计"_s;
     request.directory = QDir::home().filePath(u"学习统计.csv"_s);
     request.filter = u"CSV 文件 (*.csv)"_s;
-    const QString file = MessageBox::Current().SaveFile(this, request);
+    const QString file = boxes.SaveFile(this, request);
     if (file.isEmpty()) return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(StatsRunsCsv(store.Runs(from))) < 0 ||
         !out.commit()) {
-        MessageBox::Warning(this, u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(file),
-                                                                  out.errorString()));
+        boxes.Show(
+            this, QMessageBox::Warning,
+            u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(file), out.errorString()),
+            QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 class CCodeDict;
 class CKeyHeatMap;
 class Clock;
+class MessageBox;
 class QChartView;
 class QComboBox;
 class QLabel;
@@ -35,8 +36,9 @@ public:
     };
     static constexpr int ListLength = 20;
 
-    // dict gives the codes; nullptr shows none. Today comes from clock.
-    CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& clock,
+    // dict gives the codes; nullptr shows none. Today comes from clock; the
+    // export asks boxes (the program's MessageBox::Current()) for its file.
+    CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& clock, MessageBox& boxes,
               QWidget* parent = nullptr);
 
     void SetRange(int range);
@@ -44,8 +46,8 @@ public:
     // The first day of the range shown (invalid for all time).
     QDate From() const { return from; }
     bool ShowsEmptyState() const;
-    // Asks for a file through the message-box seam and writes the runs of
-    // the range there; false when cancelled or failed (a failure is shown).
+    // Asks boxes for a file and writes the runs of the range there; false
+    // when cancelled or failed (a failure is shown).
     bool ExportCsv();
 
 private:
@@ -58,6 +60,7 @@ private:
     StatsStore& store;
     const CCodeDict* dict;
     const Clock& clock;
+    MessageBox& boxes;
     QDate from;
 
     QComboBox* range;

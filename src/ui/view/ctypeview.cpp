@@ -21,7 +21,7 @@
 #include "settings/cviewmodedlg.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
-#include "stats/cstatsdlg.h"
+#include "stats/statisticswindow.h"
 #include "typing/commands.h"
 #include "view/cpausedlg.h"
 #include "view/cposdlg.h"
@@ -661,8 +661,7 @@ void CTypeView::statisticsDialog()
     const int codeType = settings.codeType;
     const CCodeDict* dict =
         codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType) : nullptr;
-    CStatsDlg dlg(stats, dict, clock, this);
-    dlg.exec();
+    ShowStatisticsWindow(stats, dict, clock, this);
 }
 
 void CTypeView::repaintInfoPanel()

@@ -2,7 +2,6 @@
 // key events: what its charts, tables and keyboards hold for each range.
 
 #include "common/fonts.h"
-#include "common/messagebox.h"
 #include "dict/ccodedict.h"
 #include "stats/ckeyheatmap.h"
 #include "stats/cstatsdlg.h"
@@ -101,9 +100,7 @@ private Q_SLOTS:
         store = std::make_unique<StatsStore>(dir.filePath(u"统计.db"_s));
         QVERIFY2(StatsFixture::Write(*store), qPrintable(store->Error()));
         QCOMPARE(clock.Now().date(), StatsFixture::Today());
-        MessageBox::SetCurrent(&boxes);
     }
-    void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }
 
     void charts_data()
     {
@@ -145,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, minutes);
         QFETCH(QString, summary);
 
-        CStatsDlg dlg(*store, &wubi86(), clock);
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
         dlg.SetRange(range);
         QVERIFY(!dlg.ShowsEmptyState());
         const auto* daily = dlg.findChild<QChartView*>(u"daily"_s);
@@ -163,7 +160,7 @@ private Q_SLOTS:
 
     void weakCharactersWithCodes()
     {
-        CStatsDlg dlg(*store, &wubi86(), clock);
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
         dlg.SetRange(CStatsDlg::AllTime);
         const auto* slowest = dlg.findChild<QTableWidget*>(u"slowest"_s);
         const auto* missed = dlg.findChild<QTableWidget*>(u"missed"_s);
@@ -176,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(row(missed, 2), u"中|k|5|25 %"_s);
 
         // A week has fewer; without a dictionary there are no codes.
-        CStatsDlg week(*store, nullptr, clock);
+        CStatsDlg week(*store, nullptr, clock, boxes);
         week.SetRange(CStatsDlg::LastWeek);
         const auto* few = week.findChild<QTableWidget*>(u"slowest"_s);
         QCOMPARE(column(few, 0), u"国 中 5 的 s a 空格"_s);
@@ -185,7 +182,7 @@ private Q_SLOTS:
 
     void missedKeysOnTheKeyboard()
     {
-        CStatsDlg dlg(*store, &wubi86(), clock);
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
         dlg.resize(900, 640);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -218,7 +215,7 @@ private Q_SLOTS:
     {
         const QString file = dir.filePath(u"导出.csv"_s);
         boxes.fileToSave = file;
-        CStatsDlg dlg(*store, &wubi86(), clock);
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QCOMPARE(dlg.CurrentRange(), int(CStatsDlg::LastMonth));
@@ -265,7 +262,7 @@ private Q_SLOTS:
 
     void exportOfTheRangeAndItsFailure()
     {
-        CStatsDlg dlg(*store, &wubi86(), clock);
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
         dlg.SetRange(CStatsDlg::LastWeek);
         boxes.fileToSave = dir.filePath(u"week.csv"_s);
         QVERIFY(dlg.ExportCsv());
@@ -290,7 +287,7 @@ private Q_SLOTS:
     void newLearnerSeesWhatWillCome()
     {
         StatsStore fresh(dir.filePath(u"new/统计.db"_s));
-        CStatsDlg dlg(fresh, &wubi86(), clock);
+        CStatsDlg dlg(fresh, &wubi86(), clock, boxes);
         QVERIFY(dlg.ShowsEmptyState());
         QVERIFY(dlg.findChild<QLabel*>(u"empty"_s)->text().startsWith(u"还没有练习记录。"_s));
         QVERIFY(!dlg.findChild<QComboBox*>()->isEnabled());
@@ -302,7 +299,7 @@ private Q_SLOTS:
     void lockedFileIsReported()
     {
         StatsStore second(store->Path());
-        CStatsDlg dlg(second, &wubi86(), clock);
+        CStatsDlg dlg(second, &wubi86(), clock, boxes);
         QVERIFY(dlg.ShowsEmptyState());
         QVERIFY(dlg.findChild<QLabel*>(u"empty"_s)->text().contains(u"正被另一个程序使用"_s));
     }

@@ -5,6 +5,7 @@
 #include "results/testoverinfo.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "stats/statisticswindow.h"
 #include "support/answeringboxes.h"
 #include "support/nextmodal.h"
 #include "support/utf16file.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
         Session::SetUserName(u"learner"_s);
         QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
         MessageBox::SetCurrent(&boxes);
+        SetStatisticsModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
         for (int i = 0; i < 60; ++i)
             longText += u"the quick brown fox jumps "_s;
         WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_s), u"ab cd"_s);
