@@ -48,7 +48,6 @@ public:
     // and the store's Error() tells why.
     bool Flush();
     bool HasPending() const;
-    bool IsRecording() const { return recording; }
 
 private:
     enum SampleFlag : quint8
