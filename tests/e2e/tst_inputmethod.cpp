@@ -69,6 +69,13 @@ private:
         xdo(QStringList{u"key"_s, u"--delay"_s, QString::number(delay)} +
             sequence.split(u' ', Qt::SkipEmptyParts));
     }
+    // Types the first word's codes and, once fcitx5 composes them, space;
+    // true when the composition is gone again (the word went to the program).
+    // The engine can take seconds over its first keys, loading what it needs,
+    // and then hands over all it has in one burst: a run that short would not
+    // be recorded. From here on the run is under way and the rest is typed at
+    // a learner's pace.
+    bool typeFirstWord(const QString& codes, int delay = 150);
     // Closes the test-finished dialog, reads the stored records into records
     // and ends the program from its main window.
     void finish(KeywellProcess& keywell, const QString& name, const QString& window,
@@ -291,6 +298,14 @@ void TstInputMethod::signIn(KeywellProcess& keywell, const QString& name, const 
     window = main.first();
 }
 
+bool TstInputMethod::typeFirstWord(const QString& codes, int delay)
+{
+    keys(codes, delay);
+    if (!waitFor([&] { return composing(); }, 60000)) return false;
+    keys(u"space"_s);
+    return waitFor([&] { return !composing(); }, 60000);
+}
+
 void TstInputMethod::finish(KeywellProcess& keywell, const QString& name, const QString& window,
                             QList<TestRecord>& records)
 {
@@ -320,7 +335,8 @@ void TstInputMethod::wubiCodesAreJudgedOnlyWhenCommitted()
     signIn(keywell, u"amy"_s, u"wbx"_s, window);
     if (QTest::currentTestFailed()) return;
     // The first-level codes: k 中, l 国, w 人, n 民, each taken with space.
-    keys(u"k space l space w space n space k space l space w space n space Return"_s);
+    QVERIFY2(typeFirstWord(u"k"_s), "中 was not composed and committed");
+    keys(u"l space w space n space k space l space w space n space Return"_s);
     QList<TestRecord> records;
     finish(keywell, u"amy"_s, window, records);
     if (QTest::currentTestFailed()) return;
@@ -335,7 +351,8 @@ void TstInputMethod::halfCodeNeverReachesTheRun()
     QString window;
     signIn(keywell, u"ben"_s, u"wbx"_s, window);
     if (QTest::currentTestFailed()) return;
-    keys(u"k space w w"_s, 250);
+    QVERIFY2(typeFirstWord(u"k"_s), "中 was not composed and committed");
+    keys(u"w w"_s, 250);
     QVERIFY2(waitFor([&] { return composing(); }), "no composition for ww");
 
     // The records dialog opens over a half-typed code, and closes again.
@@ -367,8 +384,8 @@ void TstInputMethod::pinyinSpacePicksTheFirstCandidate()
     QString window;
     signIn(keywell, u"cai"_s, u"pinyin"_s, window);
     if (QTest::currentTestFailed()) return;
-    const QString codes = u"z h o n g g u o space r e n m i n space"_s;
-    keys(codes + u' ' + codes + u" Return"_s, 100);
+    QVERIFY2(typeFirstWord(u"z h o n g g u o"_s, 100), "中国 was not composed and committed");
+    keys(u"r e n m i n space z h o n g g u o space r e n m i n space Return"_s, 100);
     QList<TestRecord> records;
     finish(keywell, u"cai"_s, window, records);
     if (QTest::currentTestFailed()) return;
