@@ -25,6 +25,7 @@ namespace {
 const QString appDir = QString::fromUtf8(KEYWELL_APP_DIR);
 const QString rimeWubi86 = u"/usr/share/rime-data/wubi86.dict.yaml"_s;
 const QString unihanReadings = QString::fromUtf8(KEYWELL_UNIHAN_READINGS);
+const QString unihanMappings = QString::fromUtf8(KEYWELL_UNIHAN_MAPPINGS);
 const QString exceptionsFile =
     QString::fromUtf8(KEYWELL_SOURCE_DIR) + u"data/dict/crosscheck-exceptions.txt"_s;
 
@@ -156,15 +157,34 @@ void compareWithListed(const QHash<QString, QString>& found, const QHash<QString
                  qPrintable(u"listed, but agrees now: %1 %2"_s.arg(it.key(), it.value())));
 }
 
-QStringList lessonItems(int category, int lesson)
+// The standard list of common characters (kTGH): level one, then level two.
+std::pair<QSet<QString>, QSet<QString>> standardList()
 {
-    QFile file(appDir + QString(LessonCategories()[category].folder).replace(u'\\', u'/') +
-               BuiltInLessons(category)[lesson]);
+    std::pair<QSet<QString>, QSet<QString>> levels;
+    for (QStringView line : QStringView(readText(unihanMappings)).split(u'\n')) {
+        const auto parts = line.split(u'\t');
+        if (parts.size() != 3 || parts[1] != u"kTGH") continue;
+        const char32_t ucs4 = parts[0].mid(2).toUInt(nullptr, 16);
+        const int number = parts[2].split(u':').last().toInt();
+        if (number >= 1 && number <= 6500)
+            (number <= 3500 ? levels.first : levels.second).insert(QString::fromUcs4(&ucs4, 1));
+    }
+    return levels;
+}
+
+QStringList lessonItems(const QString& path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QString text;
     QString encoding;
     if (!ReadLessonText(file, quint32(file.size()), false, text, encoding)) return {};
     return text.split(QRegularExpression(u"[ \\r\\n]+"_s), Qt::SkipEmptyParts);
+}
+
+QString lessonPath(int category, const QString& name)
+{
+    return appDir + QString(LessonCategories()[category].folder + name).replace(u'\\', u'/');
 }
 
 } // namespace
@@ -248,15 +268,15 @@ private Q_SLOTS:
             int most = 0;
             const QHash<QString, int> counts = unihan.counted.value(c);
             for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-                if (it.key() != u"r" && (it.value() > most ||
-                                         (it.value() == most && it.key() < mostCounted))) {
+                if (it.key() != u"r" &&
+                    (it.value() > most || (it.value() == most && it.key() < mostCounted))) {
                     mostCounted = it.key();
                     most = it.value();
                 }
             }
             counted += !mostCounted.isEmpty();
-            const bool agrees = mostCounted.isEmpty() ? unihan.all.value(c).contains(first)
-                                                      : first == mostCounted;
+            const bool agrees =
+                mostCounted.isEmpty() ? unihan.all.value(c).contains(first) : first == mostCounted;
             if (!agrees) disagreeing[c] = first;
             customary += first == unihan.customary.value(c);
         }
@@ -265,8 +285,7 @@ private Q_SLOTS:
         qInfo("Pinyin: %d of %d GB2312 characters have a first reading Unihan agrees with "
               "(%.2f%%; %d of them by counted frequency); %d have kMandarin's reading first "
               "(%.2f%%)",
-              int(n - disagreeing.size()), n, agreement, counted, customary,
-              100.0 * customary / n);
+              int(n - disagreeing.size()), n, agreement, counted, customary, 100.0 * customary / n);
         QVERIFY2(agreement >= 99.5, qPrintable(QString::number(agreement)));
         compareWithListed(disagreeing, exceptions(u"pinyin"_s));
     }
@@ -332,9 +351,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("full");
-        for (auto [key, code] : {std::pair(u"夫"_s, u"gggy"_s), {u"未"_s, u"fggy"_s},
-                                 {u"甘"_s, u"fghg"_s}, {u"毛"_s, u"etgn"_s}, {u"鸟"_s, u"qgd"_s},
-                                 {u"力"_s, u"ent"_s}, {u"几"_s, u"wtn"_s}, {u"乃"_s, u"bnt"_s},
+        for (auto [key, code] : {std::pair(u"夫"_s, u"gggy"_s),
+                                 {u"未"_s, u"fggy"_s},
+                                 {u"甘"_s, u"fghg"_s},
+                                 {u"毛"_s, u"etgn"_s},
+                                 {u"鸟"_s, u"qgd"_s},
+                                 {u"力"_s, u"ent"_s},
+                                 {u"几"_s, u"wtn"_s},
+                                 {u"乃"_s, u"bnt"_s},
                                  {u"年"_s, u"tgj"_s}})
             QTest::addRow("%s", qPrintable(key)) << key << code;
     }
@@ -358,12 +382,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("wubi 86") << u"winwb86U.dat"_s
-                                 << QStringList{u"--name"_s,
-                                                u"五笔86版"_s,
-                                                u"--reference"_s,
-                                                work + u"wubi-haifeng86.txt"_s,
-                                                u"--reference"_s,
-                                                work + u"wubi-jidian86.txt"_s,
+                                 << QStringList{u"--name"_s,         u"五笔86版"_s,
+                                                u"--reference"_s,    work + u"wubi-haifeng86.txt"_s,
+                                                u"--reference"_s,    work + u"wubi-jidian86.txt"_s,
                                                 work + u"wb86.txt"_s};
         QTest::newRow("pinyin") << u"winqpU.dat"_s
                                 << QStringList{u"--name"_s, u"全拼"_s, u"--unihan"_s,
@@ -387,13 +408,71 @@ private Q_SLOTS:
     // The second-level short-code lesson teaches only codes the tables agree on.
     void shortCodeLesson()
     {
-        const QStringList items = lessonItems(CatWbBase86, 1);
+        const QStringList items =
+            lessonItems(lessonPath(CatWbBase86, BuiltInLessons(CatWbBase86)[1]));
         QVERIFY(items.size() >= 300);
         for (const QString& item : items)
             QCOMPARE(valueOf(wb86, item).size(), 2);
         for (const QString& gone : {u"噗"_s, u"赕"_s, u"胩"_s, u"镄"_s})
             QVERIFY2(!items.contains(gone), qPrintable(gone));
         QVERIFY(items.contains(u"五"_s)); // gg
+    }
+
+    // The common characters come from the standard list: 09 and 10 hold the
+    // 3,000 most frequent of its level one; the folder 常用字 holds levels one
+    // and two whole, in lessons of one sitting, every character typable.
+    void commonCharacterLessons_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::newRow("86") << int(CatWbBase86);
+        QTest::newRow("98") << int(CatWbBase98);
+    }
+    void commonCharacterLessons()
+    {
+        QFETCH(int, category);
+        const CCodeDict& dict = category == CatWbBase98 ? wb98 : wb86;
+        const auto [levelOne, levelTwo] = standardList();
+        QCOMPARE(levelOne.size(), 3500);
+        QCOMPARE(levelTwo.size(), 3000);
+
+        const QStringList first = lessonItems(lessonPath(category, BuiltInLessons(category)[8]));
+        const QStringList next = lessonItems(lessonPath(category, BuiltInLessons(category)[9]));
+        QCOMPARE(first.size(), 1500);
+        QCOMPARE(next.size(), 1500);
+        const QSet<QString> firstSet(first.begin(), first.end());
+        const QSet<QString> nextSet(next.begin(), next.end());
+        QCOMPARE(firstSet.size() + nextSet.size(), 3000);
+        QVERIFY(!firstSet.intersects(nextSet));
+        QVERIFY(levelOne.contains(firstSet) && levelOne.contains(nextSet));
+        QCOMPARE(first.mid(0, 3), (QStringList{u"的"_s, u"一"_s, u"了"_s}));
+        for (const QString& chat : {u"睇"_s, u"乜"_s, u"俾"_s, u"唔"_s, u"咩"_s, u"後"_s})
+            QVERIFY2(!firstSet.contains(chat) && !nextSet.contains(chat), qPrintable(chat));
+
+        for (int level = 0; level < 2; ++level) {
+            const QSet<QString>& expected = level == 0 ? levelOne : levelTwo;
+            QSet<QString> seen;
+            int total = 0;
+            for (int n = 1; n <= 20; ++n) {
+                const QString name =
+                    u"常用字\\%1级常用字%2.txt"_s.arg(level == 0 ? u"一"_s : u"二"_s)
+                        .arg(n, 2, 10, QLatin1Char('0'));
+                const QStringList items = lessonItems(lessonPath(category, name));
+                QVERIFY2(items.size() >= 100 && items.size() <= 200, qPrintable(name));
+                total += int(items.size());
+                for (const QString& c : items) {
+                    QVERIFY2(expected.contains(c), qPrintable(name + c));
+                    QVERIFY2(!valueOf(dict, c).isEmpty(), qPrintable(name + c));
+                    seen.insert(c);
+                }
+            }
+            // All of the level the dictionary can type, each character once.
+            int typable = 0;
+            for (const QString& c : expected)
+                typable += !valueOf(dict, c).isEmpty();
+            QCOMPARE(int(seen.size()), typable);
+            QCOMPARE(total, typable);
+            QVERIFY(typable >= int(expected.size()) - 5);
+        }
     }
 };
 
