@@ -82,7 +82,10 @@ bool CMyApp::InitInstance()
         }
         shownWindow = &login;
         instance.Listen();
-        if (login.exec() != QDialog::Accepted) return false;
+        const int result = login.exec();
+        // Until the main window shows there is nothing to bring forward.
+        instance.StopListening();
+        if (result != QDialog::Accepted) return false;
         userName = login.UserName();
     }
     Session::SetUserName(userName);
@@ -98,7 +101,11 @@ bool CMyApp::InitInstance()
     frame->move(at);
     connect(frame.get(), &CTypeFrame::SwitchUserRequested, this, &CMyApp::SwitchUser);
     connect(frame.get(), &CTypeFrame::ExitRequested, this, &CMyApp::Exit);
-    connect(frame.get(), &CTypeFrame::Closed, this, [] { QCoreApplication::quit(); });
+    connect(frame.get(), &CTypeFrame::Closed, this, [this] {
+        // The window is gone: a start from now on is a new copy, not this one.
+        instance.StopListening();
+        QCoreApplication::quit();
+    });
     shownWindow = frame.get();
     instance.Listen();
     frame->show();
