@@ -2,6 +2,7 @@
 
 #include "cinputfndlg.h"
 #include "cmytreectrl.h"
+#include "common/checkedfile.h"
 #include "common/messagebox.h"
 #include "common/outsideprograms.h"
 #include "common/programfolder.h"
@@ -489,8 +490,8 @@ QTreeWidgetItem* CFileSelDlg::copyInto(QTreeWidgetItem* folder, const QStringLis
     const bool keyboard = LessonCategories()[category].keyboardKind != KbNone;
     for (const QString& file : files) {
         const QString name = QFileInfo(file).fileName();
-        // QFile::copy never replaces an existing file.
-        if (name.isEmpty() || !QFile::copy(file, NativePath(path + name))) {
+        // The copy never replaces an existing file.
+        if (name.isEmpty() || !CheckedFile::Copy(file, NativePath(path + name))) {
             ++failed;
             continue;
         }

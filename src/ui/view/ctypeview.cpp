@@ -4,6 +4,7 @@
 #include "aids/keyboardmodel.h"
 #include "aids/timerclock.h"
 #include "common/capslock.h"
+#include "common/checkedfile.h"
 #include "common/droppedtext.h"
 #include "common/messagebox.h"
 #include "common/outsideprograms.h"
@@ -11,6 +12,7 @@
 #include "common/resolveshortcut.h"
 #include "common/runprogram.h"
 #include "common/waitcursor.h"
+#include "common/writenotice.h"
 #include "dict/ccodedict.h"
 #include "lessons/cfileseldlg.h"
 #include "lessons/cinputfndlg.h"
@@ -110,8 +112,9 @@ void CTypeView::SaveState()
         settings.curPage = run.CurrentPage();
         settings.charOffset = int(run.Caret() - run.PageStart());
     }
+    // Settings first: a list older than FileName still starts at it.
     settings.Save(Profile());
-    course.Save();
+    if (WriteError error; !course.Save(&error)) WriteNotice::Report(this, error);
 }
 
 void CTypeView::applyRunOptions()
@@ -329,8 +332,7 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
         }
         if (info.suffix().compare(u"txt"_s, Qt::CaseInsensitive) == 0) {
             const QString target = folder + info.fileName();
-            // QFile::copy never overwrites.
-            if (QFile::copy(name, NativePath(target))) {
+            if (CheckedFile::Copy(name, NativePath(target))) {
                 if (added++ == 0) firstAdded = target;
             } else {
                 ++failed;
