@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -89,62 +90,122 @@ QString fold(QStringView name)
 IniFile IniFile::FromBytes(const QByteArray& input)
 {
     IniFile ini;
-    QByteArray bytes = input;
-    ini.utf16 = bytes.startsWith(QByteArrayView(Bom, 2));
-    if (ini.utf16 && bytes.size() % 2 != 0) {
+    // Lines that never change keep pointing into these bytes and their
+    // decoded text, so a long file costs no allocation per line.
+    ini.source = input;
+    ini.source.detach();
+    ini.utf16 = ini.source.startsWith(QByteArrayView(Bom, 2));
+    if (ini.utf16 && ini.source.size() % 2 != 0) {
         // A stray last byte would put every line added after it out of step.
-        bytes.chop(1);
+        ini.source.chop(1);
         ini.modified = true;
     }
+    const QByteArrayView bytes(ini.source);
     const qsizetype step = ini.utf16 ? 2 : 1;
-    qsizetype pos = ini.utf16 ? 2 : 0;
-    qsizetype start = pos;
+    const qsizetype first = ini.utf16 ? 2 : 0;
     auto isUnit = [&](qsizetype at, char c) {
-        return at + step <= bytes.size() && bytes[at] == c && (step == 1 || bytes[at + 1] == 0);
+        return at >= first && at + step <= bytes.size() && bytes[at] == c &&
+               (step == 1 || bytes[at + 1] == 0);
     };
-    // One decoder for the whole file; GBK never has a line feed inside a character.
-    QStringDecoder decoder =
-        ini.utf16 ? QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)
-                  : QStringDecoder("GBK");
-    auto add = [&](QByteArray raw, QByteArray end) {
-        decoder.resetState();
-        QString text = decoder.decode(raw);
-        if (parse(text).kind == Parsed::Section) ini.blocks.append(Block());
-        ini.blocks.last().lines.append({std::move(raw), std::move(end), std::move(text)});
-        ini.indexLine(ini.blocks.size() - 1, ini.blocks.last().lines.size() - 1);
-    };
-    while (pos + step <= bytes.size()) {
-        if (isUnit(pos, '\n')) {
-            qsizetype endStart = pos;
-            if (endStart - step >= start && isUnit(endStart - step, '\r')) endStart -= step;
-            add(bytes.mid(start, endStart - start), bytes.mid(endStart, pos + step - endStart));
+    QList<Span> spans;
+    spans.reserve(bytes.count('\n') + 1);
+    qsizetype start = first;
+    for (qsizetype pos = start; pos + step <= bytes.size();) {
+        if (step == 1) {
+            const void* found = std::memchr(bytes.data() + pos, '\n', size_t(bytes.size() - pos));
+            if (!found) break;
+            pos = static_cast<const char*>(found) - bytes.data();
+        } else if (!isUnit(pos, '\n')) {
             pos += step;
-            start = pos;
-        } else {
-            pos += step;
+            continue;
         }
+        const bool cr = isUnit(pos - step, '\r') && pos - step >= start;
+        spans.append({start, pos - start - (cr ? step : 0), cr});
+        pos += step;
+        start = pos;
     }
-    if (start < bytes.size()) add(bytes.mid(start), QByteArray());
+    if (start < bytes.size()) spans.append({start, bytes.size() - start, false, false});
+
+    QStringList texts = ini.decodeLines(spans);
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        if (const Parsed p = parse(texts[i]); p.kind == Parsed::Section) {
+            // Only the first section of that name counts, as on Windows.
+            ini.blocks.append(Block());
+            if (const QString name = fold(p.name); !ini.sections.contains(name))
+                ini.sections.insert(name, ini.blocks.size() - 1);
+        }
+        ini.blocks.last().lines.append(
+            {QByteArray::fromRawData(bytes.data() + span.start, span.length),
+             span.ended ? ini.lineEnd(span.cr) : QByteArray(), std::move(texts[i])});
+    }
     return ini;
 }
 
-void IniFile::indexLine(qsizetype blockIndex, qsizetype lineIndex)
+QByteArray IniFile::lineEnd(bool cr) const
 {
-    Block& block = blocks[blockIndex];
-    const QString& text = block.lines[lineIndex].text;
+    // Shared, so that a long file does not hold a copy per line.
+    static const QByteArray ends[4] = {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\n\0", 2),
+                                       QByteArray("\r\0\n\0", 4)};
+    return ends[(utf16 ? 2 : 0) + (cr ? 1 : 0)];
+}
+
+QStringList IniFile::decodeLines(const QList<Span>& spans)
+{
+    // One pass of the decoder over the whole file: neither GBK nor UTF-16
+    // has a line feed inside a character, so its lines are the file's lines.
+    const QByteArrayView bytes(source);
+    QStringDecoder decoder =
+        utf16 ? QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)
+              : QStringDecoder("GBK");
+    // A line end after the last line too: an unfinished character there
+    // decodes as it would before any other line end, and stays so once a
+    // line is added after it.
+    decoded = decoder.decode(bytes.sliced(utf16 ? 2 : 0).toByteArray() + lineEnd(false));
+    QList<QStringView> parts = QStringView(decoded).split(u'\n');
+    if (!parts.last().isEmpty())
+        parts.clear();
+    else
+        parts.removeLast();
+    const bool lastEnded = spans.isEmpty() || spans.last().ended;
+    bool aligned = parts.size() == spans.size() + (lastEnded ? 1 : 0) &&
+                   (!lastEnded || parts.last().isEmpty());
+    QStringList texts;
+    texts.reserve(spans.size());
+    for (qsizetype i = 0; aligned && i < spans.size(); ++i) {
+        QStringView text = parts[i];
+        if (spans[i].cr) {
+            aligned = text.endsWith(u'\r');
+            text.chop(1);
+        }
+        texts.append(QString::fromRawData(text.data(), text.size()));
+    }
+    if (aligned) return texts;
+    // Broken bytes made the decoder see other lines: one line at a time.
+    texts.clear();
+    for (const Span& span : spans)
+        texts.append(decode(bytes.sliced(span.start, span.length).toByteArray()));
+    return texts;
+}
+
+void IniFile::indexBlock(const Block& block) const
+{
+    if (block.indexed) return;
+    block.indexed = true;
+    block.insertAt = 1; // after the header
+    for (qsizetype i = 1; i < block.lines.size(); ++i)
+        noteLine(block, i);
+}
+
+void IniFile::noteLine(const Block& block, qsizetype line) const
+{
+    const QString& text = block.lines[line].text;
     const Parsed p = parse(text);
-    if (p.kind == Parsed::Section && lineIndex == 0 && blockIndex > 0) {
-        // Only the first section of that name counts, as on Windows.
-        const QString name = fold(p.name);
-        if (!sections.contains(name)) sections.insert(name, blockIndex);
-        block.insertAt = 1;
-        return;
-    }
     if (p.kind == Parsed::Key) {
-        const QString name = fold(p.name);
-        if (!block.keys.contains(name)) block.keys.insert(name, lineIndex);
+        if (const QString name = fold(p.name); !block.keys.contains(name))
+            block.keys.insert(name, line);
     }
-    if (!trimBlanks(text).isEmpty()) block.insertAt = lineIndex + 1;
+    if (!trimBlanks(text).isEmpty()) block.insertAt = line + 1;
 }
 
 QByteArray IniFile::ToBytes() const
@@ -210,6 +271,7 @@ const IniFile::Line* IniFile::findKey(QStringView section, QStringView key) cons
     const auto s = sections.constFind(fold(section));
     if (s == sections.cend()) return nullptr;
     const Block& block = blocks[*s];
+    indexBlock(block);
     const auto k = block.keys.constFind(fold(key));
     return k == block.keys.cend() ? nullptr : &block.lines[*k];
 }
@@ -291,6 +353,7 @@ bool IniFile::SetValue(QStringView section, QStringView key, const QString& valu
     const auto s = sections.constFind(fold(section));
     if (s != sections.cend()) {
         Block& block = blocks[*s];
+        indexBlock(block);
         if (const auto k = block.keys.constFind(fold(key)); k != block.keys.cend()) {
             // Keep the line's own bytes up to and including the first '='.
             Line& line = block.lines[*k];
@@ -324,15 +387,15 @@ bool IniFile::SetValue(QStringView section, QStringView key, const QString& valu
             block.lines.last().end = end;
         // Only blank lines follow insertAt, so no indexed line moves.
         block.lines.insert(block.insertAt, {encode(keyLine), end, keyLine});
-        indexLine(b, block.insertAt);
+        noteLine(block, block.insertAt);
     } else {
         if (Line* last = lastLine(); last && last->end.isEmpty()) last->end = end;
         const QString header = u'[' + section.toString() + u']';
-        blocks.append(Block());
-        blocks.last().lines.append({encode(header), end, header});
-        indexLine(blocks.size() - 1, 0);
-        blocks.last().lines.append({encode(keyLine), end, keyLine});
-        indexLine(blocks.size() - 1, 1);
+        Block block;
+        block.lines = {{encode(header), end, header}, {encode(keyLine), end, keyLine}};
+        indexBlock(block);
+        blocks.append(std::move(block));
+        sections.insert(fold(section), blocks.size() - 1);
     }
     modified = true;
     return true;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -78,18 +79,33 @@ private:
     struct Block
     {
         QList<Line> lines;
-        QHash<QString, qsizetype> keys; // case-folded key name -> its first line
-        qsizetype insertAt = 0;         // after the last line that is not blank
+        // Made on the first lookup in the block, then kept up to date.
+        mutable QHash<QString, qsizetype> keys; // case-folded key name -> its first line
+        mutable qsizetype insertAt = 0;         // after the last line that is not blank
+        mutable bool indexed = false;
     };
 
+    struct Span
+    {
+        qsizetype start;  // of the line's bytes in the file
+        qsizetype length; // without the line end
+        bool cr = false;  // ends in CR LF rather than LF
+        bool ended = true;
+    };
+
+    QStringList decodeLines(const QList<Span>& spans);
+    QByteArray lineEnd(bool cr) const;
     QString decode(const QByteArray& raw) const;
     QByteArray encode(QStringView text) const;
     const Line* findKey(QStringView section, QStringView key) const;
-    void indexLine(qsizetype block, qsizetype line);
+    void indexBlock(const Block& block) const;
+    void noteLine(const Block& block, qsizetype line) const;
     Line* lastLine();
     QByteArray newLineEnd() const;
     void convertToUtf16();
 
+    QByteArray source; // the bytes parsed
+    QString decoded;   // and their text
     QList<Block> blocks{Block()};
     QHash<QString, qsizetype> sections; // case-folded name -> its first block
     bool utf16 = false;
