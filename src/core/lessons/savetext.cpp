@@ -1,8 +1,7 @@
 #include "savetext.h"
 
+#include "common/checkedfile.h"
 #include "common/programfolder.h"
-
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -54,18 +53,15 @@ QString OverwriteQuestion(const QString& name)
 
 bool WriteLesson(const QString& nativePath, const QString& text, QString* error)
 {
-    QSaveFile file(nativePath);
     QByteArray bytes("\xFF\xFE", 2);
     for (QChar c : text) {
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    WriteError failure;
+    if (CheckedFile::Write(nativePath, bytes, &failure)) return true;
+    if (error) *error = failure.Reason();
+    return false;
 }
 
 } // namespace SaveText

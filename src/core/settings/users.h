@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/checkedfile.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +17,7 @@ public:
         NameOk,
         NameEmpty,
         NameForbidden,
+        NameControl,
         NameTooLong
     };
     enum DeleteStep
@@ -37,8 +41,19 @@ public:
 
     // Checks a name that has been trimmed already, in this order: empty,
     // forbidden characters (also "." and "..", which name no folder of
-    // its own), then the length of its settings path.
+    // its own), control characters (a line break would split Config.ini's
+    // line), then the length of its settings path.
     static NameCheck CheckName(const QString& name);
+
+    // Makes the users folder, the user's folder and the wrong-character
+    // folder, in that order; the first that cannot be made stops it, and
+    // error names it.
+    static bool CreateFolders(const QString& name, WriteError* error = nullptr);
+
+    // The user's folders (the users folder, which holds the settings file,
+    // the user's own folder and the wrong-character folder) in which no file
+    // can be made, each with the reason.
+    static QList<WriteError> UnwritableFolders(const QString& name);
 
     // Deletes the settings file and the data folder; a symbolic link among
     // them is removed, never followed. Returns the steps that failed (0 on
@@ -46,5 +61,5 @@ public:
     static int Delete(const QString& name);
 
     static QString LastUserName();
-    static bool SetLastUserName(const QString& name);
+    static bool SetLastUserName(const QString& name, WriteError* error = nullptr);
 };

@@ -2,14 +2,15 @@
 // the folder, at 1x and 2x, and writes the resource list artwork.qrc that
 // compiles them into keywell_res. Run at build time.
 
+#include "common/checkedfile.h"
 #include "paint.h"
 #include "pictures.h"
 #include "res/artwork.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <cstdio>
 #include <functional>
 
@@ -28,8 +29,10 @@ bool save(const QImage& image, const QString& path)
     // PNG keeps colour keys exact; pictures without alpha are stored as RGB.
     const QImage out = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
                                                : image.convertToFormat(QImage::Format_RGB888);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && out.save(&file, "PNG") && file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && out.save(&buffer, "PNG") &&
+           CheckedFile::Write(path, bytes);
 }
 
 } // namespace
@@ -91,8 +94,7 @@ int main(int argc, char** argv)
     for (const QString& file : files)
         qrc += u"    <file>"_s + file + u"</file>\n"_s;
     qrc += u"  </qresource>\n</RCC>\n"_s;
-    QSaveFile list(out.filePath(u"artwork.qrc"_s));
-    if (!list.open(QIODevice::WriteOnly) || list.write(qrc.toUtf8()) < 0 || !list.commit()) {
+    if (!CheckedFile::Write(out.filePath(u"artwork.qrc"_s), qrc.toUtf8())) {
         std::fprintf(stderr, "keywell-artwork: cannot write artwork.qrc\n");
         ok = false;
     }

@@ -2,6 +2,7 @@
 
 #include "common/caboutbox.h"
 #include "common/programfolder.h"
+#include "common/writenotice.h"
 #include "res/artwork.h"
 #include "zigen/zigensettings.h"
 #include "zigenicon.h"
@@ -119,6 +120,7 @@ void CZigenDlg::done(int result)
     // A minimised window's place says nothing about where it was shown.
     std::optional<QPoint> position;
     if (!isMinimized()) position = pos();
-    ZigenSettings::Save(configPath, chartType, position);
+    if (WriteError error; !ZigenSettings::Save(configPath, chartType, position, &error))
+        WriteNotice::Show(this, error);
     QDialog::done(result);
 }

@@ -54,6 +54,7 @@ void TstUsers::listOfUsers()
     QVERIFY(touch(users + u".tcfg"_s));   // no name
     QVERIFY(touch(users + u"...tcfg"_s)); // would be ".."
     QVERIFY(touch(users + u"notes.txt"_s));
+    QVERIFY(touch(users + u"a\nb.tcfg"_s));      // a name sign-in would refuse
     QVERIFY(QDir().mkpath(users + u"x.tcfg"_s)); // a folder is no user
     QVERIFY(QDir().mkpath(users + u"Tom"_s));
     QStringList names = Users::List();
@@ -81,6 +82,10 @@ void TstUsers::checkName_data()
             << (u"a"_s + c + u"b"_s) << int(Users::NameForbidden);
     QTest::newRow("dot") << u"."_s << int(Users::NameForbidden);
     QTest::newRow("dot dot") << u".."_s << int(Users::NameForbidden);
+    QTest::newRow("line feed") << u"a\nb"_s << int(Users::NameControl);
+    QTest::newRow("carriage return") << u"a\rb"_s << int(Users::NameControl);
+    QTest::newRow("tab") << u"a\tb"_s << int(Users::NameControl);
+    QTest::newRow("C1 control") << u"a\u0085b"_s << int(Users::NameControl);
     QTest::newRow("too many bytes for a file name")
         << QString(90, u'张') << int(Users::NameTooLong);
 }

@@ -258,6 +258,9 @@ void TstCLoginDlg::refusedNames_data()
     QTest::newRow("dot") << u" . "_s << forbidden;
     QTest::newRow("dot dot") << u".."_s << forbidden;
     QTest::newRow("long") << QString(300, u'x') << u"用户名过长。"_s;
+    // Pasted, since a line edit takes no control character from the keyboard.
+    QTest::newRow("line break") << u"Tom\nEntryIndex=3"_s << u"用户名不能包含换行符等控制字符。"_s;
+    QTest::newRow("escape") << u"a\u001Bb"_s << u"用户名不能包含换行符等控制字符。"_s;
 }
 
 void TstCLoginDlg::refusedNames()
@@ -270,7 +273,10 @@ void TstCLoginDlg::refusedNames()
     auto* edit = dlg.findChild<QLineEdit*>(u"nameEdit"_s);
     auto* ok = dlg.findChild<QPushButton*>(u"okButton"_s);
     edit->clear();
-    QTest::keyClicks(edit, typed);
+    if (std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x20; }))
+        edit->insert(typed);
+    else
+        QTest::keyClicks(edit, typed);
     ok->setFocus();
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(boxes.shown.size(), 1);
