@@ -60,6 +60,11 @@ set(library_dictionaries ${KEYWELL_APP_DIR}/winwb86U.dat ${KEYWELL_APP_DIR}/winw
     ${KEYWELL_APP_DIR}/winqpU.dat)
 list(GET KEYWELL_LIBRARY_SOURCES 0 fortunes_zh)
 list(SUBLIST KEYWELL_LIBRARY_SOURCES 1 -1 novels)
+foreach(text ${fortunes_zh}/tang300 ${fortunes_zh}/song100 ${fortunes_zh}/chinese ${novels})
+    if(NOT EXISTS ${text})
+        message(FATAL_ERROR "${text} is missing: install the packages of scripts/packages.txt")
+    endif()
+endforeach()
 add_custom_command(OUTPUT ${KEYWELL_APP_DIR}/Data/SOURCES
     COMMAND keywell-datagen library ${library_dictionaries} ${KEYWELL_LIBRARY_SOURCES}
         ${KEYWELL_APP_DIR}

@@ -667,8 +667,10 @@ int WriteLibrary(const QStringList& args)
         collections << c;
     }
     {
-        Collection c = fortunesZh(u"宋诗选"_s, CatWbText, u"宋诗"_s,
-                                  u"宋诗 (poems of the Song dynasty, 960-1279)"_s, songPath);
+        Collection c = fortunesZh(
+            u"宋诗选"_s, CatWbText, u"宋诗"_s,
+            u"宋诗 (poems of the Song dynasty, 960-1279, a selection of about a hundred)"_s,
+            songPath);
         c.sections << poems(c, TitledPoems(song), typable);
         collections << c;
     }
