@@ -5,11 +5,16 @@
 //       weights give the character and word frequencies, and Unihan's
 //       mappings (the standard list of common characters, kTGH) and readings
 //       (their counted frequencies, kHanyuPinlu)
+//   keywell-datagen library WB86 WB98 PINYIN FORTUNES-ZH TOM-SAWYER SHERLOCK APPDIR
+//       the lesson collections made from texts in Debian packages, with
+//       APPDIR/Data/SOURCES naming their sources and licences (library.h)
 //   keywell-datagen sound FILE      a short soft beep (RIFF WAVE, 16-bit PCM)
 //   keywell-datagen picture FILE    a calm, seamlessly tiling background (BMP)
 #include "dict/ccodedict.h"
+#include "lessonfile.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/wubiradicals.h"
+#include "library.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,27 +41,6 @@ int fail(const QString& message)
 {
     QTextStream(stderr) << "keywell-datagen: " << message << Qt::endl;
     return 1;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
-    return file.commit();
-}
-
-// Lessons are written as the program writes its own text files: UTF-16LE
-// with its mark, lines separated by CR LF. No line break follows the last
-// line, so a run ends with its last character.
-QByteArray utf16Lesson(const QStringList& lines)
-{
-    QByteArray bytes("\xFF\xFE");
-    for (QChar c : lines.join(u"\r\n"_s)) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
 }
 
 // Items separated by blanks, perLine to a line.
@@ -261,12 +245,12 @@ QList<Lesson> radicalLessons(int version, const CCodeDict& dict, std::mt19937& r
 
 // Lessons of the standard list's characters: the same number of lessons
 // whatever the dictionary lacks, so the build knows their names.
-constexpr int standardLessons = 20;
+constexpr int standardLessons = CommonCharLessonsPerLevel;
 
 QString standardLessonName(int level, int n)
 {
-    return u"常用字/%1级常用字%2.txt"_s.arg(level == 0 ? u"一"_s : u"二"_s)
-        .arg(n + 1, 2, 10, QLatin1Char('0'));
+    return QString(BuiltInLessons(CatWbBase86)[10 + level * standardLessons + n])
+        .replace(u'\\', u'/');
 }
 
 QList<Lesson> basicLessons(const CCodeDict& dict, const Frequencies& f, std::mt19937& rng)
@@ -416,10 +400,13 @@ int wubi(const QStringList& args)
     const QList<Lesson> radicals = radicalLessons(version, dict, rng, error);
     if (!error.isEmpty()) return fail(error);
     for (const Lesson& lesson : radicals)
-        if (!writeFile(out + u"字根练习/"_s + lesson.name, utf16Lesson(lesson.lines)))
+        if (!WriteFile(out + u"字根练习/"_s + lesson.name, Utf16Lesson(lesson.lines)))
             return fail(u"cannot write "_s + lesson.name);
+    // The common-character folder is the generator's own: lessons of an
+    // older naming must not linger in it.
+    QDir(out + u"基础练习/常用字"_s).removeRecursively();
     for (const Lesson& lesson : basicLessons(dict, frequencies, rng))
-        if (!writeFile(out + u"基础练习/"_s + lesson.name, utf16Lesson(lesson.lines)))
+        if (!WriteFile(out + u"基础练习/"_s + lesson.name, Utf16Lesson(lesson.lines)))
             return fail(u"cannot write "_s + lesson.name);
     return 0;
 }
@@ -458,7 +445,7 @@ int sound(const QString& path)
     wav.append("data");
     u32(quint32(data.size()));
     wav.append(data);
-    return writeFile(path, wav) ? 0 : fail(u"cannot write "_s + path);
+    return WriteFile(path, wav) ? 0 : fail(u"cannot write "_s + path);
 }
 
 // Pale celadon with slow, soft waves; every wave has a whole number of
@@ -494,10 +481,11 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return fail(u"usage: keywell-datagen wubi|sound|picture ..."_s);
+    if (args.isEmpty()) return fail(u"usage: keywell-datagen wubi|library|sound|picture ..."_s);
     const QString command = args.takeFirst();
     if (command == u"wubi") return wubi(args);
+    if (command == u"library") return WriteLibrary(args);
     if (command == u"sound" && args.size() == 1) return sound(args[0]);
     if (command == u"picture" && args.size() == 1) return picture(args[0]);
-    return fail(u"usage: keywell-datagen wubi|sound|picture ..."_s);
+    return fail(u"usage: keywell-datagen wubi|library|sound|picture ..."_s);
 }

@@ -184,7 +184,8 @@ QStringList lessonItems(const QString& path)
 
 QString lessonPath(int category, const QString& name)
 {
-    return appDir + QString(StandardLessonCategories()[category].folder + name).replace(u'\\', u'/');
+    return appDir +
+           QString(StandardLessonCategories()[category].folder + name).replace(u'\\', u'/');
 }
 
 } // namespace
@@ -452,10 +453,9 @@ private Q_SLOTS:
             const QSet<QString>& expected = level == 0 ? levelOne : levelTwo;
             QSet<QString> seen;
             int total = 0;
-            for (int n = 1; n <= 20; ++n) {
-                const QString name =
-                    u"常用字\\%1级常用字%2.txt"_s.arg(level == 0 ? u"一"_s : u"二"_s)
-                        .arg(n, 2, 10, QLatin1Char('0'));
+            for (int n = 0; n < CommonCharLessonsPerLevel; ++n) {
+                const QString& name =
+                    BuiltInLessons(category)[10 + level * CommonCharLessonsPerLevel + n];
                 const QStringList items = lessonItems(lessonPath(category, name));
                 QVERIFY2(items.size() >= 100 && items.size() <= 200, qPrintable(name));
                 total += int(items.size());

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +106,46 @@ private Q_SLOTS:
                                     {u"sub"_s, Folder},      {u"B09.txt"_s, BuiltIn},
                                     {u"x"_s, Folder},        {u"A.txt"_s, Lesson}};
         QCOMPARE(CourseFrom(u"Data\\英文打字\\基本键位\\"_s, siblings, chosen), course);
+    }
+
+    // The common characters are one course of forty lessons, level one
+    // first, in that order whatever the collation: by pinyin 二 sorts
+    // before 一, so the names are numbered through both levels.
+    void commonCharacterCourse_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << u"C"_s;
+        QTest::newRow("Chinese") << u"zh_CN"_s;
+    }
+    void commonCharacterCourse()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        const QString base = StandardLessonCategories()[CatWbBase86].folder;
+        const QString folder = base + u"常用字\\"_s;
+        const QStringList lessons = BuiltInLessons(CatWbBase86).mid(10);
+        QCOMPARE(lessons.size(), 2 * CommonCharLessonsPerLevel);
+        for (const QString& name : lessons)
+            touch(base + name);
+        touch(folder + u"一级常用字补充.txt"_s);
+
+        const QList<Entry> entries = ListFolder(folder, CatWbBase86);
+        QStringList names;
+        for (const Entry& e : entries) {
+            names.append(e.name);
+            QCOMPARE(e.kind, int(names.size() <= lessons.size() ? BuiltIn : Lesson));
+        }
+        QStringList expected;
+        for (const QString& name : lessons)
+            expected.append(name.section(u'\\', 1));
+        QCOMPARE(names, expected + QStringList{u"一级常用字补充.txt"_s});
+        // From the last lesson of level one the course goes on into level two.
+        const QStringList course = CourseFrom(folder, entries, CommonCharLessonsPerLevel - 1);
+        QCOMPARE(course.size(), CommonCharLessonsPerLevel + 1);
+        QCOMPARE(course.first(), folder + u"20.一级常用字20.txt"_s);
+        QCOMPARE(course[1], folder + u"21.二级常用字01.txt"_s);
+        QCOMPARE(course.last(), folder + u"40.二级常用字20.txt"_s);
+        QLocale::setDefault(QLocale::c());
     }
 };
 
