@@ -118,7 +118,8 @@ bool CMyApp::loadDictionaries()
 
 bool CMyApp::createFolders()
 {
-    return makeFolder(Users::UsersFolder()) && makeFolder(Users::DataFolder(userName)) &&
+    // The learners' folder itself may be new (an installed copy's first start).
+    return makeFolder(WritablePath(u"Users\\"_s)) && makeFolder(Users::DataFolder(userName)) &&
            makeFolder(Users::WrongCharFolder(userName));
 }
 

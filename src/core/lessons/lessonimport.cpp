@@ -21,8 +21,10 @@ LessonImport ImportLessonFiles(const QStringList& files, const QString& relative
             continue;
         }
         const QString name = QFileInfo(file).fileName();
+        // Never replaced, nor shadowed: a built-in lesson's name is taken too.
         // QFile::copy never replaces an existing file.
-        if (name.isEmpty() || !QFile::copy(file, NativePath(relativeFolder + name)))
+        if (name.isEmpty() || QFileInfo::exists(NativePath(relativeFolder + name)) ||
+            !QFile::copy(file, WritablePath(relativeFolder + name)))
             ++result.failed;
         else
             result.added.append(name);

@@ -39,7 +39,7 @@ bool existsOrLink(const QString& path)
 
 QString Users::UsersFolder()
 {
-    return NativePath(u"Users\\"_s);
+    return UserPath(u"Users\\"_s);
 }
 
 QString Users::SettingsPath(const QString& name)
@@ -59,7 +59,7 @@ QString Users::WrongCharFolder(const QString& name)
 
 QString Users::ConfigPath()
 {
-    return NativePath(u"Config.ini"_s);
+    return UserPath(u"Config.ini"_s);
 }
 
 QStringList Users::List()
@@ -112,5 +112,5 @@ QString Users::LastUserName()
 
 bool Users::SetLastUserName(const QString& name)
 {
-    return IniFile::WriteString(ConfigPath(), u"Users", u"LastUserName", name);
+    return IniFile::WriteString(WritablePath(u"Config.ini"_s), u"Users", u"LastUserName", name);
 }

@@ -31,7 +31,7 @@ QString ViewSettings::DefaultFileName()
 
 QString ViewSettings::DefaultPicturePath()
 {
-    return ProgramFolder() + u"BackPic.bmp"_s;
+    return NativePath(u"BackPic.bmp"_s);
 }
 
 ViewSettings::ViewSettings() : pictureFilePath(DefaultPicturePath()) {}

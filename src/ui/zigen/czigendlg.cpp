@@ -42,8 +42,7 @@ CZigenDlg::CZigenDlg(int requestedType, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(dluX(456), dluY(191));
 
-    configPath = NativePath(u"Config.ini"_s);
-    const ZigenSettings saved = ZigenSettings::Load(configPath);
+    const ZigenSettings saved = ZigenSettings::Load(UserPath(u"Config.ini"_s));
     chartType = requestedType == 0 || requestedType == 1 ? requestedType : saved.zigenType;
 
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -119,6 +118,6 @@ void CZigenDlg::done(int result)
     // A minimised window's place says nothing about where it was shown.
     std::optional<QPoint> position;
     if (!isMinimized()) position = pos();
-    ZigenSettings::Save(configPath, chartType, position);
+    ZigenSettings::Save(WritablePath(u"Config.ini"_s), chartType, position);
     QDialog::done(result);
 }
