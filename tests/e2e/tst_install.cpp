@@ -37,8 +37,8 @@ void TstInstall::initTestCase()
     QVERIFY(prefix.isValid());
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(KEYWELL_CMAKE),
-                  {u"--install"_s, QStringLiteral(KEYWELL_BUILD_DIR), u"--prefix"_s, prefix.path()});
+    install.start(QStringLiteral(KEYWELL_CMAKE), {u"--install"_s, QStringLiteral(KEYWELL_BUILD_DIR),
+                                                  u"--prefix"_s, prefix.path()});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
              install.readAll().constData());
@@ -56,8 +56,8 @@ void TstInstall::layout()
 
     const QString data = u"share/keywell/"_s;
     for (const QString& file :
-         {u"winwb86U.dat"_s, u"winwb98U.dat"_s, u"winqpU.dat"_s, u"Error.wav"_s,
-          u"BackPic.bmp"_s, u"Data/提示/提示.txt"_s, u"Data/中文测试/如何使用.txt"_s,
+         {u"winwb86U.dat"_s, u"winwb98U.dat"_s, u"winqpU.dat"_s, u"Error.wav"_s, u"BackPic.bmp"_s,
+          u"Data/提示/提示.txt"_s, u"Data/中文测试/如何使用.txt"_s,
           u"Data/五笔打字/五笔基础86版/字根练习/字根练习01.txt"_s,
           u"Data/五笔打字/五笔基础98版/基础练习/01.一级简码.txt"_s})
         QVERIFY2(QFileInfo(installed(data + file)).size() > 0, qPrintable(file));
@@ -65,8 +65,8 @@ void TstInstall::layout()
     QVERIFY(!QFileInfo::exists(installed(data + u"Users"_s)));
     QVERIFY(!QFileInfo::exists(installed(data + u"Config.ini"_s)));
 
-    for (const QString& id : {u"org.keywell.Keywell"_s, u"org.keywell.Chama"_s,
-                              u"org.keywell.Zigen"_s}) {
+    for (const QString& id :
+         {u"org.keywell.Keywell"_s, u"org.keywell.Chama"_s, u"org.keywell.Zigen"_s}) {
         QVERIFY(QFileInfo(installed(u"share/applications/"_s + id + u".desktop"_s)).isFile());
         // The icon each entry names, at every size the theme looks for.
         for (int size : {16, 24, 32, 48, 64, 128, 256}) {

@@ -91,8 +91,7 @@ void TstPackage::files()
     // Only under /usr, and nothing a learner made.
     for (const QString& path : paths) {
         QVERIFY2(path == u"./"_s || path.startsWith(u"./usr/"_s), qPrintable(path));
-        QVERIFY2(!path.contains(u"/Users/"_s) && !path.endsWith(u"Config.ini"_s),
-                 qPrintable(path));
+        QVERIFY2(!path.contains(u"/Users/"_s) && !path.endsWith(u"Config.ini"_s), qPrintable(path));
     }
 }
 

@@ -36,8 +36,7 @@ private Q_SLOTS:
         QTest::newRow("keywell") << u"org.keywell.Keywell.desktop"_s << u"keywell"_s
                                  << u"青禾键苑"_s;
         QTest::newRow("chama") << u"org.keywell.Chama.desktop"_s << u"chama"_s << u"编码查询"_s;
-        QTest::newRow("zigen") << u"org.keywell.Zigen.desktop"_s << u"zigen"_s
-                               << u"五笔字根表"_s;
+        QTest::newRow("zigen") << u"org.keywell.Zigen.desktop"_s << u"zigen"_s << u"五笔字根表"_s;
     }
     void desktopEntries()
     {
@@ -65,11 +64,11 @@ private Q_SLOTS:
         const QString validator = QStandardPaths::findExecutable(u"appstreamcli"_s);
         QVERIFY2(!validator.isEmpty(), "needs appstream (scripts/packages.txt)");
         QString said;
-        QVERIFY2(check(validator,
-                       {u"validate"_s, u"--no-net"_s,
-                        packaging(u"org.keywell.Keywell.metainfo.xml"_s)},
-                       &said),
-                 qPrintable(said));
+        QVERIFY2(
+            check(validator,
+                  {u"validate"_s, u"--no-net"_s, packaging(u"org.keywell.Keywell.metainfo.xml"_s)},
+                  &said),
+            qPrintable(said));
         // Warnings fail the check above; infos would be worth fixing too.
         QVERIFY2(!said.contains(u"\nI: "_s) && !said.startsWith(u"I: "_s), qPrintable(said));
     }

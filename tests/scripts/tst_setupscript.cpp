@@ -45,9 +45,10 @@ private Q_SLOTS:
         const QByteArray quiet = "echo installed nothing\n";
         const QByteArray cmake = "echo \"ran cmake $*\"\n";
         const QString failed = u"setup.sh: %1 failed; the whole output is in %2/build/setup.log"_s;
-        QTest::newRow("first time") << quiet << cmake << false << 0
-                                    << u"Debian packages... ok\nConfiguring... ok\nBuilding... ok\n"_s
-                                    << QString() << QString();
+        QTest::newRow("first time")
+            << quiet << cmake << false << 0
+            << u"Debian packages... ok\nConfiguring... ok\nBuilding... ok\n"_s << QString()
+            << QString();
         QTest::newRow("configured before")
             << quiet << cmake << true << 0
             << u"Debian packages... ok\nConfiguring... already done\nBuilding... ok\n"_s
@@ -65,8 +66,7 @@ private Q_SLOTS:
             << failed.arg(u"Configuring"_s) << u"CMake Error: no Qt"_s;
         QTest::newRow("build fails")
             << quiet << QByteArray("if [[ $1 == --build ]]; then echo 'error: x.cpp'; exit 1; fi\n")
-            << false << 1
-            << u"Debian packages... ok\nConfiguring... ok\nBuilding... failed\n"_s
+            << false << 1 << u"Debian packages... ok\nConfiguring... ok\nBuilding... failed\n"_s
             << failed.arg(u"Building"_s) << u"error: x.cpp"_s;
     }
 

@@ -21,8 +21,8 @@ LessonImport ImportLessonFiles(const QStringList& files, const QString& relative
             continue;
         }
         const QString name = QFileInfo(file).fileName();
-        // Never replaced, nor shadowed: a built-in lesson's name is taken too.
-        // QFile::copy never replaces an existing file.
+        // Never replaced, nor shadowed: a name the built-in folder holds is
+        // taken too (and QFile::copy never replaces the learner's file).
         if (name.isEmpty() || QFileInfo::exists(NativePath(relativeFolder + name)) ||
             !QFile::copy(file, WritablePath(relativeFolder + name)))
             ++result.failed;

@@ -20,7 +20,7 @@ enum class ImportFilter
 };
 
 // Copies files into the learner's copy of a folder relative to the data roots
-// (ending in '\').
-// A shortcut that cannot be resolved is skipped without counting as failed.
+// (ending in '\'). A shortcut that cannot be resolved is skipped without
+// counting as failed.
 LessonImport ImportLessonFiles(const QStringList& files, const QString& relativeFolder,
                                ImportFilter filter);
