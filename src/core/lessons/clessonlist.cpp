@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 QString CLessonList::PathFor(const QString& userName)
 {
-    return NativePath(u"Users\\"_s + userName + u"\\课程列表.dat"_s);
+    return WritablePath(u"Users\\"_s + userName + u"\\课程列表.dat"_s);
 }
 
 bool CLessonList::Load(const QString& currentFile)

@@ -21,8 +21,10 @@ LessonImport ImportLessonFiles(const QStringList& files, const QString& relative
             continue;
         }
         const QString name = QFileInfo(file).fileName();
-        // The copy never replaces an existing file.
-        if (name.isEmpty() || !CheckedFile::Copy(file, NativePath(relativeFolder + name)))
+        // Never replaced, nor shadowed: a name the built-in folder holds is
+        // taken too (and the copy never replaces the learner's file).
+        if (name.isEmpty() || QFileInfo::exists(NativePath(relativeFolder + name)) ||
+            !CheckedFile::Copy(file, WritablePath(relativeFolder + name)))
             ++result.failed;
         else
             result.added.append(name);

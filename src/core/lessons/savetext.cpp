@@ -26,7 +26,8 @@ NameCheck CheckName(const QString& typed, const QString& relativeFolder, QString
     for (QChar c : name)
         if (QStringView(u"\\/:*?\"<>|").contains(c)) return NameCheck::BadCharacter;
     if (!name.endsWith(u".txt"_s, Qt::CaseInsensitive)) name += u".txt"_s;
-    if (NativePath(relativeFolder + name).size() >= MaxPath) return NameCheck::TooLong;
+    // Measured where the file is written.
+    if (UserPath(relativeFolder + name).size() >= MaxPath) return NameCheck::TooLong;
     finalName = name;
     return NameCheck::Ok;
 }

@@ -41,7 +41,7 @@ bool existsOrLink(const QString& path)
 
 QString Users::UsersFolder()
 {
-    return NativePath(u"Users\\"_s);
+    return UserPath(u"Users\\"_s);
 }
 
 QString Users::SettingsPath(const QString& name)
@@ -61,7 +61,7 @@ QString Users::WrongCharFolder(const QString& name)
 
 QString Users::ConfigPath()
 {
-    return NativePath(u"Config.ini"_s);
+    return UserPath(u"Config.ini"_s);
 }
 
 QStringList Users::List()
@@ -120,11 +120,14 @@ QString Users::LastUserName()
 
 bool Users::SetLastUserName(const QString& name, WriteError* error)
 {
-    return IniFile::WriteString(ConfigPath(), u"Users", u"LastUserName", name, error);
+    return IniFile::WriteString(WritablePath(u"Config.ini"_s), u"Users", u"LastUserName", name,
+                                error);
 }
 
 bool Users::CreateFolders(const QString& name, WriteError* error)
 {
+    // The learners' folder itself may be new (an installed copy's first start).
+    WritablePath(u"Users\\"_s);
     for (const QString& folder : {UsersFolder(), DataFolder(name), WrongCharFolder(name)}) {
         if (QFileInfo(folder).isDir()) continue;
         if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0) continue;

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-// The users of this program folder: a user exists exactly when
-// Users/<name>.tcfg exists; Users/<name>/ holds the user's data, and
-// Config.ini remembers who signed in last.
+// The users of this copy, in the learners' folder (UserDataFolder): a user
+// exists exactly when Users/<name>.tcfg exists; Users/<name>/ holds the
+// user's data, and Config.ini remembers who signed in last.
 class Users final
 {
 public:
@@ -30,11 +30,11 @@ public:
     // What Config.ini's last user name is read into, without its terminator.
     static constexpr int MaxLastUserName = 259;
 
-    static QString UsersFolder();                        // program folder + "Users/"
+    static QString UsersFolder();                        // the learners' folder + "Users/"
     static QString SettingsPath(const QString& name);    // Users/<name>.tcfg
     static QString DataFolder(const QString& name);      // Users/<name>/
     static QString WrongCharFolder(const QString& name); // Users/<name>/错字收集/
-    static QString ConfigPath();                         // program folder + "Config.ini"
+    static QString ConfigPath();                         // the learners' folder + "Config.ini"
 
     // The names of the *.tcfg files in the users folder, in no set order.
     static QStringList List();

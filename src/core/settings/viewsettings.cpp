@@ -32,7 +32,7 @@ QString ViewSettings::DefaultFileName()
 
 QString ViewSettings::DefaultPicturePath()
 {
-    return ProgramFolder() + u"BackPic.bmp"_s;
+    return NativePath(u"BackPic.bmp"_s);
 }
 
 ViewSettings::ViewSettings() : pictureFilePath(DefaultPicturePath()) {}

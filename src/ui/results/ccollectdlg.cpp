@@ -104,7 +104,7 @@ void CCollectDlg::showCodes()
 
 void CCollectDlg::save()
 {
-    const QString folder = NativePath(saveFolder);
+    const QString folder = WritablePath(saveFolder);
     MessageBox::FileRequest request;
     request.caption = u"保存"_s;
     request.directory = folder + DefaultFileName(QDateTime::currentDateTime());

@@ -86,6 +86,45 @@ private Q_SLOTS:
         QVERIFY(ListFolder(u"Data\\missing\\"_s, CatChiTest).isEmpty());
     }
 
+    // Installed: the built-in tree and the learner's are listed as one, the
+    // learner's copy of a name standing for both.
+    void listFolderMergesLearnersAndBuiltInLessons()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"xdg"_s)));
+        SetProgramFolder(dir.filePath(u"prefix/bin"_s), DataLayout::Installed);
+        const QString base = u"Data\\英文打字\\数字键位\\"_s;
+        const auto place = [&](const QString& root, const QString& relative) {
+            const QString path = dir.filePath(root) + u'/' + QString(relative).replace(u'\\', u'/');
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        const QString shipped = u"prefix/share/keywell"_s, learner = u"xdg/keywell"_s;
+        for (const QString& name :
+             {u"N01.txt"_s, u"N02.txt"_s, u"空\\readme.doc"_s, u"both\\x.doc"_s})
+            place(shipped, base + name);
+        for (const QString& name : {u"N02.txt"_s, u"mine.txt"_s, u"both\\y.txt"_s})
+            place(learner, base + name);
+
+        const QList<Entry> entries = ListFolder(base, CatNumKey);
+        QStringList names;
+        QList<int> kinds;
+        for (const Entry& e : entries) {
+            names.append(e.name);
+            kinds.append(e.kind);
+        }
+        QCOMPARE(names,
+                 (QStringList{u"N01.txt"_s, u"N02.txt"_s, u"both"_s, u"空"_s, u"mine.txt"_s}));
+        QCOMPARE(kinds, (QList<int>{BuiltIn, BuiltIn, Folder, Folder, Lesson}));
+        // The lesson in the learner's half of "both" counts for the folder.
+        QCOMPARE(entries[2].holdsLesson, true);
+        QCOMPARE(entries[3].holdsLesson, false);
+        QVERIFY(FolderHoldsLesson(base));
+        QVERIFY(FolderHoldsLesson(base + u"both\\"_s));
+        QVERIFY(!FolderHoldsLesson(base + u"空\\"_s));
+        SetProgramFolder(dir.path());
+    }
+
     void courseFrom_data()
     {
         QTest::addColumn<int>("chosen");

@@ -74,6 +74,34 @@ private Q_SLOTS:
         QVERIFY(import.others.isEmpty());
         QCOMPARE(read(NativePath(folder + u"笔记.md"_s)), QByteArray("notes"));
     }
+
+    // Installed: lessons go into the learner's copy of the folder, made on
+    // the way; a built-in lesson's name is taken, never shadowed by a drop.
+    void installedCopiesIntoTheLearnersFolder()
+    {
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tree.filePath(u"xdg"_s)));
+        SetProgramFolder(tree.filePath(u"prefix/bin"_s), DataLayout::Installed);
+        const QString folder = u"Data\\英文测试\\"_s;
+        const QString shipped = tree.filePath(u"prefix/share/keywell/Data/英文测试/"_s);
+        QVERIFY(QDir().mkpath(shipped));
+        QFile builtIn(shipped + u"built-in.txt"_s);
+        QVERIFY(builtIn.open(QIODevice::WriteOnly) && builtIn.write("shipped") == 7);
+        builtIn.close();
+
+        const LessonImport import =
+            ImportLessonFiles({outside(u"built-in.txt"_s, "mine"), outside(u"new.txt"_s, "new")},
+                              folder, ImportFilter::LessonsOnly);
+        SetProgramFolder(programDir.path());
+        QCOMPARE(import.added, QStringList{u"new.txt"_s});
+        QCOMPARE(import.failed, 1);
+        const QString learner = tree.filePath(u"xdg/keywell/Data/英文测试/"_s);
+        QCOMPARE(read(learner + u"new.txt"_s), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(learner + u"built-in.txt"_s));
+        QCOMPARE(read(shipped + u"built-in.txt"_s), QByteArray("shipped"));
+        QCOMPARE(QDir(shipped).entryList(QDir::Files), QStringList{u"built-in.txt"_s});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLessonImport)
