@@ -26,9 +26,18 @@ foreach(version 86 98)
     foreach(name ${wubi_basic_lessons})
         list(APPEND outputs ${dir}/基础练习/${name}.txt)
     endforeach()
+    # The standard list of common characters, 20 lessons to each of its levels.
+    foreach(level 一 二)
+        foreach(n RANGE 1 20)
+            string(REGEX REPLACE "^([0-9])$" "0\\1" n ${n})
+            list(APPEND outputs ${dir}/基础练习/常用字/${level}级常用字${n}.txt)
+        endforeach()
+    endforeach()
     add_custom_command(OUTPUT ${outputs}
-        COMMAND keywell-datagen wubi ${version} ${KEYWELL_APP_DIR}/winwb${version}U.dat ${PINYIN_SOURCE} ${dir}
+        COMMAND keywell-datagen wubi ${version} ${KEYWELL_APP_DIR}/winwb${version}U.dat
+            ${PINYIN_SOURCE} ${UNIHAN_MAPPINGS} ${KEYWELL_UNIHAN_READINGS} ${dir}
         DEPENDS keywell-datagen ${KEYWELL_APP_DIR}/winwb${version}U.dat ${PINYIN_SOURCE}
+            ${UNIHAN_MAPPINGS} ${KEYWELL_UNIHAN_READINGS}
         COMMENT "Writing the Wubi ${version} practice lessons"
         VERBATIM)
     list(APPEND lesson_outputs ${outputs})

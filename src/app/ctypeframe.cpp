@@ -39,8 +39,7 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     infoPanel = new CInfoWnd(this);
     tipBar = new CTipInfoWnd(this);
     tipBar->SetColors(Qt::black, Qt::white, QColor(192, 192, 192));
-    tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_s),
-                     LessonCategories()[view->Lesson().category].group);
+    tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_s), view->Category().group);
     tipBar->SetRunQuery([this] { return view->Run().IsRunning(); });
     connect(controlPanel, &CCtrlWnd::Command, this, &CTypeFrame::OnCommand);
     view->onControlButton = [this](int index, bool on) { controlPanel->EnableButton(index, on); };

@@ -61,7 +61,7 @@ QList<Entry> ListFolder(const QString& relativeFolder, int category)
 {
     QList<Entry> entries;
     const bool keyboard = category >= 0 && category < CategoryCount &&
-                          LessonCategories()[category].keyboardKind != KbNone;
+                          StandardLessonCategories()[category].keyboardKind != KbNone;
     const QString native = NativePath(relativeFolder);
     QDirIterator it(native, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
     while (it.hasNext()) {

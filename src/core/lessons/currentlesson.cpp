@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 QString CurrentLesson::DefaultFile()
 {
-    return LessonCategories()[CatChiTest].folder + u"如何使用.txt"_s;
+    return StandardLessonCategories()[CatChiTest].folder + u"如何使用.txt"_s;
 }
 
 CurrentLesson CurrentLesson::FromSettings(int entryIndex, const QString& fileName)
@@ -32,7 +32,7 @@ bool CurrentLesson::IsConfined(const QString& file)
 
 CurrentLesson CurrentLesson::ChineseTestFolder()
 {
-    return {CatChiTest, LessonCategories()[CatChiTest].folder};
+    return {CatChiTest, StandardLessonCategories()[CatChiTest].folder};
 }
 
 QString CurrentLesson::FullPath() const

@@ -25,15 +25,22 @@ LessonCategoryTable initialTable()
 
 } // namespace
 
-LessonCategoryTable& LessonCategories()
+const LessonCategoryTable& StandardLessonCategories()
 {
-    static LessonCategoryTable table = initialTable();
+    static const LessonCategoryTable table = initialTable();
     return table;
 }
 
-void ResetLessonCategories()
+LessonCategoryTable LessonCategoriesFor(const QString& userName)
 {
-    LessonCategories() = initialTable();
+    LessonCategoryTable table = StandardLessonCategories();
+    table[CatWrongWord].folder = WrongCharFolder(userName);
+    return table;
+}
+
+QString WrongCharFolder(const QString& userName)
+{
+    return u"Users\\%1\\错字收集\\"_s.arg(userName);
 }
 
 const QStringList& BuiltInLessons(int category)
@@ -83,7 +90,7 @@ bool IsBuiltInLesson(const QString& relativePath)
 {
     const QString path = relativePath.toLower();
     for (int i = 0; i < CategoryCount; ++i) {
-        const QString folder = LessonCategories()[i].folder.toLower();
+        const QString folder = StandardLessonCategories()[i].folder.toLower();
         if (folder.isEmpty() || !path.startsWith(folder)) continue;
         const QString name = path.mid(folder.size());
         for (const QString& builtIn : BuiltInLessons(i))

@@ -27,7 +27,7 @@ QString ViewSettings::DefaultFontName()
 
 QString ViewSettings::DefaultFileName()
 {
-    return LessonCategories()[CatChiTest].folder + u"如何使用.txt"_s;
+    return StandardLessonCategories()[CatChiTest].folder + u"如何使用.txt"_s;
 }
 
 QString ViewSettings::DefaultPicturePath()
@@ -94,10 +94,10 @@ void ViewSettings::Load(const ProfileStore& store)
     if (entryIndex < 0 || entryIndex >= CategoryCount) {
         // An unknown category falls back to the Chinese test folder, without a lesson.
         entryIndex = DefaultEntryIndex;
-        fileName = LessonCategories()[DefaultEntryIndex].folder;
+        fileName = StandardLessonCategories()[DefaultEntryIndex].folder;
     }
 
-    for (LessonCategory& category : LessonCategories()) {
+    for (LessonCategory& category : categories) {
         category.viewMode =
             store.GetProfileInt(category.key, u"ViewMode", category.defaultViewMode);
         if (hasKeyboard(category))
@@ -154,7 +154,7 @@ bool ViewSettings::Save(ProfileStore& store) const
     store.WriteProfileString(ItemInfo, u"FileName", fileName);
     putInt(ItemInfo, u"EntryIndex", entryIndex);
 
-    for (const LessonCategory& category : LessonCategories()) {
+    for (const LessonCategory& category : categories) {
         store.WriteProfileInt(category.key, u"ViewMode", category.viewMode);
         if (hasKeyboard(category))
             store.WriteProfileInt(category.key, u"ShowKB", category.showKeyboard ? 1 : 0);

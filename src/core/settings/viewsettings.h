@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lessons/lessoncategory.h"
+
 #include <QColor>
 #include <QString>
 
@@ -94,8 +96,12 @@ public:
 
     ViewSettings();
 
+    // Each category's view mode and keyboard switch (ViewMode, ShowKB) and,
+    // for the wrong-character category, the learner's folder.
+    LessonCategoryTable categories = StandardLessonCategories();
+
     // Reads every key with its default, and each category's ViewMode and
-    // (for the categories with a keyboard) ShowKB into the category table.
+    // (for the categories with a keyboard) ShowKB into categories.
     // The course list is the caller's to load afterwards.
     void Load(const ProfileStore& store);
     // Writes every key, in the order a new file lists them, and the

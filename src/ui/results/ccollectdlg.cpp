@@ -20,9 +20,9 @@
 
 using namespace Qt::StringLiterals;
 
-CCollectDlg::CCollectDlg(const QString& collected, bool codeUpperCase,
+CCollectDlg::CCollectDlg(const QString& collected, const QString& saveFolder, bool codeUpperCase,
                          const Dictionaries& dictionaries, QWidget* parent)
-    : QDialog(parent), upperCase(codeUpperCase), dicts(dictionaries)
+    : QDialog(parent), saveFolder(saveFolder), upperCase(codeUpperCase), dicts(dictionaries)
 {
     setWindowTitle(u"错字收集"_s);
     setFont(QFont(u"宋体"_s, 9));
@@ -104,7 +104,7 @@ void CCollectDlg::showCodes()
 
 void CCollectDlg::save()
 {
-    const QString folder = NativePath(LessonCategories()[CatWrongWord].folder);
+    const QString folder = NativePath(saveFolder);
     MessageBox::FileRequest request;
     request.caption = u"保存"_s;
     request.directory = folder + DefaultFileName(QDateTime::currentDateTime());

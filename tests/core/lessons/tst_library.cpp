@@ -46,7 +46,7 @@ Lesson readLesson(const QString& path)
 QStringList lessonsOf(int category)
 {
     QStringList list;
-    const QString folder = native(LessonCategories()[category].folder);
+    const QString folder = native(StandardLessonCategories()[category].folder);
     QDirIterator it(folder, {u"*.txt"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString rel = it.next().mid(appDir.size());
@@ -113,7 +113,7 @@ private Q_SLOTS:
     {
         for (int c = 0; c < CategoryCount; ++c) {
             for (const QString& name : BuiltInLessons(c)) {
-                const QString rel = LessonCategories()[c].folder + name;
+                const QString rel = StandardLessonCategories()[c].folder + name;
                 QVERIFY2(QFile::exists(native(rel)), qPrintable(rel));
                 QVERIFY(IsBuiltInLesson(rel));
             }
@@ -164,7 +164,8 @@ private Q_SLOTS:
         bool chineseAnsi = false;
         for (auto [category, count] : least) {
             const QStringList lessons = lessonsOf(category);
-            QVERIFY2(lessons.size() >= count, qPrintable(LessonCategories()[category].caption));
+            QVERIFY2(lessons.size() >= count,
+                     qPrintable(StandardLessonCategories()[category].caption));
             for (const QString& rel : lessons) {
                 const Lesson read = readLesson(native(rel));
                 encodings << read.encoding;
@@ -187,7 +188,7 @@ private Q_SLOTS:
         const QStringList& names = BuiltInLessons(CatBaseKey);
         for (int i = 0; i < 12; ++i) {
             const QString text =
-                readLesson(native(LessonCategories()[CatBaseKey].folder + names[i])).text;
+                readLesson(native(StandardLessonCategories()[CatBaseKey].folder + names[i])).text;
             QSet<QChar> used;
             for (QChar c : text)
                 if (c != u' ' && c != u'\r' && c != u'\n') used << c;
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QSet<QChar> digits;
         for (const QString& name : BuiltInLessons(CatNumKey)) {
             const QString text =
-                readLesson(native(LessonCategories()[CatNumKey].folder + name)).text;
+                readLesson(native(StandardLessonCategories()[CatNumKey].folder + name)).text;
             for (QChar c : text) {
                 QVERIFY2(keypad.contains(c), qPrintable(name + u": "_s + c));
                 if (c.isDigit()) digits << c;
@@ -264,7 +265,8 @@ private Q_SLOTS:
         QSet<QChar> allKeys;
         for (int zone = 1; zone <= 5; ++zone) {
             const QString text =
-                readLesson(native(LessonCategories()[category].folder + names[zone - 1])).text;
+                readLesson(native(StandardLessonCategories()[category].folder + names[zone - 1]))
+                    .text;
             QSet<QChar> keys;
             for (QChar c : text) {
                 if (c == u' ' || c == u'\r' || c == u'\n') continue;
@@ -294,7 +296,8 @@ private Q_SLOTS:
         const QStringList& names = BuiltInLessons(category);
         QList<QStringList> items;
         for (const QString& name : names)
-            items << itemsOf(readLesson(native(LessonCategories()[category].folder + name)).text);
+            items << itemsOf(
+                readLesson(native(StandardLessonCategories()[category].folder + name)).text);
 
         // 01 to 04: characters by the length of their code.
         for (int length = 1; length <= 4; ++length) {
@@ -356,7 +359,7 @@ private Q_SLOTS:
             sections[current] << line;
         }
         QStringList expected{u"共有"_s};
-        for (const LessonCategory& c : LessonCategories())
+        for (const LessonCategory& c : StandardLessonCategories())
             if (!expected.contains(c.group)) expected << c.group;
         expected.sort();
         QCOMPARE(sections.keys(), expected);

@@ -188,7 +188,6 @@ void TstProfileStore::readsNeverTouchTheDisk()
 // table: one write of the file in all, and none when nothing changed.
 void TstProfileStore::oneWritePerSave()
 {
-    ResetLessonCategories();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"tom.tcfg"_s);
     QVERIFY(writeAll(path, oldFile));

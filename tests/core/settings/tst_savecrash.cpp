@@ -29,7 +29,6 @@ constexpr int Trials = 50;
 // category table and a test record, all carrying g, in one batch.
 bool saveGeneration(ProfileStore& store, int g)
 {
-    ResetLessonCategories();
     const ProfileStore::Batch batch(store);
     store.WriteProfileInt(u"MainWnd", u"left", g);
     store.WriteProfileInt(u"MainWnd", u"top", g);
@@ -42,7 +41,7 @@ bool saveGeneration(ProfileStore& store, int g)
     s.charOffset = g;
     s.fileName = u"Data\\中文测试\\%1.txt"_s.arg(g);
     s.entryIndex = g % CategoryCount;
-    for (LessonCategory& c : LessonCategories())
+    for (LessonCategory& c : s.categories)
         c.viewMode = g % 4;
     return s.Save(store);
 }

@@ -88,7 +88,7 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 int categoryIndex(const QString& key)
 {
     for (int i = 0; i < CategoryCount; ++i)
-        if (LessonCategories()[i].key == key) return i;
+        if (StandardLessonCategories()[i].key == key) return i;
     return -1;
 }
 
@@ -96,9 +96,9 @@ int categoryIndex(const QString& key)
 QString field(const ViewSettings& s, const QString& name)
 {
     if (name.startsWith(u"ViewMode:"))
-        return QString::number(LessonCategories()[categoryIndex(name.mid(9))].viewMode);
+        return QString::number(s.categories[categoryIndex(name.mid(9))].viewMode);
     if (name.startsWith(u"ShowKB:"))
-        return QString::number(LessonCategories()[categoryIndex(name.mid(7))].showKeyboard);
+        return QString::number(s.categories[categoryIndex(name.mid(7))].showKeyboard);
     const QHash<QString, QString> values{
         {u"entryIndex"_s, QString::number(s.entryIndex)},
         {u"fileName"_s, s.fileName},
@@ -141,7 +141,6 @@ private:
 
 void TstViewSettings::init()
 {
-    ResetLessonCategories();
     SetProgramFolder(u"/opt/keywell/"_s);
     QFile::remove(dir.filePath(u"tom.tcfg"_s));
     store.SetFile(dir.filePath(u"tom.tcfg"_s));
@@ -152,13 +151,13 @@ void TstViewSettings::freshUser()
     ViewSettings s;
     s.textColor = 1; // Load must put every value back to its default
     s.fileName = u"x"_s;
-    LessonCategories()[CatChiTest].viewMode = 3;
+    s.categories[CatChiTest].viewMode = 3;
     s.Load(store);
     QCOMPARE(s.entryIndex, 8);
     QCOMPARE(s.fileName, u"Data\\中文测试\\如何使用.txt"_s);
     QCOMPARE(s.textColor, 16777215);
     QCOMPARE(s.pictureFilePath, u"/opt/keywell/BackPic.bmp"_s);
-    QCOMPARE(LessonCategories()[CatChiTest].viewMode, 2);
+    QCOMPARE(s.categories[CatChiTest].viewMode, 2);
     QVERIFY(!QFile::exists(store.File()));
 
     s.Save(store);
@@ -273,11 +272,11 @@ void TstViewSettings::saveKeepsTheRestOfTheFile()
     QVERIFY(store.SetFile(store.File()));
     ViewSettings s;
     s.Load(store);
-    QCOMPARE(LessonCategories()[CatChiTest].viewMode, 0);
+    QCOMPARE(s.categories[CatChiTest].viewMode, 0);
     s.curPage = 3;
     s.charOffset = 41;
-    LessonCategories()[CatChiTest].viewMode = 1;
-    LessonCategories()[CatBaseKey].showKeyboard = 0;
+    s.categories[CatChiTest].viewMode = 1;
+    s.categories[CatBaseKey].showKeyboard = 0;
     s.Save(store);
     const QByteArray after = readAll(store.File());
     QVERIFY(after.startsWith("[MainWnd]\r\nleft=10\r\ntop=20\r\nLayoutMode=1\r\n"

@@ -106,7 +106,6 @@ private Q_SLOTS:
 
     void init()
     {
-        ResetLessonCategories();
         QVERIFY(QDir().mkpath(Users::WrongCharFolder(u"learner"_s)));
         QVERIFY(writeAll(settingsPath, oldSettings));
         QVERIFY(writeAll(coursePath, oldCourse));

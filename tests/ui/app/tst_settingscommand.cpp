@@ -105,7 +105,6 @@ private Q_SLOTS:
 
     void init()
     {
-        ResetLessonCategories();
         boxes.texts.clear();
         boxes.answer = QMessageBox::Yes;
     }
