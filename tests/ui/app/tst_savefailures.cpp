@@ -144,9 +144,11 @@ private Q_SLOTS:
             failUnderUsers(WriteError::Open, EACCES);
         }
 
-        CMyApp::SignIn(u"learner"_s, std::nullopt);
+        // Config.ini could not take the name either; one message holds all.
+        CMyApp::SignIn(u"learner"_s, WriteError{Users::ConfigPath(), WriteError::Open, EROFS});
         QCOMPARE(boxes.texts.size(), 1);
         const QString told = boxes.texts[0];
+        QVERIFY(told.contains(u"“%1”：没有写入权限"_s.arg(Users::ConfigPath())));
         QVERIFY2(told.contains(u"“%1”：没有写入权限"_s.arg(Users::UsersFolder())),
                  qPrintable(told));
         QVERIFY(told.contains(Users::DataFolder(u"learner"_s)));
