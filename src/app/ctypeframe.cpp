@@ -4,6 +4,7 @@
 #include "aids/cinfownd.h"
 #include "aids/ctipinfownd.h"
 #include "common/programfolder.h"
+#include "common/writenotice.h"
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "typing/commands.h"
@@ -38,8 +39,7 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     infoPanel = new CInfoWnd(this);
     tipBar = new CTipInfoWnd(this);
     tipBar->SetColors(Qt::black, Qt::white, QColor(192, 192, 192));
-    tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_s),
-                     LessonCategories()[view->Lesson().category].group);
+    tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_s), view->Category().group);
     tipBar->SetRunQuery([this] { return view->Run().IsRunning(); });
     connect(controlPanel, &CCtrlWnd::Command, this, &CTypeFrame::OnCommand);
     view->onControlButton = [this](int index, bool on) { controlPanel->EnableButton(index, on); };
@@ -151,6 +151,10 @@ void CTypeFrame::saveState()
 {
     if (saved) return;
     saved = true;
+    // Every file that fails is told in one message, after all were tried.
+    const WriteNotice::Gather gather(this);
+    // The frame's keys join the view's settings in one write of the file.
+    const ProfileStore::Batch batch(Profile());
     // A minimised window keeps the position it had when it was last seen.
     if (!isMinimized()) {
         const QPoint at = frameGeometry().topLeft();

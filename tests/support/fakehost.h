@@ -88,7 +88,7 @@ public:
     }
 };
 
-class FakeClock : public WallClock
+class FakeClock : public Clock
 {
 public:
     QDateTime now = QDateTime(QDate(2016, 5, 1), QTime(12, 30, 0));

@@ -4,8 +4,9 @@
 #include <QStringList>
 #include <array>
 
-// One of the eleven fixed lesson categories. Only viewMode, showKeyboard and
-// the folder of the wrong-character category change at run time.
+// One of the eleven fixed lesson categories. A learner's own table (made by
+// LessonCategoriesFor and kept with the view's settings) differs from the
+// standard one only in viewMode, showKeyboard and the wrong-character folder.
 struct LessonCategory
 {
     QString caption;
@@ -45,12 +46,15 @@ enum CategoryIndex : int
 
 using LessonCategoryTable = std::array<LessonCategory, CategoryCount>;
 
-// The process-wide table, built on first use.
-LessonCategoryTable& LessonCategories();
+// The fixed table: captions, keys, tip groups, folders, keyboards and the
+// default view modes; the wrong-character folder is empty here.
+const LessonCategoryTable& StandardLessonCategories();
 
-// Puts viewMode, showKeyboard and entry 10's folder back to their starting
-// values (tests use it between cases).
-void ResetLessonCategories();
+// A learner's table: the standard one with their wrong-character folder.
+LessonCategoryTable LessonCategoriesFor(const QString& userName);
+
+// "Users\name\错字收集\": where a learner's wrong characters are kept.
+QString WrongCharFolder(const QString& userName);
 
 inline bool IsTestCategory(int index)
 {
@@ -58,9 +62,15 @@ inline bool IsTestCategory(int index)
 }
 
 // The built-in lessons of a category, in course order; empty for the others.
+// A name may lie in a subfolder of the category folder ("常用字\\..."); a
+// course runs through one folder only.
 const QStringList& BuiltInLessons(int category);
 
+// Lessons of each level of the standard list of common characters, after
+// the ten basic practice lessons in BuiltInLessons(CatWbBase86 or 98).
+constexpr int CommonCharLessonsPerLevel = 20;
+
 // Whether a path relative to the program folder (with '\' separators) is a
-// built-in lesson: a category folder followed directly by one of its
-// built-in names, compared in lower case.
+// built-in lesson: a category folder followed by one of its built-in names,
+// compared in lower case.
 bool IsBuiltInLesson(const QString& relativePath);

@@ -28,6 +28,7 @@ struct TestOverInfo
     QString backspaceText; // "%u"
     quint32 wrongChineseCount = 0;
     bool codeUpperCase = false;
+    QString wrongCharFolder; // where collected characters are saved, relative
     // The wrongly typed Chinese characters of the run, in text order.
     std::function<QString()> collectWrongChars;
 

@@ -25,8 +25,8 @@ bool isPrintableAscii(char16_t c)
 
 } // namespace
 
-TypingRun::TypingRun(RunQueries* queries, const WallClock* clock)
-    : queries(queries ? queries : &defaultQueries), clock(clock ? clock : &defaultClock)
+TypingRun::TypingRun(RunQueries* queries, const Clock* clock)
+    : queries(queries ? queries : &defaultQueries), clock(clock ? clock : &Clock::System())
 {
     codeList.resize(16);
 }
@@ -38,15 +38,15 @@ void TypingRun::SetQueries(RunQueries* newQueries)
     queries = newQueries ? newQueries : &defaultQueries;
 }
 
-void TypingRun::SetClock(const WallClock* newClock)
+void TypingRun::SetClock(const Clock* newClock)
 {
-    clock = newClock ? newClock : &defaultClock;
+    clock = newClock ? newClock : &Clock::System();
 }
 
 int TypingRun::keyboardKind() const
 {
     if (category < 0 || category >= CategoryCount) return KbNone;
-    return LessonCategories()[size_t(category)].keyboardKind;
+    return StandardLessonCategories()[size_t(category)].keyboardKind;
 }
 
 bool TypingRun::isFocusValid() const

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "common/chardata.h"
+#include "common/clock.h"
 #include "lessons/lessontext.h"
 #include "results/testrecord.h"
 #include "typing/pagelayout.h"
 #include "typing/runoutcome.h"
 #include "typing/runqueries.h"
-#include "typing/wallclock.h"
 
 #include <QList>
 #include <QString>
@@ -43,13 +43,13 @@ public:
     static constexpr int MaxSeconds = 356399; // 99:59:59
     static constexpr int NoPosition = -1;
 
-    explicit TypingRun(RunQueries* queries = nullptr, const WallClock* clock = nullptr);
+    explicit TypingRun(RunQueries* queries = nullptr, const Clock* clock = nullptr);
     ~TypingRun();
     TypingRun(const TypingRun&) = delete;
     TypingRun& operator=(const TypingRun&) = delete;
 
     void SetQueries(RunQueries* queries);
-    void SetClock(const WallClock* clock);
+    void SetClock(const Clock* clock);
     void SetOptions(const RunOptions& options) { this->options = options; }
     const RunOptions& Options() const { return options; }
     // The current lesson category (0 to 10).
@@ -169,9 +169,8 @@ private:
     void keyTyped(char16_t ch);
 
     RunQueries defaultQueries;
-    WallClock defaultClock;
     RunQueries* queries;
-    const WallClock* clock;
+    const Clock* clock;
     RunOptions options;
     int category = 8;
     const CCodeDict* dict = nullptr;

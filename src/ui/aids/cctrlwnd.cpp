@@ -1,6 +1,6 @@
 #include "cctrlwnd.h"
 
-#include "aids/timerclock.h"
+#include "common/clock.h"
 #include "ctipwnd.h"
 #include "res/artwork.h"
 #include "typing/commands.h"
@@ -23,9 +23,9 @@ const QColor Border(165, 206, 173);
 
 } // namespace
 
-CCtrlWnd::CCtrlWnd(QWidget* parent) : CCtrlWnd(TimerClock::System(), parent) {}
+CCtrlWnd::CCtrlWnd(QWidget* parent) : CCtrlWnd(Clock::System(), parent) {}
 
-CCtrlWnd::CCtrlWnd(TimerClock& clock, QWidget* parent)
+CCtrlWnd::CCtrlWnd(Clock& clock, QWidget* parent)
     : QWidget(parent), font(u"宋体"_s, 10), tip(new CTipWnd(clock))
 {
     // The icon strip is in button order.

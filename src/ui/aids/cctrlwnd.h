@@ -8,7 +8,7 @@
 #include <array>
 
 class CTipWnd;
-class TimerClock;
+class Clock;
 
 // One button of the control panel.
 struct BTNINFO
@@ -42,7 +42,7 @@ public:
     static constexpr int HoverDelay = 400;
 
     explicit CCtrlWnd(QWidget* parent = nullptr);
-    CCtrlWnd(TimerClock& clock, QWidget* parent = nullptr);
+    CCtrlWnd(Clock& clock, QWidget* parent = nullptr);
     ~CCtrlWnd() override;
 
     void EnableButton(int index, bool enable);

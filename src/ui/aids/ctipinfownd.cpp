@@ -1,7 +1,7 @@
 #include "ctipinfownd.h"
 
-#include "aids/timerclock.h"
 #include "aids/tipsfile.h"
+#include "common/clock.h"
 #include "common/randombetween.h"
 
 #include <QFontMetrics>
@@ -17,9 +17,9 @@ const QColor LabelColour(74, 107, 198);
 
 } // namespace
 
-CTipInfoWnd::CTipInfoWnd(QWidget* parent) : CTipInfoWnd(TimerClock::System(), parent) {}
+CTipInfoWnd::CTipInfoWnd(QWidget* parent) : CTipInfoWnd(Clock::System(), parent) {}
 
-CTipInfoWnd::CTipInfoWnd(TimerClock& clock, QWidget* parent)
+CTipInfoWnd::CTipInfoWnd(Clock& clock, QWidget* parent)
     : QWidget(parent), font(u"宋体"_s, 11), waitTimer(clock.MakeTimer([this] { onWaitTimer(); })),
       scrollTimer(clock.MakeTimer([this] { onScrollTimer(); }))
 {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class TimerClock;
+class Clock;
 class WindowTimer;
 
 // The tips bar: a one-line ticker of practice tips. Each tip stands for
@@ -22,7 +22,7 @@ public:
     static constexpr int ScrollInterval = 50;
 
     explicit CTipInfoWnd(QWidget* parent = nullptr);
-    CTipInfoWnd(TimerClock& clock, QWidget* parent = nullptr);
+    CTipInfoWnd(Clock& clock, QWidget* parent = nullptr);
     ~CTipInfoWnd() override;
 
     void SetColors(const QColor& text, const QColor& background, const QColor& border);

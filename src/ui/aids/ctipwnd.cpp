@@ -1,6 +1,6 @@
 #include "ctipwnd.h"
 
-#include "aids/timerclock.h"
+#include "common/clock.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,7 +15,7 @@ constexpr int LineGap = 10;
 
 } // namespace
 
-CTipWnd::CTipWnd(TimerClock& clock)
+CTipWnd::CTipWnd(Clock& clock)
     : hoverTimer(clock.MakeTimer([this] { onHoverTimer(); })),
       hideTimer(clock.MakeTimer([this] { Hide(); }))
 {

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-class TimerClock;
+class Clock;
 class WindowTimer;
 
 // The hover tip: a small popup beside the pointer with one or more lines.
@@ -20,7 +20,7 @@ class CTipWnd final : public QWidget
     Q_OBJECT
 
 public:
-    explicit CTipWnd(TimerClock& clock);
+    explicit CTipWnd(Clock& clock);
     ~CTipWnd() override;
 
     // Set before Create.

@@ -1,24 +1,19 @@
 #include "cfileseldlg.h"
 
-#include "cinputfndlg.h"
 #include "cmytreectrl.h"
 #include "common/messagebox.h"
-#include "common/outsideprograms.h"
 #include "common/programfolder.h"
-#include "common/resolveshortcut.h"
 #include "common/trash.h"
 #include "common/waitcursor.h"
 #include "lessons/clessonlist.h"
 #include "lessons/coursetree.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/lessontext.h"
-#include "lessons/savetext.h"
 #include "res/artwork.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QClipboard>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,9 +72,11 @@ std::array<QIcon, 5> treeIcons(qreal ratio)
 } // namespace
 
 CFileSelDlg::CFileSelDlg(int codeType, const QString& currentFile, int currentCategory,
-                         CLessonList& course, QWidget* parent)
+                         CLessonList& course, const LessonCategoryTable& categories,
+                         QWidget* parent, const Clock& clock)
     : QDialog(parent), codeType(codeType), selectedPath(currentFile),
-      selectedCategory(currentCategory), course(course)
+      selectedCategory(currentCategory), course(course), categories(categories),
+      importer(this, clock)
 {
     setWindowTitle(u"课程"_s);
     icons = treeIcons(devicePixelRatioF());
@@ -195,9 +192,9 @@ QTreeWidgetItem* CFileSelDlg::addItem(QTreeWidgetItem* parent, const QString& te
 QTreeWidgetItem* CFileSelDlg::addCategory(QTreeWidgetItem* parent, const QString& text,
                                           int category)
 {
-    const QString& folder = LessonCategories()[category].folder;
+    const QString& folder = categories[category].folder;
     QTreeWidgetItem* item =
-        addItem(parent, text, Folder, !folder.isEmpty() && FolderHoldsLesson(NativePath(folder)));
+        addItem(parent, text, Folder, !folder.isEmpty() && FolderHoldsLesson(folder));
     item->setData(0, CMyTreeCtrl::CategoryRole, category);
     categoryItems[category] = item;
     return item;
@@ -268,7 +265,7 @@ bool CFileSelDlg::RelativePathOf(const QTreeWidgetItem* item, QString& path, int
     bool ok = false;
     category = at->data(0, CMyTreeCtrl::CategoryRole).toInt(&ok);
     if (!ok || category < 0 || category >= CategoryCount) return false;
-    path = LessonCategories()[category].folder + collected;
+    path = categories[category].folder + collected;
     if (IsFile(CMyTreeCtrl::KindOf(item)) && path.endsWith(u'\\')) path.chop(1);
     return true;
 }
@@ -279,7 +276,7 @@ void CFileSelDlg::selectCurrent()
     QTreeWidgetItem* item = categoryItems[selectedCategory];
     if (!item) return;
     const QStringList parts = SplitPath(selectedPath);
-    const QStringList folder = SplitPath(LessonCategories()[selectedCategory].folder);
+    const QStringList folder = SplitPath(categories[selectedCategory].folder);
     if (parts.size() < folder.size()) return;
     for (qsizetype i = 0; i < folder.size(); ++i)
         if (parts[i].compare(folder[i], Qt::CaseInsensitive) != 0) return;
@@ -450,21 +447,12 @@ void CFileSelDlg::openOutside(int id)
     QString path;
     int category = 0;
     if (!RelativePathOf(tree->currentItem(), path, category)) return;
-    const QString native = NativePath(path);
-    switch (id) {
-    case IdNotepad:
-        OutsidePrograms::OpenWithTextEditor(native);
-        break;
-    case IdWordPad:
-        OutsidePrograms::OpenWithRichTextEditor(native);
-        break;
-    case IdWord:
-        OutsidePrograms::OpenWithWordProcessor(native);
-        break;
-    case IdShowInFileManager:
-        OutsidePrograms::ShowInFileManager(native);
-        break;
-    }
+    using Outside = LessonImporter::Outside;
+    const Outside program = id == IdNotepad   ? Outside::TextEditor
+                            : id == IdWordPad ? Outside::RichTextEditor
+                            : id == IdWord    ? Outside::WordProcessor
+                                              : Outside::FileManager;
+    LessonImporter::OpenOutside(program, NativePath(path));
 }
 
 // --- adding and deleting ---------------------------------------------------
@@ -477,42 +465,28 @@ QTreeWidgetItem* CFileSelDlg::folderItemFor(QTreeWidgetItem* item) const
     return nullptr;
 }
 
-QTreeWidgetItem* CFileSelDlg::copyInto(QTreeWidgetItem* folder, const QStringList& files,
-                                       int& added, int& failed)
+void CFileSelDlg::copyInto(QTreeWidgetItem* folder, const QStringList& files, ImportFilter filter)
 {
     QString path;
     int category = 0;
-    QTreeWidgetItem* first = nullptr;
-    if (!RelativePathOf(folder, path, category)) return nullptr;
+    if (!RelativePathOf(folder, path, category)) return;
     // Loaded first, so that a later expansion does not list the new files twice.
     loadChildren(folder);
-    const bool keyboard = LessonCategories()[category].keyboardKind != KbNone;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).fileName();
-        // QFile::copy never replaces an existing file.
-        if (name.isEmpty() || !QFile::copy(file, NativePath(path + name))) {
-            ++failed;
-            continue;
-        }
-        ++added;
+    const LessonImport import = importer.AddFiles(files, path, filter);
+    const bool keyboard = categories[category].keyboardKind != KbNone;
+    QTreeWidgetItem* first = nullptr;
+    for (const QString& name : import.added) {
         const int kind = keyboard && IsBuiltInLesson(path + name) ? BuiltIn : Lesson;
         QTreeWidgetItem* item = addItem(folder, name, kind, false);
         if (!first) first = item;
     }
-    return first;
-}
-
-void CFileSelDlg::finishCopy(QTreeWidgetItem* folder, QTreeWidgetItem* firstAdded, int added,
-                             int failed)
-{
-    if (firstAdded) {
+    if (first) {
         folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-        tree->setCurrentItem(firstAdded);
+        tree->setCurrentItem(first);
         folder->sortChildren(0, Qt::AscendingOrder);
-        tree->scrollToItem(firstAdded);
+        tree->scrollToItem(first);
     }
-    if (failed > 0)
-        MessageBox::Plain(this, u"共添加 %1 个文件，失败 %2 个。"_s.arg(added).arg(failed));
+    importer.ReportFailures(import);
     tree->setFocus();
 }
 
@@ -529,30 +503,15 @@ void CFileSelDlg::addFiles()
     request.filter = u"文本文件(*.txt) (*.txt)"_s;
     const QStringList files = MessageBox::Current().OpenFiles(this, request, true);
     if (files.isEmpty()) return;
-    WaitCursor wait;
     if (folder == selected) expandFolder(folder);
-    int added = 0, failed = 0;
-    QTreeWidgetItem* first = copyInto(folder, files, added, failed);
-    finishCopy(folder, first, added, failed);
+    copyInto(folder, files, ImportFilter::Everything);
 }
 
 void CFileSelDlg::takeDroppedFiles(const QStringList& files)
 {
     QTreeWidgetItem* folder = folderItemFor(tree->DropHighlight());
     tree->SetDropHighlight(nullptr);
-    if (!folder) return;
-    WaitCursor wait;
-    QStringList lessons;
-    for (QString file : files) {
-        if (IsShortcut(file)) {
-            file = ResolveShortcut(file);
-            if (file.isEmpty()) continue;
-        }
-        if (IsLessonFileName(file)) lessons.append(file);
-    }
-    int added = 0, failed = 0;
-    QTreeWidgetItem* first = copyInto(folder, lessons, added, failed);
-    finishCopy(folder, first, added, failed);
+    if (folder) copyInto(folder, files, ImportFilter::LessonsOnly);
 }
 
 void CFileSelDlg::deleteFile()
@@ -598,7 +557,13 @@ void CFileSelDlg::deleteFile()
             return;
         }
     }
-    delete item;
+    if (QFileInfo::exists(NativePath(path))) {
+        // The learner's copy is gone and the built-in lesson shows again.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        tree->setCurrentItem(item);
+    } else {
+        delete item;
+    }
     tree->setFocus();
 }
 
@@ -613,18 +578,11 @@ bool CFileSelDlg::SaveTextIntoTree(const QString& text, bool fromDrop)
     QString path;
     int category = 0;
     if (!folder || !RelativePathOf(folder, path, category)) return false;
-    CInputFnDlg dlg(SaveText::ProposedName(QDateTime::currentDateTime()), path,
-                    u"[ %1 ]"_s.arg(LessonCategories()[category].caption), this);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    const QString name = dlg.FileName();
+    const QString name = importer.AskName(path, categories[category].caption);
+    if (name.isEmpty()) return false;
     if (CMyTreeCtrl::KindOf(item) == Folder) expandFolder(item);
     loadChildren(folder);
-    QString error;
-    if (!SaveText::WriteLesson(NativePath(path + name), text, &error)) {
-        MessageBox::Warning(this, u"无法写入文件“%1”。\n%2"_s.arg(
-                                      QDir::toNativeSeparators(NativePath(path + name)), error));
-        return false;
-    }
+    if (!importer.Write(path + name, text)) return false;
     // File names are case-sensitive here: only the very same name was replaced.
     QTreeWidgetItem* existing = nullptr;
     for (int i = 0; i < folder->childCount() && !existing; ++i)
@@ -636,7 +594,7 @@ bool CFileSelDlg::SaveTextIntoTree(const QString& text, bool fromDrop)
         tree->setCurrentItem(existing);
     } else {
         const bool builtIn =
-            LessonCategories()[category].keyboardKind != KbNone && IsBuiltInLesson(path + name);
+            categories[category].keyboardKind != KbNone && IsBuiltInLesson(path + name);
         QTreeWidgetItem* added = addItem(folder, name, builtIn ? BuiltIn : Lesson, false);
         folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         tree->setCurrentItem(added);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/clock.h"
+#include "lessons/lessoncategory.h"
+#include "lessons/lessonimporter.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <array>
@@ -36,7 +40,8 @@ public:
 
     // codeType: 0 Wubi 86, 1 Wubi 98, 2 full pinyin (no Wubi group).
     CFileSelDlg(int codeType, const QString& currentFile, int currentCategory, CLessonList& course,
-                QWidget* parent = nullptr);
+                const LessonCategoryTable& categories, QWidget* parent = nullptr,
+                const Clock& clock = Clock::System());
 
     // The chosen path relative to the program folder (a lesson, or a folder
     // ending in '\') and its category.
@@ -81,9 +86,8 @@ private:
     QTreeWidgetItem* folderItemFor(QTreeWidgetItem* item) const;
     void addFiles();
     void takeDroppedFiles(const QStringList& files);
-    QTreeWidgetItem* copyInto(QTreeWidgetItem* folder, const QStringList& files, int& added,
-                              int& failed);
-    void finishCopy(QTreeWidgetItem* folder, QTreeWidgetItem* firstAdded, int added, int failed);
+    // Copies files into the folder item and selects the first one added.
+    void copyInto(QTreeWidgetItem* folder, const QStringList& files, ImportFilter filter);
     void deleteFile();
     void openOutside(int id);
 
@@ -91,6 +95,8 @@ private:
     QString selectedPath;
     int selectedCategory;
     CLessonList& course;
+    const LessonCategoryTable& categories;
+    LessonImporter importer;
     bool deleteWarning = true;
     bool silenced = false;
     std::array<QTreeWidgetItem*, 11> categoryItems{};

@@ -1,7 +1,9 @@
 #include "ccollectdlg.h"
 
+#include "common/checkedfile.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
+#include "common/writenotice.h"
 #include "dict/ccodedict.h"
 #include "lessons/lessoncategory.h"
 
@@ -13,15 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-CCollectDlg::CCollectDlg(const QString& collected, bool codeUpperCase,
+CCollectDlg::CCollectDlg(const QString& collected, const QString& saveFolder, bool codeUpperCase,
                          const Dictionaries& dictionaries, QWidget* parent)
-    : QDialog(parent), upperCase(codeUpperCase), dicts(dictionaries)
+    : QDialog(parent), saveFolder(saveFolder), upperCase(codeUpperCase), dicts(dictionaries)
 {
     setWindowTitle(u"错字收集"_s);
     setFont(QFont(u"宋体"_s, 9));
@@ -103,7 +104,7 @@ void CCollectDlg::showCodes()
 
 void CCollectDlg::save()
 {
-    const QString folder = NativePath(LessonCategories()[CatWrongWord].folder);
+    const QString folder = WritablePath(saveFolder);
     MessageBox::FileRequest request;
     request.caption = u"保存"_s;
     request.directory = folder + DefaultFileName(QDateTime::currentDateTime());
@@ -112,10 +113,9 @@ void CCollectDlg::save()
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += u".txt"_s;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return; // cannot be created: nothing is written
-    const QByteArray bytes = FileBytes(edit->toPlainText());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        MessageBox::Warning(
-            this, u"写入文件“%1”时出错：%2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
+    // A file that cannot be made is told too: the collected characters
+    // would be lost without a word.
+    WriteError error;
+    if (!CheckedFile::Write(path, FileBytes(edit->toPlainText()), &error))
+        WriteNotice::Show(this, error);
 }

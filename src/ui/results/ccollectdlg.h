@@ -20,8 +20,9 @@ public:
         const CCodeDict* pinyin = nullptr;
     };
 
-    CCollectDlg(const QString& collected, bool codeUpperCase, const Dictionaries& dicts,
-                QWidget* parent = nullptr);
+    // Saving offers saveFolder (relative to the program folder, ending in '\').
+    CCollectDlg(const QString& collected, const QString& saveFolder, bool codeUpperCase,
+                const Dictionaries& dicts, QWidget* parent = nullptr);
 
     // "%Y-%m-%d %H;%M;%S.txt" of the given local time.
     static QString DefaultFileName(const QDateTime& now);
@@ -35,6 +36,7 @@ private:
     void showCodes();
     void save();
 
+    QString saveFolder;
     bool upperCase;
     Dictionaries dicts;
     QTextEdit* edit;

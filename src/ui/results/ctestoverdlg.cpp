@@ -89,6 +89,6 @@ void CTestOverDlg::reject()
 void CTestOverDlg::collectWrongChars()
 {
     const QString collected = info.collectWrongChars ? info.collectWrongChars() : QString();
-    CCollectDlg dlg(collected, info.codeUpperCase, dicts, this);
+    CCollectDlg dlg(collected, info.wrongCharFolder, info.codeUpperCase, dicts, this);
     dlg.exec();
 }

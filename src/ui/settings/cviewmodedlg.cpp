@@ -50,14 +50,15 @@ protected:
 
 } // namespace
 
-CViewModeDlg::CViewModeDlg(int currentCategory, int lineCount, QWidget* parent)
+CViewModeDlg::CViewModeDlg(LessonCategoryTable& categories, int currentCategory, int lineCount,
+                           QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      lineCount(lineCount)
+      categories(categories), lineCount(lineCount)
 {
     setWindowTitle(u"视图模式"_s);
 
     itemList = new QComboBox(this);
-    const LessonCategoryTable& table = LessonCategories();
+    const LessonCategoryTable& table = categories;
     for (int i = 0; i < CategoryCount; ++i) {
         modes[size_t(i)] = table[size_t(i)].viewMode;
         itemList->addItem(table[size_t(i)].caption, i);
@@ -173,7 +174,7 @@ void CViewModeDlg::restoreCurrentItem()
 {
     const int item = itemList->currentIndex();
     if (item < 0 || item >= CategoryCount) return;
-    LessonCategory& category = LessonCategories()[size_t(item)];
+    LessonCategory& category = categories[size_t(item)];
     modes[size_t(item)] = category.defaultViewMode;
     if (category.keyboardKind != KbNone) category.showKeyboard = 1;
     showMode(modes[size_t(item)]);
@@ -183,7 +184,7 @@ void CViewModeDlg::restoreAllItems()
 {
     if (!MessageBox::Question(this, u"确信要把所有的视图模式恢复为默认吗？"_s)) return;
     for (int i = 0; i < CategoryCount; ++i) {
-        LessonCategory& category = LessonCategories()[size_t(i)];
+        LessonCategory& category = categories[size_t(i)];
         modes[size_t(i)] = category.defaultViewMode;
         if (category.keyboardKind != KbNone) category.showKeyboard = 1;
     }
@@ -194,7 +195,7 @@ void CViewModeDlg::accept()
 {
     // The modes chosen so far reach the table even when the line count is
     // refused and the dialog stays open.
-    LessonCategoryTable& table = LessonCategories();
+    LessonCategoryTable& table = categories;
     for (int i = 0; i < CategoryCount; ++i)
         table[size_t(i)].viewMode = modes[size_t(i)];
     // An emptied field is no number: the spin box would quietly put back

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lessons/lessoncategory.h"
+
 #include <QDialog>
 #include <array>
 
@@ -18,7 +20,10 @@ class CViewModeDlg final : public QDialog
 public:
     static constexpr int AllItems = 11;
 
-    CViewModeDlg(int currentCategory, int lineCount, QWidget* parent = nullptr);
+    // OK writes the modes into categories; restoring a default turns its
+    // keyboard back on there at once.
+    CViewModeDlg(LessonCategoryTable& categories, int currentCategory, int lineCount,
+                 QWidget* parent = nullptr);
 
     // Valid after OK.
     int LineCount() const { return lineCount; }
@@ -42,7 +47,8 @@ private:
     // The mode of the selected item; -1 for "所有项目" when the modes differ.
     int selectedItemMode() const;
 
-    std::array<int, 11> modes{};
+    LessonCategoryTable& categories;
+    std::array<int, CategoryCount> modes{};
     int lineCount;
     QComboBox* itemList;
     QComboBox* modeList;

@@ -2,20 +2,19 @@
 
 #include "aids/ckb.h"
 #include "aids/keyboardmodel.h"
-#include "aids/timerclock.h"
 #include "common/capslock.h"
+#include "common/checkedfile.h"
+#include "common/clock.h"
 #include "common/droppedtext.h"
 #include "common/messagebox.h"
-#include "common/outsideprograms.h"
 #include "common/programfolder.h"
-#include "common/resolveshortcut.h"
 #include "common/runprogram.h"
 #include "common/waitcursor.h"
+#include "common/writenotice.h"
 #include "dict/ccodedict.h"
 #include "lessons/cfileseldlg.h"
-#include "lessons/cinputfndlg.h"
+#include "lessons/lessonimporter.h"
 #include "lessons/lessontext.h"
-#include "lessons/savetext.h"
 #include "results/ccollectdlg.h"
 #include "results/crecorddlg.h"
 #include "results/ctestoverdlg.h"
@@ -66,7 +65,8 @@ QString folderPart(const QString& relative)
 
 } // namespace
 
-CTypeView::CTypeView(QWidget* parent) : QWidget(parent), run(this)
+CTypeView::CTypeView(QWidget* parent, Clock& clock)
+    : QWidget(parent), run(this, &clock), clock(clock)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -75,13 +75,12 @@ CTypeView::CTypeView(QWidget* parent) : QWidget(parent), run(this)
     setAcceptDrops(true);
 
     course.SetPath(CLessonList::PathFor(Session::UserName()));
+    settings.categories = LessonCategoriesFor(Session::UserName());
     settings.Load(Profile());
     lesson = CurrentLesson::FromSettings(settings.entryIndex, settings.fileName);
-    if (LessonCategories()[lesson.category].keyboardKind != KbNone) course.Load(lesson.file);
-    LessonCategories()[CatWrongWord].folder = u"Users\\%1\\错字收集\\"_s.arg(Session::UserName());
+    if (Category().keyboardKind != KbNone) course.Load(lesson.file);
 
-    secondTimer.setInterval(1000);
-    connect(&secondTimer, &QTimer::timeout, this, [this] { apply(run.OnSecondTick()); });
+    secondTimer = clock.MakeTimer([this] { apply(run.OnSecondTick()); });
 
     applyRunOptions();
     makeFonts();
@@ -89,7 +88,7 @@ CTypeView::CTypeView(QWidget* parent) : QWidget(parent), run(this)
     const int codeType = settings.codeType;
     run.SetDictionary(
         codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType) : nullptr);
-    hoverTip = std::make_unique<HoverTip>(this, run, TimerClock::System());
+    hoverTip = std::make_unique<HoverTip>(this, run, clock);
 }
 
 CTypeView::~CTypeView()
@@ -101,7 +100,7 @@ void CTypeView::SaveState()
 {
     if (saved) return;
     saved = true;
-    secondTimer.stop();
+    secondTimer->Stop();
     // A test that ran records itself while it stops quietly.
     if (run.IsRunning()) apply(run.StopRun(false));
     settings.fileName = lesson.file;
@@ -110,8 +109,9 @@ void CTypeView::SaveState()
         settings.curPage = run.CurrentPage();
         settings.charOffset = int(run.Caret() - run.PageStart());
     }
+    // Settings first: a list older than FileName still starts at it.
     settings.Save(Profile());
-    course.Save();
+    if (WriteError error; !course.Save(&error)) WriteNotice::Report(this, error);
 }
 
 void CTypeView::applyRunOptions()
@@ -146,7 +146,7 @@ void CTypeView::makeFonts()
 
 int CTypeView::shownKeyboardKind() const
 {
-    const LessonCategory& c = LessonCategories()[lesson.category];
+    const LessonCategory& c = settings.categories[lesson.category];
     if (c.keyboardKind == KbNone || !c.showKeyboard || c.viewMode != 0) return KbNone;
     if (c.keyboardKind == KbNumber && settings.numKbType == 1) return KbEnglish;
     return c.keyboardKind;
@@ -155,8 +155,7 @@ int CTypeView::shownKeyboardKind() const
 void CTypeView::Relayout()
 {
     run.SetCategory(lesson.category);
-    run.ApplyViewMode(LessonCategories()[lesson.category].viewMode, size(), shownKeyboardKind(),
-                      CKB::DigitWidth());
+    run.ApplyViewMode(Category().viewMode, size(), shownKeyboardKind(), CKB::DigitWidth());
     prepareSurface();
     if (run.HasLesson()) {
         apply(run.Relayout());
@@ -266,7 +265,7 @@ void CTypeView::UpdateCaption()
         if (!run.HasLesson()) caption += u" [ 空文件 ]"_s;
     }
     window()->setWindowTitle(caption);
-    if (onCategoryCaption) onCategoryCaption(LessonCategories()[lesson.category].caption);
+    if (onCategoryCaption) onCategoryCaption(Category().caption);
 }
 
 QString CTypeView::lessonFolder() const
@@ -297,61 +296,33 @@ void CTypeView::CheckChangedOutside()
 
 bool CTypeView::SaveTextAsLesson(const QString& text)
 {
-    if (text.isEmpty()) return false;
-    const QString folder = lessonFolder();
-    CInputFnDlg dlg(SaveText::ProposedName(QDateTime::currentDateTime()), folder,
-                    u"[ %1 ]"_s.arg(LessonCategories()[lesson.category].caption), this);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    const QString path = NativePath(folder + dlg.FileName());
-    QString error;
-    if (!SaveText::WriteLesson(path, text, &error)) {
-        MessageBox::Warning(this,
-                            u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path), error));
-        return false;
-    }
-    lesson.file = folder + dlg.FileName();
+    const QString saved =
+        LessonImporter(this, clock).SaveText(text, lessonFolder(), Category().caption);
+    if (saved.isEmpty()) return false;
+    lesson.file = saved;
     return OpenLesson(fullPath(), false);
 }
 
 void CTypeView::TakeDroppedFiles(const QStringList& files)
 {
-    WaitCursor wait;
+    const LessonImporter importer(this, clock);
     const QString folder = lessonFolder();
-    int added = 0, failed = 0;
-    QString firstAdded;
-    bool pictureTaken = false;
-    for (QString name : files) {
-        QFileInfo info(name);
-        if (IsShortcut(name)) {
-            name = ResolveShortcut(name);
-            if (name.isEmpty()) continue;
-            info = QFileInfo(name);
-        }
-        if (info.suffix().compare(u"txt"_s, Qt::CaseInsensitive) == 0) {
-            const QString target = folder + info.fileName();
-            // QFile::copy never overwrites.
-            if (QFile::copy(name, NativePath(target))) {
-                if (added++ == 0) firstAdded = target;
-            } else {
-                ++failed;
-            }
-        } else if (!pictureTaken) {
-            if (renderer.PaintBackground(size(), name, ViewSettings::Picture, true)) {
-                settings.backgroundType = ViewSettings::Picture;
-                settings.pictureFilePath = name;
-                pictureTaken = true;
-                renderer.Apply(settings);
-                Relayout();
-            }
-        }
+    const LessonImport import = importer.AddFiles(files, folder, ImportFilter::LessonsOnly);
+    // The first file that paints as a picture becomes the background.
+    for (const QString& other : import.others) {
+        if (!renderer.PaintBackground(size(), other, ViewSettings::Picture, true)) continue;
+        settings.backgroundType = ViewSettings::Picture;
+        settings.pictureFilePath = other;
+        renderer.Apply(settings);
+        Relayout();
+        break;
     }
     update();
-    if (added > 0) {
-        lesson.file = firstAdded;
+    if (!import.added.isEmpty()) {
+        lesson.file = folder + import.added.first();
         OpenLesson(fullPath(), false);
     }
-    if (failed > 0)
-        MessageBox::Plain(this, u"共添加 %1 个文件，失败 %2 个。"_s.arg(added).arg(failed));
+    importer.ReportFailures(import);
 }
 
 // --- commands --------------------------------------------------------------
@@ -359,7 +330,7 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
 CommandState CTypeView::CommandStateNow() const
 {
     CommandState state = CommandState::Of(run);
-    const LessonCategory& c = LessonCategories()[lesson.category];
+    const LessonCategory& c = settings.categories[lesson.category];
     state.lessonNamed = !lesson.file.isEmpty();
     state.keyboardAvailable = c.keyboardKind != KbNone && c.viewMode == 0;
     state.keyboardShown = c.showKeyboard && c.keyboardKind != KbNone;
@@ -431,7 +402,7 @@ bool CTypeView::OnCommand(int id)
         run.UpdateKeyGuidance();
         break;
     case CmdToggleKeyboard: {
-        LessonCategory& c = LessonCategories()[lesson.category];
+        LessonCategory& c = settings.categories[lesson.category];
         c.showKeyboard = c.showKeyboard ? 0 : 1;
         Relayout();
         break;
@@ -488,34 +459,37 @@ bool CTypeView::OnCommand(int id)
 void CTypeView::startOutsideEditor(int id)
 {
     const QString path = fullPath();
+    using Outside = LessonImporter::Outside;
     switch (id) {
     case CmdEditNotepad:
-        OutsidePrograms::OpenWithTextEditor(path);
+        LessonImporter::OpenOutside(Outside::TextEditor, path);
         break;
     case CmdEditWordPad:
-        OutsidePrograms::OpenWithRichTextEditor(path);
+        LessonImporter::OpenOutside(Outside::RichTextEditor, path);
         break;
     case CmdEditWord:
-        OutsidePrograms::OpenWithWordProcessor(path);
+        LessonImporter::OpenOutside(Outside::WordProcessor, path);
         break;
     case CmdShowInFileManager:
         // With a folder chosen instead of a lesson, the folder itself.
-        OutsidePrograms::ShowInFileManager(path.isEmpty() ? NativePath(lessonFolder()) : path);
+        LessonImporter::OpenOutside(Outside::FileManager,
+                                    path.isEmpty() ? NativePath(lessonFolder()) : path);
         break;
     }
 }
 
 void CTypeView::runCourseDialog()
 {
-    CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, this);
+    CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, settings.categories,
+                    this, clock);
     dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
     const bool chosen = dlg.exec() == QDialog::Accepted;
     Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
     if (!chosen) return;
-    const LessonCategory before = LessonCategories()[lesson.category];
+    const LessonCategory before = Category();
     lesson.file = dlg.SelectedPath();
     lesson.category = dlg.SelectedCategory();
-    const LessonCategory& now = LessonCategories()[lesson.category];
+    const LessonCategory& now = Category();
     run.SetCategory(lesson.category);
     if (now.viewMode != before.viewMode || now.keyboardKind != before.keyboardKind ||
         now.showKeyboard != before.showKeyboard)
@@ -538,9 +512,9 @@ void CTypeView::goToPageDialog()
 
 void CTypeView::viewModeDialog()
 {
-    const LessonCategory& c = LessonCategories()[lesson.category];
+    const LessonCategory& c = settings.categories[lesson.category];
     const int mode = c.viewMode, lines = settings.lineCount, keyboard = c.showKeyboard;
-    CViewModeDlg dlg(lesson.category, settings.lineCount, this);
+    CViewModeDlg dlg(settings.categories, lesson.category, settings.lineCount, this);
     if (dlg.exec() == QDialog::Accepted) settings.lineCount = dlg.LineCount();
     // A keyboard restored by the dialog shows even when it is cancelled.
     if (c.viewMode != mode || settings.lineCount != lines || c.showKeyboard != keyboard) {
@@ -616,9 +590,9 @@ void CTypeView::apply(const RunOutcome& o)
     if (o.repaint) update();
     if (o.repaintInfoPanel) repaintInfoPanel();
     if (o.timer == RunOutcome::Timer::Start)
-        secondTimer.start();
+        secondTimer->Start(1000);
     else if (o.timer == RunOutcome::Timer::Stop)
-        secondTimer.stop();
+        secondTimer->Stop();
     if (o.tips != RunOutcome::Tips::Keep && onTipRotation)
         onTipRotation(o.tips == RunOutcome::Tips::Rotate);
     refreshControls();
@@ -684,7 +658,9 @@ int CTypeView::runTestOverDialog(const TestOverInfo& info)
     dicts.wubi86 = &Session::Dict(Session::Wubi86);
     dicts.wubi98 = &Session::Dict(Session::Wubi98);
     dicts.pinyin = &Session::Dict(Session::Pinyin);
-    CTestOverDlg dlg(info, dicts, this);
+    TestOverInfo shown = info;
+    shown.wrongCharFolder = settings.categories[CatWrongWord].folder;
+    CTestOverDlg dlg(shown, dicts, this);
     return dlg.exec();
 }
 

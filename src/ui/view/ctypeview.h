@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aids/ckb.h"
+#include "common/clock.h"
 #include "lessons/clessonlist.h"
 #include "lessons/currentlesson.h"
 #include "settings/settingschange.h"
@@ -15,7 +16,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -31,7 +31,8 @@ class CTypeView final : public QWidget, private RunQueries
     Q_OBJECT
 
 public:
-    explicit CTypeView(QWidget* parent = nullptr);
+    // Time and timers come from clock: the system's, or a test's.
+    explicit CTypeView(QWidget* parent = nullptr, Clock& clock = Clock::System());
     ~CTypeView() override;
 
     // Start-up: the last lesson, when AutoLoadLastFile is on.
@@ -63,6 +64,8 @@ public:
     const TypingRun& Run() const { return run; }
     ViewSettings& Settings() { return settings; }
     const CurrentLesson& Lesson() const { return lesson; }
+    // The current lesson's category, as this learner has it.
+    const LessonCategory& Category() const { return settings.categories[lesson.category]; }
     CLessonList& Course() { return course; }
     QString EncodingName() const { return encodingName; }
     bool IsEmptyLesson() const { return emptyLesson; }
@@ -149,7 +152,8 @@ private:
     TypingRun run;
     ViewRenderer renderer;
     CKB keyboardPainter;
-    QTimer secondTimer;
+    Clock& clock;
+    std::unique_ptr<WindowTimer> secondTimer;
     QString encodingName;
     QDateTime lastWrite;
     bool emptyLesson = false;

@@ -81,7 +81,7 @@ void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome
     }
     case SettingsStep::LeaveWubiPractice: {
         if (run.IsRunning()) apply(run.StopRun(false));
-        const QString group = LessonCategories()[lesson.category].group;
+        const QString group = Category().group;
         lesson = CurrentLesson::ChineseTestFolder();
         DropLesson();
         course.Clear();
@@ -89,7 +89,7 @@ void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome
         // Radical practice had the input method off.
         setAttribute(Qt::WA_InputMethodEnabled, true);
         if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-        const QString newGroup = LessonCategories()[lesson.category].group;
+        const QString newGroup = Category().group;
         if (newGroup != group && onTipGroup) onTipGroup(newGroup);
         UpdateCaption();
         repaint();

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-HoverTip::HoverTip(QWidget* owner, TypingRun& typingRun, TimerClock& clock)
+HoverTip::HoverTip(QWidget* owner, TypingRun& typingRun, Clock& clock)
     : view(owner), run(typingRun), tip(new CTipWnd(clock))
 {
     tip->SetStyle(u"宋体"_s, 30, QColor(165, 206, 173));

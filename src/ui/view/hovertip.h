@@ -5,7 +5,7 @@
 
 class CTipWnd;
 class QWidget;
-class TimerClock;
+class Clock;
 class TypingRun;
 
 // The typing view's hover tip: when the pointer rests on a character of the
@@ -16,7 +16,7 @@ class HoverTip final
 public:
     static constexpr int HoverDelay = 400;
 
-    HoverTip(QWidget* view, TypingRun& run, TimerClock& clock);
+    HoverTip(QWidget* view, TypingRun& run, Clock& clock);
 
     // A mouse move in view coordinates; the delay restarts when the view
     // may show a tip and the pointer went somewhere new.

@@ -61,6 +61,9 @@ private Q_SLOTS:
     void valueGbkCannotHoldSwitchesToUtf16();
     void missingFileGivesDefaultsAndFirstWriteCreatesIt();
     void writeIntoMissingFolderFails();
+    void oddLengthUtf16_data();
+    void oddLengthUtf16();
+    void lookupsAfterManyInserts();
 };
 
 void TstIniFile::read_data()
@@ -290,6 +293,68 @@ void TstIniFile::writeIntoMissingFolderFails()
     const QString path = dir.filePath(u"no/such/folder/x.ini"_s);
     QVERIFY(!IniFile::WriteInt(path, u"A", u"k", 1));
     QVERIFY(!QFile::exists(path));
+}
+
+void TstIniFile::oddLengthUtf16_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("aligned");
+    const QByteArray lines = utf16le(u"[Users]\r\nLastUserName=张三\r\n"_s);
+    QTest::newRow("stray byte after the last line end") << lines + '\x42' << lines;
+    QTest::newRow("stray byte inside the last line")
+        << utf16le(u"[Users]\r\nLastUserName=张三"_s) + '\x00'
+        << utf16le(u"[Users]\r\nLastUserName=张三"_s);
+    QTest::newRow("mark and a stray byte") << QByteArray("\xFF\xFE\x41") << utf16le(QString());
+}
+
+// A UTF-16 file of odd length: the stray byte goes, every value reads, and
+// the next save writes the file aligned, so it stops growing.
+void TstIniFile::oddLengthUtf16()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, aligned);
+    const IniFile ini = IniFile::FromBytes(file);
+    QVERIFY(ini.IsUtf16());
+    QVERIFY(ini.IsModified());
+    QCOMPARE(ini.ToBytes(), aligned);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Config.ini"_s);
+    QVERIFY(writeAll(path, file));
+    if (aligned.size() == 2) {
+        QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", u"-"_s), u"-"_s);
+        return;
+    }
+    QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", {}), u"张三"_s);
+    for (int close = 0; close < 3; ++close) {
+        QVERIFY(IniFile::WriteString(path, u"Users", u"LastUserName", u"张三"_s));
+        QVERIFY(IniFile::WriteInt(path, u"ZigenWnd", u"Left", 10));
+        QCOMPARE(readAll(path),
+                 utf16le(u"[Users]\r\nLastUserName=张三\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
+    }
+}
+
+// The index follows lines added to the middle of the file.
+void TstIniFile::lookupsAfterManyInserts()
+{
+    IniFile ini = IniFile::FromBytes("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nx=9\r\n");
+    for (int i = 0; i < 50; ++i) {
+        QVERIFY(ini.SetInt(u"A", u"k%1"_s.arg(i), i));
+        QVERIFY(ini.SetInt(u"C", u"k%1"_s.arg(i), -i));
+    }
+    QVERIFY(ini.SetInt(u"B", u"Y", 3));
+    for (int i = 0; i < 50; ++i) {
+        QCOMPARE(ini.GetInt(u"a", u"K%1"_s.arg(i), -1), i);
+        QCOMPARE(ini.GetInt(u"c", u"k%1"_s.arg(i), 1), -i);
+    }
+    QCOMPARE(ini.GetInt(u"A", u"x", -1), 1);
+    const QByteArray bytes = ini.ToBytes();
+    QVERIFY(bytes.startsWith("[A]\r\nx=1\r\nk0=0\r\nk1=1\r\n"));
+    QVERIFY(bytes.contains("k49=49\r\n\r\n[B]\r\ny=3\r\n[a]\r\nx=9\r\n[C]\r\nk0=0\r\nk1=-1\r\n"));
+    // What is written is what a fresh parse of the bytes finds.
+    const IniFile back = IniFile::FromBytes(bytes);
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(back.GetInt(u"A", u"k%1"_s.arg(i), -1), i);
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)

@@ -88,7 +88,7 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 int categoryIndex(const QString& key)
 {
     for (int i = 0; i < CategoryCount; ++i)
-        if (LessonCategories()[i].key == key) return i;
+        if (StandardLessonCategories()[i].key == key) return i;
     return -1;
 }
 
@@ -96,9 +96,9 @@ int categoryIndex(const QString& key)
 QString field(const ViewSettings& s, const QString& name)
 {
     if (name.startsWith(u"ViewMode:"))
-        return QString::number(LessonCategories()[categoryIndex(name.mid(9))].viewMode);
+        return QString::number(s.categories[categoryIndex(name.mid(9))].viewMode);
     if (name.startsWith(u"ShowKB:"))
-        return QString::number(LessonCategories()[categoryIndex(name.mid(7))].showKeyboard);
+        return QString::number(s.categories[categoryIndex(name.mid(7))].showKeyboard);
     const QHash<QString, QString> values{
         {u"entryIndex"_s, QString::number(s.entryIndex)},
         {u"fileName"_s, s.fileName},
@@ -141,7 +141,6 @@ private:
 
 void TstViewSettings::init()
 {
-    ResetLessonCategories();
     SetProgramFolder(u"/opt/keywell/"_s);
     QFile::remove(dir.filePath(u"tom.tcfg"_s));
     store.SetFile(dir.filePath(u"tom.tcfg"_s));
@@ -152,13 +151,13 @@ void TstViewSettings::freshUser()
     ViewSettings s;
     s.textColor = 1; // Load must put every value back to its default
     s.fileName = u"x"_s;
-    LessonCategories()[CatChiTest].viewMode = 3;
+    s.categories[CatChiTest].viewMode = 3;
     s.Load(store);
     QCOMPARE(s.entryIndex, 8);
     QCOMPARE(s.fileName, u"Data\\中文测试\\如何使用.txt"_s);
     QCOMPARE(s.textColor, 16777215);
     QCOMPARE(s.pictureFilePath, u"/opt/keywell/BackPic.bmp"_s);
-    QCOMPARE(LessonCategories()[CatChiTest].viewMode, 2);
+    QCOMPARE(s.categories[CatChiTest].viewMode, 2);
     QVERIFY(!QFile::exists(store.File()));
 
     s.Save(store);
@@ -184,7 +183,26 @@ void TstViewSettings::handEdited_data()
     QTest::newRow("EntryIndex -1") << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=-1\n"_s
                                    << u"fileName"_s << u"Data\\中文测试\\"_s;
     QTest::newRow("EntryIndex 10 kept")
-        << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=10\n"_s << u"fileName"_s << u"a.txt"_s;
+        << u"[ItemInfo]\nFileName=Users\\tom\\错字收集\\a.txt\nEntryIndex=10\n"_s << u"fileName"_s
+        << u"Users\\tom\\错字收集\\a.txt"_s;
+    // Paths that lead out of the lesson and user folders read as missing.
+    const QString fallback = u"Data\\中文测试\\如何使用.txt"_s;
+    QTest::newRow("FileName up and out")
+        << u"[ItemInfo]\nFileName=..\\..\\etc\\hostname\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName up from inside")
+        << u"[ItemInfo]\nFileName=Data\\..\\..\\x.txt\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName with slashes")
+        << u"[ItemInfo]\nFileName=Data/../../x.txt\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName absolute")
+        << u"[ItemInfo]\nFileName=/etc/hostname\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName another folder of the program")
+        << u"[ItemInfo]\nFileName=Config.ini\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName a settings file")
+        << u"[ItemInfo]\nFileName=Users\\bob.tcfg\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName a lesson kept") << u"[ItemInfo]\nFileName=data\\英文测试\\a.txt\n"_s
+                                            << u"fileName"_s << u"data\\英文测试\\a.txt"_s;
+    QTest::newRow("FileName a folder kept")
+        << u"[ItemInfo]\nFileName=Data\\英文测试\\\n"_s << u"fileName"_s << u"Data\\英文测试\\"_s;
     QTest::newRow("EntryIndex 0") << u"[ItemInfo]\nEntryIndex=0\n"_s << u"entryIndex"_s << u"0"_s;
     QTest::newRow("ParaExtra is RowExtra")
         << u"[InterFace]\nParaExtra=99\nRowExtra=4\n"_s << u"paraExtra"_s << u"4"_s;
@@ -224,6 +242,7 @@ void TstViewSettings::handEdited()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QVERIFY(writeAll(store.File(), gbk(file)));
+    QVERIFY(store.SetFile(store.File()));
     ViewSettings s;
     s.Load(store);
     QCOMPARE(field(s, name), expected);
@@ -233,6 +252,7 @@ void TstViewSettings::paraExtraFollowsRowExtraOnSave()
 {
     QVERIFY(writeAll(store.File(), "[InterFace]\r\nParaExtra=99\r\nRowExtra=4\r\n"
                                    "[EngText]\r\nShowKB=1\r\n"));
+    QVERIFY(store.SetFile(store.File()));
     ViewSettings s;
     s.Load(store);
     s.Save(store);
@@ -249,13 +269,14 @@ void TstViewSettings::saveKeepsTheRestOfTheFile()
     const QByteArray before = "[MainWnd]\r\nleft=10\r\ntop=20\r\nLayoutMode=1\r\n"
                               "[ChiTest]\r\nRecordData=PBAK\r\nViewMode=0\r\n";
     QVERIFY(writeAll(store.File(), before));
+    QVERIFY(store.SetFile(store.File()));
     ViewSettings s;
     s.Load(store);
-    QCOMPARE(LessonCategories()[CatChiTest].viewMode, 0);
+    QCOMPARE(s.categories[CatChiTest].viewMode, 0);
     s.curPage = 3;
     s.charOffset = 41;
-    LessonCategories()[CatChiTest].viewMode = 1;
-    LessonCategories()[CatBaseKey].showKeyboard = 0;
+    s.categories[CatChiTest].viewMode = 1;
+    s.categories[CatBaseKey].showKeyboard = 0;
     s.Save(store);
     const QByteArray after = readAll(store.File());
     QVERIFY(after.startsWith("[MainWnd]\r\nleft=10\r\ntop=20\r\nLayoutMode=1\r\n"

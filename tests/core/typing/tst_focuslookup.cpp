@@ -31,7 +31,6 @@ struct Lesson
     Lesson(int category, const QString& text, int codeType = 0, QSize client = QSize(600, 400),
            int mode = PageLayout::Overlay, int keyboardKind = -1)
     {
-        ResetLessonCategories();
         run.Layout().SetMetrics(&metrics);
         run.Layout().MakeFonts(PageLayout::BothFonts);
         run.SetCategory(category);

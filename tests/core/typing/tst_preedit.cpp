@@ -29,7 +29,6 @@ struct Lesson
 
     explicit Lesson(const QString& text)
     {
-        ResetLessonCategories();
         run.Layout().SetMetrics(&metrics);
         run.Layout().MakeFonts(PageLayout::BothFonts);
         run.SetCategory(CatChiTest);

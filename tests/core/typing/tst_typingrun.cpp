@@ -31,7 +31,6 @@ struct Lesson
     Lesson(int category, const QString& text, int mode = PageLayout::Overlay,
            QSize client = QSize(600, 400), int keyboardKind = -1)
     {
-        ResetLessonCategories();
         run.Layout().SetMetrics(&metrics);
         run.Layout().MakeFonts(PageLayout::BothFonts);
         run.SetCategory(category);

@@ -5,7 +5,7 @@
 #include "aids/cinfownd.h"
 #include "aids/ctipwnd.h"
 #include "common/fonts.h"
-#include "support/manualtimerclock.h"
+#include "support/manualclock.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -35,7 +35,7 @@ struct Panel
     QImage Shot() { return panel.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QPoint Centre(int i) const { return panel.Button(i).rect.center(); }
 
-    ManualTimerClock clock;
+    ManualClock clock;
     CCtrlWnd panel;
 };
 

@@ -5,7 +5,7 @@
 #include "aids/ctipwnd.h"
 #include "aids/tipsfile.h"
 #include "common/fonts.h"
-#include "support/manualtimerclock.h"
+#include "support/manualclock.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,7 +37,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // The bar inside a window beside a plain area the pointer can move to.
 struct BarWindow
 {
-    explicit BarWindow(TimerClock& clock) : bar(new CTipInfoWnd(clock, &window))
+    explicit BarWindow(Clock& clock) : bar(new CTipInfoWnd(clock, &window))
     {
         window.resize(700, 80);
         window.setMouseTracking(true);
@@ -149,7 +149,7 @@ private Q_SLOTS:
     // until it stands in its place, and the wait begins again.
     void barScrollsAfterItsWait()
     {
-        ManualTimerClock clock;
+        ManualClock clock;
         BarWindow w(clock);
         QVERIFY(w.bar->LoadTips(tipsFile(u"[共有]\r\none\r\ntwo\r\nthree\r\n"_s), u"x"_s));
         QCOMPARE(w.bar->Tips().size(), 3);
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
     void oneTipNeverScrolls()
     {
-        ManualTimerClock clock;
+        ManualClock clock;
         BarWindow w(clock);
         QVERIFY(w.bar->LoadTips(tipsFile(u"[共有]\r\nonly\r\n"_s), u"x"_s));
         QCOMPARE(w.bar->Index(), 0);
@@ -202,7 +202,7 @@ private Q_SLOTS:
 
     void noTipsShowsFrameAndLabel()
     {
-        ManualTimerClock clock;
+        ManualClock clock;
         BarWindow w(clock);
         QVERIFY(!w.bar->LoadTips(dir.filePath(u"none.txt"_s), u"测试"_s));
         QVERIFY(w.bar->Tips().isEmpty());
@@ -223,7 +223,7 @@ private Q_SLOTS:
 
     void clicksStepThroughTips()
     {
-        ManualTimerClock clock;
+        ManualClock clock;
         BarWindow w(clock);
         QVERIFY(w.bar->LoadTips(tipsFile(u"[共有]\r\n1\r\n2\r\n3\r\n"_s), u"x"_s));
         const int first = w.bar->Index();
@@ -248,7 +248,7 @@ private Q_SLOTS:
     // way still completes) and marks the border; leaving resumes it.
     void hoverPausesOutsideARun()
     {
-        ManualTimerClock clock;
+        ManualClock clock;
         BarWindow w(clock);
         bool running = false;
         w.bar->SetRunQuery([&running] { return running; });
@@ -284,7 +284,7 @@ private Q_SLOTS:
 
     void rotationStopsAndRestarts()
     {
-        ManualTimerClock clock;
+        ManualClock clock;
         BarWindow w(clock);
         QVERIFY(w.bar->LoadTips(tipsFile(u"[共有]\r\n1\r\n2\r\n"_s), u"x"_s));
         const int first = w.bar->Index();
@@ -301,7 +301,7 @@ private Q_SLOTS:
     // wheel press, or when the hover delay starts again.
     void hoverTip()
     {
-        ManualTimerClock clock;
+        ManualClock clock;
         QWidget owner;
         owner.resize(300, 200);
         owner.show();
@@ -351,7 +351,7 @@ private Q_SLOTS:
 
     void hoverTipLines()
     {
-        ManualTimerClock clock;
+        ManualClock clock;
         QWidget owner;
         owner.show();
         auto* tip = new CTipWnd(clock);

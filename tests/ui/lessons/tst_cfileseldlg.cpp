@@ -103,10 +103,11 @@ class TestCFileSelDlg : public QObject
     QTemporaryDir outside;
     AnsweringBoxes boxes;
     CLessonList course;
+    const LessonCategoryTable categories = LessonCategoriesFor(u"learner"_s);
 
     std::unique_ptr<CFileSelDlg> open(const QString& file, int category, int codeType = 0)
     {
-        auto dlg = std::make_unique<CFileSelDlg>(codeType, file, category, course);
+        auto dlg = std::make_unique<CFileSelDlg>(codeType, file, category, course, categories);
         dlg->show();
         if (!QTest::qWaitForWindowActive(dlg.get())) return nullptr;
         return dlg;
@@ -158,8 +159,6 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>(outside.filePath(u"program-XXXXXX"_s));
         QVERIFY(dir->isValid());
         SetProgramFolder(dir->path());
-        ResetLessonCategories();
-        LessonCategories()[CatWrongWord].folder = u"Users\\learner\\错字收集\\"_s;
         for (const QString& name : BuiltInLessons(CatBaseKey))
             writeLesson(baseKeys + name, name);
         writeLesson(baseKeys + u"A.txt"_s, u"user lesson"_s);

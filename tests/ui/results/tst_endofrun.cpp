@@ -74,7 +74,6 @@ private Q_SLOTS:
         QVERIFY(wb98.Load(QStringLiteral(KEYWELL_APP_DIR "winwb98U.dat")));
         QVERIFY(pinyin.Load(QStringLiteral(KEYWELL_APP_DIR "winqpU.dat")));
         SetProgramFolder(dir.path());
-        LessonCategories()[CatWrongWord].folder = u"Users\\tom\\错字收集\\"_s;
         QVERIFY(QDir().mkpath(dir.filePath(u"Users/tom/错字收集"_s)));
     }
 
@@ -199,7 +198,7 @@ private Q_SLOTS:
         QFETCH(int, length);
         QFETCH(bool, upper);
         QFETCH(QStringList, codes);
-        CCollectDlg dlg(text, upper, dicts);
+        CCollectDlg dlg(text, WrongCharFolder(u"tom"_s), upper, dicts);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTextEdit* edit = dlg.Editor();
@@ -227,7 +226,7 @@ private Q_SLOTS:
         MessageBox::SetCurrent(&answer);
         const QString target = dir.filePath(u"Users/tom/错字收集/mine"_s);
         answer.answer = target;
-        CCollectDlg dlg(u"的的的了"_s, false, dicts);
+        CCollectDlg dlg(u"的的的了"_s, WrongCharFolder(u"tom"_s), false, dicts);
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         QVERIFY(QTest::qWaitForWindowActive(&dlg));

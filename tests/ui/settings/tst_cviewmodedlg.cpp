@@ -15,17 +15,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The learner's table the dialog edits; every case starts from the standard one.
+LessonCategoryTable table = StandardLessonCategories();
+
 void setModes(std::initializer_list<int> modes)
 {
     int i = 0;
     for (int m : modes)
-        LessonCategories()[size_t(i++)].viewMode = m;
+        table[size_t(i++)].viewMode = m;
 }
 
 QList<int> tableModes()
 {
     QList<int> modes;
-    for (const LessonCategory& c : LessonCategories())
+    for (const LessonCategory& c : table)
         modes.append(c.viewMode);
     return modes;
 }
@@ -64,7 +67,7 @@ private Q_SLOTS:
 
     void init()
     {
-        ResetLessonCategories();
+        table = StandardLessonCategories();
         boxes.texts.clear();
         boxes.answer = QMessageBox::Yes;
     }
@@ -72,11 +75,11 @@ private Q_SLOTS:
     void opensOnTheCurrentCategory()
     {
         setModes({0, 0, 1, 0, 0, 0, 0, 1, 2, 2, 1});
-        CViewModeDlg dlg(CatEngText, 5);
+        CViewModeDlg dlg(table, CatEngText, 5);
         QVERIFY(showActive(dlg));
         QCOMPARE(dlg.windowTitle(), u"视图模式"_s);
         QCOMPARE(dlg.ItemList()->count(), 12);
-        QCOMPARE(dlg.ItemList()->itemText(CatEngText), LessonCategories()[CatEngText].caption);
+        QCOMPARE(dlg.ItemList()->itemText(CatEngText), table[CatEngText].caption);
         QCOMPARE(dlg.ItemList()->itemText(11), u"所有项目"_s);
         QCOMPARE(dlg.ModeList()->count(), 4);
         QCOMPARE(dlg.ModeList()->itemText(3), u"覆盖式"_s);
@@ -91,7 +94,7 @@ private Q_SLOTS:
     void keyboardChoosesAndOkWritesTheTable()
     {
         setModes({0, 0, 1, 0, 0, 0, 0, 1, 2, 2, 1});
-        CViewModeDlg dlg(CatEngText, 5);
+        CViewModeDlg dlg(table, CatEngText, 5);
         QVERIFY(showActive(dlg));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(dlg.ItemList()->currentIndex(), int(CatZigen86));
@@ -105,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.ItemMode(CatZigen86), 3);
         QVERIFY(lineCountShown(dlg));
         // Nothing reaches the table before OK.
-        QCOMPARE(LessonCategories()[CatZigen86].viewMode, 0);
+        QCOMPARE(table[CatZigen86].viewMode, 0);
 
         QTest::keyClick(&dlg, Qt::Key_C, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), dlg.LineCountEdit());
@@ -120,20 +123,20 @@ private Q_SLOTS:
     void cancelWritesNoMode()
     {
         setModes({0, 0, 1, 0, 0, 0, 0, 1, 2, 2, 1});
-        CViewModeDlg dlg(CatChiTest, 5);
+        CViewModeDlg dlg(table, CatChiTest, 5);
         QVERIFY(showActive(dlg));
         QTest::keyClick(&dlg, Qt::Key_W, Qt::AltModifier);
         QTest::keyClick(dlg.ModeList(), Qt::Key_Home);
         QCOMPARE(dlg.ItemMode(CatChiTest), 0);
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(LessonCategories()[CatChiTest].viewMode, 2);
+        QCOMPARE(table[CatChiTest].viewMode, 2);
     }
 
     void allItems()
     {
         setModes({0, 0, 1, 0, 0, 0, 0, 1, 2, 2, 1});
-        CViewModeDlg dlg(CatBaseKey, 0);
+        CViewModeDlg dlg(table, CatBaseKey, 0);
         QVERIFY(showActive(dlg));
         dlg.ItemList()->setFocus();
         QTest::keyClick(dlg.ItemList(), Qt::Key_End);
@@ -161,22 +164,22 @@ private Q_SLOTS:
     void restoreCurrentItem()
     {
         setModes({2, 0, 3, 0, 0, 0, 0, 1, 2, 2, 1});
-        LessonCategories()[CatBaseKey].showKeyboard = 0;
-        LessonCategories()[CatEngText].showKeyboard = 0;
-        CViewModeDlg dlg(CatBaseKey, 5);
+        table[CatBaseKey].showKeyboard = 0;
+        table[CatEngText].showKeyboard = 0;
+        CViewModeDlg dlg(table, CatBaseKey, 5);
         QVERIFY(showActive(dlg));
         // A mnemonic clicks its button after a short animation.
         QTest::keyClick(&dlg, Qt::Key_D, Qt::AltModifier);
-        QTRY_COMPARE(dlg.ItemMode(CatBaseKey), LessonCategories()[CatBaseKey].defaultViewMode);
-        QCOMPARE(dlg.ModeList()->currentIndex(), LessonCategories()[CatBaseKey].defaultViewMode);
+        QTRY_COMPARE(dlg.ItemMode(CatBaseKey), table[CatBaseKey].defaultViewMode);
+        QCOMPARE(dlg.ModeList()->currentIndex(), table[CatBaseKey].defaultViewMode);
         // The keyboard comes back at once and stays after Cancel.
-        QCOMPARE(LessonCategories()[CatBaseKey].showKeyboard, 1);
+        QCOMPARE(table[CatBaseKey].showKeyboard, 1);
 
         dlg.ItemList()->setCurrentIndex(CatEngText);
         QTest::mouseClick(dlg.RestoreCurrentButton(), Qt::LeftButton);
-        QCOMPARE(dlg.ItemMode(CatEngText), LessonCategories()[CatEngText].defaultViewMode);
+        QCOMPARE(dlg.ItemMode(CatEngText), table[CatEngText].defaultViewMode);
         // A category without a keyboard keeps its flag.
-        QCOMPARE(LessonCategories()[CatEngText].showKeyboard, 0);
+        QCOMPARE(table[CatEngText].showKeyboard, 0);
 
         dlg.ItemList()->setCurrentIndex(11);
         const QList<int> before = itemModes(dlg);
@@ -184,28 +187,28 @@ private Q_SLOTS:
         QCOMPARE(itemModes(dlg), before);
 
         dlg.reject();
-        QCOMPARE(LessonCategories()[CatBaseKey].showKeyboard, 1);
-        QCOMPARE(LessonCategories()[CatBaseKey].viewMode, 2);
+        QCOMPARE(table[CatBaseKey].showKeyboard, 1);
+        QCOMPARE(table[CatBaseKey].viewMode, 2);
     }
 
     void restoreAllItemsAsksFirst()
     {
         setModes({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
-        for (LessonCategory& c : LessonCategories())
+        for (LessonCategory& c : table)
             c.showKeyboard = 0;
-        CViewModeDlg dlg(CatWbBase86, 5);
+        CViewModeDlg dlg(table, CatWbBase86, 5);
         QVERIFY(showActive(dlg));
         boxes.answer = QMessageBox::No;
         QTest::keyClick(&dlg, Qt::Key_A, Qt::AltModifier);
         QTRY_COMPARE(boxes.texts, QStringList{u"确信要把所有的视图模式恢复为默认吗？"_s});
         QCOMPARE(boxes.lastIcon, QMessageBox::Question);
         QCOMPARE(itemModes(dlg), QList<int>(11, 3));
-        QCOMPARE(LessonCategories()[CatWbBase86].showKeyboard, 0);
+        QCOMPARE(table[CatWbBase86].showKeyboard, 0);
 
         boxes.answer = QMessageBox::Yes;
         QTest::mouseClick(dlg.RestoreAllButton(), Qt::LeftButton);
         QList<int> defaults;
-        for (const LessonCategory& c : LessonCategories()) {
+        for (const LessonCategory& c : table) {
             defaults.append(c.defaultViewMode);
             QCOMPARE(c.showKeyboard, c.keyboardKind != KbNone ? 1 : 0);
         }
@@ -221,7 +224,7 @@ private Q_SLOTS:
     void lineCountMustBeANumber()
     {
         setModes({0, 0, 1, 0, 0, 0, 0, 1, 2, 2, 1});
-        CViewModeDlg dlg(CatEngText, 7);
+        CViewModeDlg dlg(table, CatEngText, 7);
         QVERIFY(showActive(dlg));
         dlg.ModeList()->setCurrentIndex(3);
         dlg.LineCountEdit()->setFocus();
@@ -235,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.lastIcon, QMessageBox::Information);
         QVERIFY(dlg.isVisible());
         QCOMPARE(QApplication::focusWidget(), dlg.LineCountEdit());
-        QCOMPARE(LessonCategories()[CatEngText].viewMode, 3);
+        QCOMPARE(table[CatEngText].viewMode, 3);
 
         QTest::keyClicks(dlg.LineCountEdit(), u"4"_s);
         QTest::keyClick(dlg.LineCountEdit(), Qt::Key_Return);
@@ -243,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.LineCount(), 4);
         QCOMPARE(boxes.texts.size(), 1);
 
-        CViewModeDlg big(CatEngText, 0);
+        CViewModeDlg big(table, CatEngText, 0);
         QVERIFY(showActive(big));
         big.LineCountEdit()->setFocus();
         QTest::keyClick(big.LineCountEdit(), Qt::Key_A, Qt::ControlModifier);

@@ -52,7 +52,6 @@ private Q_SLOTS:
             WriteUtf16File(NativePath(baseKeys + name), u"fj"_s);
         WriteUtf16File(NativePath(baseKeys + u"A.txt"_s), u"user"_s);
         WriteUtf16File(NativePath(u"Data\\中文测试\\如何使用.txt"_s), u"中文"_s);
-        ResetLessonCategories();
         Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
         Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\中文测试\\如何使用.txt"_s);
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);

@@ -93,7 +93,6 @@ private Q_SLOTS:
 
     void init()
     {
-        ResetLessonCategories();
         QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
         Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
         boxes.texts.clear();

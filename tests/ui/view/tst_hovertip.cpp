@@ -90,7 +90,6 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(bool, upperCase);
 
-        ResetLessonCategories();
         FixedCharMetrics metrics{8, 16, 16};
         FakeHost host;
         TypingRun run(&host);

@@ -30,7 +30,6 @@ struct Panel
 
     explicit Panel(const QString& text, int category = CatEngText)
     {
-        ResetLessonCategories();
         run.Layout().SetMetrics(&metrics);
         run.Layout().MakeFonts(PageLayout::BothFonts);
         run.SetCategory(category);

@@ -170,7 +170,6 @@ private Q_SLOTS:
 
     void init()
     {
-        ResetLessonCategories();
         QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
         Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
         boxes.texts.clear();
@@ -200,7 +199,7 @@ private Q_SLOTS:
         });
         QTest::keyClick(w.view, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(overlay.seen, u"视图模式"_s);
-        QCOMPARE(LessonCategories()[CatEngText].viewMode, 3);
+        QCOMPARE(w.view->Settings().categories[CatEngText].viewMode, 3);
         QCOMPARE(w.view->Settings().lineCount, 2);
         QCOMPARE(run.Layout().Mode(), int(PageLayout::Overlay));
         QCOMPARE(run.Layout().LinesPerPage(), 2);
@@ -221,7 +220,7 @@ private Q_SLOTS:
         item->trigger();
         delete menu;
         QCOMPARE(cancel.seen, u"视图模式"_s);
-        QCOMPARE(LessonCategories()[CatEngText].viewMode, 3);
+        QCOMPARE(w.view->Settings().categories[CatEngText].viewMode, 3);
         QCOMPARE(run.Layout().Mode(), int(PageLayout::Overlay));
     }
 
@@ -233,15 +232,15 @@ private Q_SLOTS:
         Window w = makeWindow(u"Data\\英文打字\\基本键位\\keys.txt"_s, CatBaseKey);
         QVERIFY(w.view);
         QVERIFY(!w.view->Run().Keyboard());
-        ModalWatcher restore([](QWidget* dlg) {
+        ModalWatcher restore([&w](QWidget* dlg) {
             QTest::keyClick(dlg, Qt::Key_D, Qt::AltModifier);
             // The mnemonic clicks after a short animation.
-            QTRY_COMPARE(LessonCategories()[CatBaseKey].showKeyboard, 1);
+            QTRY_COMPARE(w.view->Settings().categories[CatBaseKey].showKeyboard, 1);
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QTest::keyClick(w.view, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(restore.seen, u"视图模式"_s);
-        QCOMPARE(LessonCategories()[CatBaseKey].showKeyboard, 1);
+        QCOMPARE(w.view->Settings().categories[CatBaseKey].showKeyboard, 1);
         QVERIFY(w.view->Run().Keyboard());
     }
 

@@ -1,4 +1,4 @@
-#include "timerclock.h"
+#include "clock.h"
 
 #include <QTimer>
 
@@ -19,19 +19,20 @@ private:
     QTimer timer;
 };
 
-class SystemClock final : public TimerClock
-{
-public:
-    std::unique_ptr<WindowTimer> MakeTimer(std::function<void()> onTimeout) override
-    {
-        return std::make_unique<QtWindowTimer>(std::move(onTimeout));
-    }
-};
-
 } // namespace
 
-TimerClock& TimerClock::System()
+QDateTime Clock::Now() const
 {
-    static SystemClock clock;
+    return QDateTime::currentDateTime();
+}
+
+std::unique_ptr<WindowTimer> Clock::MakeTimer(std::function<void()> onTimeout)
+{
+    return std::make_unique<QtWindowTimer>(std::move(onTimeout));
+}
+
+Clock& Clock::System()
+{
+    static Clock clock;
     return clock;
 }

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "aids/timerclock.h"
+#include "common/clock.h"
 
 #include <QtGlobal>
 #include <vector>
 
-// A timer clock for tests: time stands still until Advance moves it, and
-// then every timer that falls due fires in time order, as often as its
-// interval fits.
-class ManualTimerClock final : public TimerClock
+// A clock for tests: time stands still (from 2016-05-01 12:30 local) until
+// Advance moves it, and then every timer that falls due fires in time order,
+// as often as its interval fits.
+class ManualClock final : public Clock
 {
 public:
-    ManualTimerClock();
-    ~ManualTimerClock() override;
+    ManualClock();
+    ~ManualClock() override;
 
     std::unique_ptr<WindowTimer> MakeTimer(std::function<void()> onTimeout) override;
     void Advance(int milliseconds);
-    qint64 Now() const;
+    QDateTime Now() const override;
 
     struct Entry
     {

@@ -1,11 +1,11 @@
-#include "manualtimerclock.h"
+#include "manualclock.h"
 
 #include <algorithm>
 
 class ManualTimer final : public WindowTimer
 {
 public:
-    ManualTimer(std::shared_ptr<ManualTimerClock::Entry> entry, std::shared_ptr<qint64> now)
+    ManualTimer(std::shared_ptr<ManualClock::Entry> entry, std::shared_ptr<qint64> now)
         : entry(std::move(entry)), now(std::move(now))
     {
     }
@@ -21,19 +21,19 @@ public:
     bool IsActive() const override { return entry->active; }
 
 private:
-    std::shared_ptr<ManualTimerClock::Entry> entry;
+    std::shared_ptr<ManualClock::Entry> entry;
     std::shared_ptr<qint64> now;
 };
 
-ManualTimerClock::ManualTimerClock()
+ManualClock::ManualClock()
     : entries(std::make_shared<std::vector<std::shared_ptr<Entry>>>()),
       now(std::make_shared<qint64>(0))
 {
 }
 
-ManualTimerClock::~ManualTimerClock() = default;
+ManualClock::~ManualClock() = default;
 
-std::unique_ptr<WindowTimer> ManualTimerClock::MakeTimer(std::function<void()> onTimeout)
+std::unique_ptr<WindowTimer> ManualClock::MakeTimer(std::function<void()> onTimeout)
 {
     auto entry = std::make_shared<Entry>();
     entry->onTimeout = std::move(onTimeout);
@@ -41,7 +41,7 @@ std::unique_ptr<WindowTimer> ManualTimerClock::MakeTimer(std::function<void()> o
     return std::make_unique<ManualTimer>(entry, now);
 }
 
-void ManualTimerClock::Advance(int milliseconds)
+void ManualClock::Advance(int milliseconds)
 {
     const qint64 end = *now + milliseconds;
     for (;;) {
@@ -60,7 +60,7 @@ void ManualTimerClock::Advance(int milliseconds)
     *now = end;
 }
 
-qint64 ManualTimerClock::Now() const
+QDateTime ManualClock::Now() const
 {
-    return *now;
+    return QDateTime(QDate(2016, 5, 1), QTime(12, 30, 0)).addMSecs(*now);
 }

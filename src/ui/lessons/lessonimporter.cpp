@@ -1,0 +1,77 @@
+#include "lessonimporter.h"
+
+#include "common/clock.h"
+#include "common/messagebox.h"
+#include "common/outsideprograms.h"
+#include "common/programfolder.h"
+#include "common/waitcursor.h"
+#include "lessons/cinputfndlg.h"
+#include "lessons/savetext.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+LessonImporter::LessonImporter(QWidget* parent, const Clock& clock) : parent(parent), clock(clock)
+{
+}
+
+QString LessonImporter::AskName(const QString& relativeFolder, const QString& categoryCaption) const
+{
+    CInputFnDlg dlg(SaveText::ProposedName(clock.Now()), relativeFolder,
+                    u"[ %1 ]"_s.arg(categoryCaption), parent);
+    if (dlg.exec() != QDialog::Accepted) return {};
+    return dlg.FileName();
+}
+
+bool LessonImporter::Write(const QString& relativePath, const QString& text) const
+{
+    const QString path = WritablePath(relativePath);
+    QString error;
+    if (SaveText::WriteLesson(path, text, &error)) return true;
+    MessageBox::Warning(parent,
+                        u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path), error));
+    return false;
+}
+
+QString LessonImporter::SaveText(const QString& text, const QString& relativeFolder,
+                                 const QString& categoryCaption) const
+{
+    if (text.isEmpty()) return {};
+    const QString name = AskName(relativeFolder, categoryCaption);
+    if (name.isEmpty() || !Write(relativeFolder + name, text)) return {};
+    return relativeFolder + name;
+}
+
+LessonImport LessonImporter::AddFiles(const QStringList& files, const QString& relativeFolder,
+                                      ImportFilter filter) const
+{
+    WaitCursor wait;
+    return ImportLessonFiles(files, relativeFolder, filter);
+}
+
+void LessonImporter::ReportFailures(const LessonImport& import) const
+{
+    if (import.failed > 0)
+        MessageBox::Plain(
+            parent,
+            u"共添加 %1 个文件，失败 %2 个。"_s.arg(import.added.size()).arg(import.failed));
+}
+
+void LessonImporter::OpenOutside(Outside program, const QString& nativePath)
+{
+    switch (program) {
+    case Outside::TextEditor:
+        OutsidePrograms::OpenWithTextEditor(nativePath);
+        break;
+    case Outside::RichTextEditor:
+        OutsidePrograms::OpenWithRichTextEditor(nativePath);
+        break;
+    case Outside::WordProcessor:
+        OutsidePrograms::OpenWithWordProcessor(nativePath);
+        break;
+    case Outside::FileManager:
+        OutsidePrograms::ShowInFileManager(nativePath);
+        break;
+    }
+}
