@@ -1,3 +1,5 @@
+#include "support/filebytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,12 +17,6 @@ bool writeScript(const QString& path, const QByteArray& body)
         return false;
     file.close();
     return file.setPermissions(file.permissions() | QFile::ExeOwner);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -107,7 +103,7 @@ private Q_SLOTS:
         if (!shown.isEmpty()) QVERIFY2(err.contains(shown), qPrintable(err.join(u'\n')));
 
         // The log keeps what the tools said, stage by stage.
-        const QByteArray log = readAll(root.filePath(u"build/setup.log"_s));
+        const QByteArray log = ReadFileBytes(root.filePath(u"build/setup.log"_s));
         QVERIFY2(log.startsWith("== Debian packages: scripts/install-packages.sh "
                                 "scripts/packages.txt\n"),
                  log.constData());

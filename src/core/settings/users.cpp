@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/programfolder.h"
+#include "lessons/lessoncategory.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -56,7 +57,7 @@ QString Users::DataFolder(const QString& name)
 
 QString Users::WrongCharFolder(const QString& name)
 {
-    return DataFolder(name) + u"错字收集/"_s;
+    return UserPath(::WrongCharFolder(name));
 }
 
 QString Users::ConfigPath()

@@ -1,4 +1,5 @@
 #include "common/checkedfile.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@ namespace {
 
 const QByteArray oldBytes = "[MainWnd]\r\nleft=10\r\n";
 const QByteArray newBytes = "[MainWnd]\r\nleft=20\r\ntop=30\r\n";
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 bool writeRaw(const QString& path, const QByteArray& bytes)
 {
@@ -100,13 +95,13 @@ void TstCheckedFile::failingStepKeepsTheOldFile()
     // The steps before the failing one ran, none after it.
     QCOMPARE(steps.last(), step);
     QCOMPARE(steps.size(), step + 1);
-    QCOMPARE(readAll(path), oldBytes);
+    QCOMPARE(ReadFileBytes(path, "<unreadable>"), oldBytes);
     QCOMPARE(entries(dir.path()), QStringList{u"tom.tcfg"_s});
 
     // Once the trouble is gone the same call goes through.
     CheckedFile::SetStepHook({});
     QVERIFY(CheckedFile::Write(path, newBytes, &error));
-    QCOMPARE(readAll(path), newBytes);
+    QCOMPARE(ReadFileBytes(path, "<unreadable>"), newBytes);
     QCOMPARE(entries(dir.path()), QStringList{u"tom.tcfg"_s});
 }
 
@@ -131,7 +126,7 @@ void TstCheckedFile::replacesKeepingPermissionsAndLinks()
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, mode));
     QVERIFY(CheckedFile::Write(path, newBytes));
-    QCOMPARE(readAll(path), newBytes);
+    QCOMPARE(ReadFileBytes(path, "<unreadable>"), newBytes);
     const auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     QCOMPARE(QFile::permissions(path) & ~userBits, mode);
 
@@ -140,7 +135,7 @@ void TstCheckedFile::replacesKeepingPermissionsAndLinks()
     QVERIFY(QFile::link(path, link));
     QVERIFY(CheckedFile::Write(link, oldBytes));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readAll(path), oldBytes);
+    QCOMPARE(ReadFileBytes(path, "<unreadable>"), oldBytes);
 }
 
 void TstCheckedFile::writeNewAndCopyNeverReplace()
@@ -151,7 +146,7 @@ void TstCheckedFile::writeNewAndCopyNeverReplace()
     QVERIFY(writeRaw(source, newBytes));
 
     QVERIFY(CheckedFile::Copy(source, target));
-    QCOMPARE(readAll(target), newBytes);
+    QCOMPARE(ReadFileBytes(target, "<unreadable>"), newBytes);
 
     QVERIFY(writeRaw(target, oldBytes));
     WriteError error;
@@ -160,7 +155,7 @@ void TstCheckedFile::writeNewAndCopyNeverReplace()
     QCOMPARE(error.step, WriteError::Commit);
     QVERIFY(!CheckedFile::WriteNew(target, newBytes, &error));
     QCOMPARE(error.code, EEXIST);
-    QCOMPARE(readAll(target), oldBytes);
+    QCOMPARE(ReadFileBytes(target, "<unreadable>"), oldBytes);
 
     QVERIFY(!CheckedFile::Copy(dir.filePath(u"missing.txt"_s), dir.filePath(u"x.txt"_s), &error));
     QCOMPARE(error.step, WriteError::Open);
@@ -190,7 +185,7 @@ void TstCheckedFile::realWriteFailure()
     QCOMPARE(error.step, WriteError::Write);
     QCOMPARE(error.code, EFBIG);
     QCOMPARE(error.Reason(), QString::fromLocal8Bit(std::strerror(EFBIG)));
-    QCOMPARE(readAll(path), oldBytes);
+    QCOMPARE(ReadFileBytes(path, "<unreadable>"), oldBytes);
     QCOMPARE(entries(dir.path()), QStringList{u"tom.tcfg"_s});
 }
 
@@ -211,7 +206,7 @@ void TstCheckedFile::readOnlyFolder()
     QVERIFY(!probed);
     QCOMPARE(error.step, WriteError::Open);
     QCOMPARE(error.Reason(), u"没有写入权限"_s);
-    QCOMPARE(readAll(path), oldBytes);
+    QCOMPARE(ReadFileBytes(path, "<unreadable>"), oldBytes);
 }
 
 void TstCheckedFile::probeFolder()

@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,18 +29,6 @@ const QByteArray windowsFile = QByteArray("[InterFace]\r\n"
                                           "FileName=Data\\\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4\\"
                                           "\xC8\xE7\xBA\xCE\xCA\xB9\xD3\xC3.txt\r\n"
                                           "EntryIndex=8\r\n");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -193,9 +182,9 @@ void TstIniFile::refusedWrites()
     QFETCH(QString, value);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"t.ini"_s);
-    QVERIFY(writeAll(path, windowsFile));
+    QVERIFY(WriteFileBytes(path, windowsFile));
     QVERIFY(!IniFile::WriteString(path, section, key, value));
-    QCOMPARE(readAll(path), windowsFile);
+    QCOMPARE(ReadFileBytes(path), windowsFile);
 }
 
 void TstIniFile::parseInt_data()
@@ -228,7 +217,7 @@ void TstIniFile::windowsFileReadAndUpdated()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"tom.tcfg"_s);
-    QVERIFY(writeAll(path, windowsFile));
+    QVERIFY(WriteFileBytes(path, windowsFile));
 
     QCOMPARE(IniFile::ReadString(path, u"interface", u"chifontname", {}), u"宋体"_s);
     QCOMPARE(IniFile::ReadString(path, u"ItemInfo", u"FileName", {}),
@@ -239,26 +228,27 @@ void TstIniFile::windowsFileReadAndUpdated()
     QVERIFY(IniFile::WriteInt(path, u"ItemInfo", u"EntryIndex", 3));
     QVERIFY(IniFile::WriteString(path, u"InterFace", u"ChiFontName", u"黑体"_s));
     QVERIFY(IniFile::WriteInt(path, u"MainWnd", u"left", -20));
-    QCOMPARE(readAll(path), QByteArray("[InterFace]\r\n"
-                                       "ChiFontName=\xBA\xDA\xCC\xE5\r\n"
-                                       "TextColor=16777215\r\n"
-                                       "[ItemInfo]\r\n"
-                                       "FileName=Data\\\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4\\"
-                                       "\xC8\xE7\xBA\xCE\xCA\xB9\xD3\xC3.txt\r\n"
-                                       "EntryIndex=3\r\n"
-                                       "[MainWnd]\r\n"
-                                       "left=-20\r\n"));
+    QCOMPARE(ReadFileBytes(path), QByteArray("[InterFace]\r\n"
+                                             "ChiFontName=\xBA\xDA\xCC\xE5\r\n"
+                                             "TextColor=16777215\r\n"
+                                             "[ItemInfo]\r\n"
+                                             "FileName=Data\\\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4\\"
+                                             "\xC8\xE7\xBA\xCE\xCA\xB9\xD3\xC3.txt\r\n"
+                                             "EntryIndex=3\r\n"
+                                             "[MainWnd]\r\n"
+                                             "left=-20\r\n"));
 }
 
 void TstIniFile::utf16FileStaysUtf16()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Config.ini"_s);
-    QVERIFY(writeAll(path, utf16le(u"[Users]\r\nLastUserName=张三\r\n"_s)));
+    QVERIFY(WriteFileBytes(path, utf16le(u"[Users]\r\nLastUserName=张三\r\n"_s)));
     QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", {}), u"张三"_s);
     QVERIFY(IniFile::WriteString(path, u"Users", u"LastUserName", u"Tom"_s));
     QVERIFY(IniFile::WriteInt(path, u"ZigenWnd", u"Left", 10));
-    QCOMPARE(readAll(path), utf16le(u"[Users]\r\nLastUserName=Tom\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
+    QCOMPARE(ReadFileBytes(path),
+             utf16le(u"[Users]\r\nLastUserName=Tom\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
 }
 
 void TstIniFile::valueGbkCannotHoldSwitchesToUtf16()
@@ -282,7 +272,7 @@ void TstIniFile::missingFileGivesDefaultsAndFirstWriteCreatesIt()
     QCOMPARE(IniFile::ReadString(path, u"A", u"k", u"d"_s), u"d"_s);
     QVERIFY(!QFile::exists(path));
     QVERIFY(IniFile::WriteString(path, u"A", u"k", u"v"_s));
-    QCOMPARE(readAll(path), QByteArray("[A]\r\nk=v\r\n"));
+    QCOMPARE(ReadFileBytes(path), QByteArray("[A]\r\nk=v\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"new.tcfg"_s});
 }
@@ -320,7 +310,7 @@ void TstIniFile::oddLengthUtf16()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Config.ini"_s);
-    QVERIFY(writeAll(path, file));
+    QVERIFY(WriteFileBytes(path, file));
     if (aligned.size() == 2) {
         QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", u"-"_s), u"-"_s);
         return;
@@ -329,7 +319,7 @@ void TstIniFile::oddLengthUtf16()
     for (int close = 0; close < 3; ++close) {
         QVERIFY(IniFile::WriteString(path, u"Users", u"LastUserName", u"张三"_s));
         QVERIFY(IniFile::WriteInt(path, u"ZigenWnd", u"Left", 10));
-        QCOMPARE(readAll(path),
+        QCOMPARE(ReadFileBytes(path),
                  utf16le(u"[Users]\r\nLastUserName=张三\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
     }
 }

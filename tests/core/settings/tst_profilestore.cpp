@@ -1,6 +1,7 @@
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "settings/viewsettings.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,18 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // Counts the steps of every checked write, and fails the chosen one.
 struct WriteSpy
@@ -168,11 +157,11 @@ void TstProfileStore::readsNeverTouchTheDisk()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"tom.tcfg"_s);
-    QVERIFY(writeAll(path, oldFile));
+    QVERIFY(WriteFileBytes(path, oldFile));
     ProfileStore store;
     QVERIFY(store.SetFile(path));
     // The file changes and then goes; the store answers from what it read.
-    QVERIFY(writeAll(path, "[MainWnd]\r\nleft=99\r\n"));
+    QVERIFY(WriteFileBytes(path, "[MainWnd]\r\nleft=99\r\n"));
     QVERIFY(QFile::remove(path));
     const WriteSpy spy;
     for (int i = 0; i < 3; ++i) {
@@ -190,7 +179,7 @@ void TstProfileStore::oneWritePerSave()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"tom.tcfg"_s);
-    QVERIFY(writeAll(path, oldFile));
+    QVERIFY(WriteFileBytes(path, oldFile));
     ProfileStore store;
     QVERIFY(store.SetFile(path));
     ViewSettings settings;
@@ -212,7 +201,7 @@ void TstProfileStore::oneWritePerSave()
         QCOMPARE(spy.steps.size(), 4);
         QCOMPARE(spy.steps.first().first, path);
     }
-    const QByteArray first = readAll(path);
+    const QByteArray first = ReadFileBytes(path);
     QVERIFY(first.startsWith("[MainWnd]\r\nleft=11\r\ntop=20\r\nLayoutMode=0\r\n"
                              "[ItemInfo]\r\nFileName=Data\\a.txt\r\nEntryIndex=8\r\n"
                              "[InterFace]\r\nShowCurrentLineBack=1\r\n"));
@@ -253,7 +242,7 @@ void TstProfileStore::failedSaveKeepsTheOldFileAndTells()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"tom.tcfg"_s);
-    QVERIFY(writeAll(path, oldFile));
+    QVERIFY(WriteFileBytes(path, oldFile));
     ProfileStore store;
     QVERIFY(store.SetFile(path));
     QList<WriteError> told;
@@ -271,7 +260,7 @@ void TstProfileStore::failedSaveKeepsTheOldFileAndTells()
     QCOMPARE(told[0].path, path);
     QCOMPARE(told[0].Reason(), reason);
     QCOMPARE(store.LastError().code, code);
-    QCOMPARE(readAll(path), oldFile);
+    QCOMPARE(ReadFileBytes(path), oldFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"tom.tcfg"_s});
 
     // The changes wait in memory and go with the next save that works.
@@ -291,19 +280,19 @@ void TstProfileStore::oddLengthUtf16IsRewrittenAligned()
     const QString text = u"[InterFace]\r\nChiFontName=宋体\r\n"_s;
     QByteArray aligned("\xFF\xFE", 2);
     aligned.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    QVERIFY(writeAll(path, aligned + '\x0D'));
+    QVERIFY(WriteFileBytes(path, aligned + '\x0D'));
     ProfileStore store;
     QVERIFY(store.SetFile(path));
     QCOMPARE(store.GetProfileString(u"InterFace", u"ChiFontName", {}), u"宋体"_s);
     // Nothing new to write, yet the save puts the file right.
     QVERIFY(store.WriteProfileString(u"InterFace", u"ChiFontName", u"宋体"_s));
-    QCOMPARE(readAll(path), aligned);
+    QCOMPARE(ReadFileBytes(path), aligned);
     for (int close = 0; close < 3; ++close) {
         const ProfileStore::Batch batch(store);
         store.WriteProfileInt(u"MainWnd", u"left", 7);
     }
     const QString after = text + u"[MainWnd]\r\nleft=7\r\n"_s;
-    QCOMPARE(readAll(path).size(), 2 + after.size() * 2);
+    QCOMPARE(ReadFileBytes(path).size(), 2 + after.size() * 2);
     QVERIFY(store.SetFile(path));
     QCOMPARE(store.GetProfileInt(u"MainWnd", u"left", 0), 7);
 }

@@ -6,6 +6,7 @@
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "settings/viewsettings.h"
+#include "support/filebytes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -44,12 +45,6 @@ bool saveGeneration(ProfileStore& store, int g)
     for (LessonCategory& c : s.categories)
         c.viewMode = g % 4;
     return s.Save(store);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The child: saves generation after generation, saying so after each.
@@ -93,7 +88,7 @@ void TstSaveCrash::killedMidSaveLeavesOldOrNew()
         store.SetFile(scratch);
         saveGeneration(store, 0);
         if (g > 0) saveGeneration(store, g);
-        const QByteArray bytes = readAll(scratch);
+        const QByteArray bytes = ReadFileBytes(scratch);
         generationOf.insert(bytes, g);
         QFile::remove(scratch);
         return bytes;
@@ -130,7 +125,7 @@ void TstSaveCrash::killedMidSaveLeavesOldOrNew()
         out += child.readAllStandardOutput();
         reported = out.count("saved ");
 
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = ReadFileBytes(path);
         // Only the last reported save or the one after it can be on disk.
         for (int g : {reported, reported + 1})
             if (!generationOf.contains(bytes)) expected(g);

@@ -10,6 +10,7 @@
 #include "settings/session.h"
 #include "settings/users.h"
 #include "support/answeringboxes.h"
+#include "support/filebytes.h"
 #include "support/utf16file.h"
 
 #include <QDir>
@@ -23,18 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 const QByteArray oldSettings = "[MainWnd]\r\nleft=1\r\ntop=2\r\n"
                                "[TestExercise]\r\nTestModeRandomPage=0\r\n"
@@ -107,8 +96,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(QDir().mkpath(Users::WrongCharFolder(u"learner"_s)));
-        QVERIFY(writeAll(settingsPath, oldSettings));
-        QVERIFY(writeAll(coursePath, oldCourse));
+        QVERIFY(WriteFileBytes(settingsPath, oldSettings));
+        QVERIFY(WriteFileBytes(coursePath, oldCourse));
         boxes.texts.clear();
         attempts.clear();
         WriteNotice::Forget();
@@ -159,8 +148,8 @@ private Q_SLOTS:
         QVERIFY(attempts.contains(settingsPath));
         QVERIFY(attempts.contains(coursePath));
         QCOMPARE(boxes.texts.size(), 1);
-        QCOMPARE(readAll(settingsPath), oldSettings);
-        QCOMPARE(readAll(coursePath), oldCourse);
+        QCOMPARE(ReadFileBytes(settingsPath, "<missing>"), oldSettings);
+        QCOMPARE(ReadFileBytes(coursePath, "<missing>"), oldCourse);
     }
 
     void diskFullAtCloseToldOnce()
@@ -175,13 +164,13 @@ private Q_SLOTS:
         const QString told = boxes.texts[0];
         QVERIFY2(told.contains(u"“%1”：磁盘已满"_s.arg(settingsPath)), qPrintable(told));
         QVERIFY(told.contains(u"“%1”：磁盘已满"_s.arg(coursePath)));
-        QCOMPARE(readAll(settingsPath), oldSettings);
-        QCOMPARE(readAll(coursePath), oldCourse);
+        QCOMPARE(ReadFileBytes(settingsPath, "<missing>"), oldSettings);
+        QCOMPARE(ReadFileBytes(coursePath, "<missing>"), oldCourse);
 
         // A later save that fails the same way is not told again.
         QVERIFY(!Profile().WriteProfileInt(u"RecordType", u"RecordType", 2));
         QCOMPARE(boxes.texts.size(), 1);
-        QCOMPARE(readAll(settingsPath), oldSettings);
+        QCOMPARE(ReadFileBytes(settingsPath, "<missing>"), oldSettings);
 
         // Once there is room, the next save takes everything the close had.
         CheckedFile::SetStepHook({});
@@ -204,8 +193,8 @@ private Q_SLOTS:
         QCOMPARE(
             boxes.texts,
             QStringList{u"无法保存文件“%1”：磁盘已满。\n原有的文件没有改动。"_s.arg(coursePath)});
-        QCOMPARE(readAll(coursePath), oldCourse);
-        QVERIFY(readAll(settingsPath) != oldSettings);
+        QCOMPARE(ReadFileBytes(coursePath, "<missing>"), oldCourse);
+        QVERIFY(ReadFileBytes(settingsPath, "<missing>") != oldSettings);
     }
 };
 
