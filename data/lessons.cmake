@@ -1,7 +1,8 @@
 # The lesson library and the generated data of the program folder:
 # data/Data copied file by file (a rebuild copies only what changed), the
 # Wubi radical and basic practice lessons made from the dictionaries, the
-# error sound and the background picture.
+# collections made from texts in Debian packages, the error sound and the
+# background picture.
 file(GLOB_RECURSE lesson_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
     ${CMAKE_CURRENT_SOURCE_DIR}/Data/*)
 set(lesson_outputs "")
@@ -26,13 +27,52 @@ foreach(version 86 98)
     foreach(name ${wubi_basic_lessons})
         list(APPEND outputs ${dir}/基础练习/${name}.txt)
     endforeach()
+    # The standard list of common characters, 20 lessons to each of its
+    # levels, numbered through both (the names BuiltInLessons gives).
+    set(i 0)
+    foreach(level 一 二)
+        foreach(n RANGE 1 20)
+            math(EXPR i "${i} + 1")
+            string(REGEX REPLACE "^([0-9])$" "0\\1" nn ${n})
+            string(REGEX REPLACE "^([0-9])$" "0\\1" ii ${i})
+            list(APPEND outputs ${dir}/基础练习/常用字/${ii}.${level}级常用字${nn}.txt)
+        endforeach()
+    endforeach()
     add_custom_command(OUTPUT ${outputs}
-        COMMAND keywell-datagen wubi ${version} ${KEYWELL_APP_DIR}/winwb${version}U.dat ${PINYIN_SOURCE} ${dir}
+        COMMAND keywell-datagen wubi ${version} ${KEYWELL_APP_DIR}/winwb${version}U.dat
+            ${PINYIN_SOURCE} ${UNIHAN_MAPPINGS} ${KEYWELL_UNIHAN_READINGS} ${dir}
         DEPENDS keywell-datagen ${KEYWELL_APP_DIR}/winwb${version}U.dat ${PINYIN_SOURCE}
+            ${UNIHAN_MAPPINGS} ${KEYWELL_UNIHAN_READINGS}
         COMMENT "Writing the Wubi ${version} practice lessons"
         VERBATIM)
     list(APPEND lesson_outputs ${outputs})
 endforeach()
+
+# The lesson library made from texts in Debian packages (scripts/packages.txt):
+# one folder per collection under the article and test folders, and
+# Data/SOURCES. The generator empties its folders first, so the file names it
+# writes need not be known here; SOURCES stands for them all.
+set(KEYWELL_LIBRARY_SOURCES /usr/share/games/fortunes
+    /usr/share/gocode/src/github.com/pierrec/lz4/testdata/Mark.Twain-Tom.Sawyer.txt
+    /usr/share/gocode/src/github.com/bkaradzic/go-lz4/testdata/pg1661.txt
+    CACHE INTERNAL "fortunes-zh's folder and the two novels the lesson library is made from")
+set(library_dictionaries ${KEYWELL_APP_DIR}/winwb86U.dat ${KEYWELL_APP_DIR}/winwb98U.dat
+    ${KEYWELL_APP_DIR}/winqpU.dat)
+list(GET KEYWELL_LIBRARY_SOURCES 0 fortunes_zh)
+list(SUBLIST KEYWELL_LIBRARY_SOURCES 1 -1 novels)
+foreach(text ${fortunes_zh}/tang300 ${fortunes_zh}/song100 ${fortunes_zh}/chinese ${novels})
+    if(NOT EXISTS ${text})
+        message(FATAL_ERROR "${text} is missing: install the packages of scripts/packages.txt")
+    endif()
+endforeach()
+add_custom_command(OUTPUT ${KEYWELL_APP_DIR}/Data/SOURCES
+    COMMAND keywell-datagen library ${library_dictionaries} ${KEYWELL_LIBRARY_SOURCES}
+        ${KEYWELL_APP_DIR}
+    DEPENDS keywell-datagen ${library_dictionaries} ${fortunes_zh}/tang300
+        ${fortunes_zh}/song100 ${fortunes_zh}/chinese ${novels}
+    COMMENT "Writing the lesson library"
+    VERBATIM)
+list(APPEND lesson_outputs ${KEYWELL_APP_DIR}/Data/SOURCES)
 
 add_custom_command(OUTPUT ${KEYWELL_APP_DIR}/Error.wav
     COMMAND keywell-datagen sound ${KEYWELL_APP_DIR}/Error.wav

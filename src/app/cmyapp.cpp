@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/qttranslations.h"
+#include "common/writenotice.h"
 #include "ctypeframe.h"
 #include "dict/ccodedict.h"
 #include "settings/clogindlg.h"
@@ -14,8 +15,6 @@
 #include "settings/users.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QWindow>
 #include <cstdio>
@@ -35,11 +34,6 @@ void noteActivation()
         std::fputs("activate\n", stderr);
         std::fflush(stderr);
     }
-}
-
-bool makeFolder(const QString& path)
-{
-    return QFileInfo(path).isDir() || QDir().mkdir(path);
 }
 
 } // namespace
@@ -82,13 +76,13 @@ bool CMyApp::InitInstance()
         }
         shownWindow = &login;
         instance.Listen();
-        if (login.exec() != QDialog::Accepted) return false;
+        const int result = login.exec();
+        // Until the main window shows there is nothing to bring forward.
+        instance.StopListening();
+        if (result != QDialog::Accepted) return false;
         userName = login.UserName();
+        SignIn(userName, login.LastUserNameError());
     }
-    Session::SetUserName(userName);
-
-    if (!createFolders()) MessageBox::Plain(nullptr, u"创建文件夹失败。"_s);
-    Profile().SetFile(Users::SettingsPath(userName));
 
     frame = std::make_unique<CTypeFrame>();
     const QPoint def = CTypeFrame::DefaultPosition();
@@ -98,7 +92,11 @@ bool CMyApp::InitInstance()
     frame->move(at);
     connect(frame.get(), &CTypeFrame::SwitchUserRequested, this, &CMyApp::SwitchUser);
     connect(frame.get(), &CTypeFrame::ExitRequested, this, &CMyApp::Exit);
-    connect(frame.get(), &CTypeFrame::Closed, this, [] { QCoreApplication::quit(); });
+    connect(frame.get(), &CTypeFrame::Closed, this, [this] {
+        // The window is gone: a start from now on is a new copy, not this one.
+        instance.StopListening();
+        QCoreApplication::quit();
+    });
     shownWindow = frame.get();
     instance.Listen();
     frame->show();
@@ -116,10 +114,27 @@ bool CMyApp::loadDictionaries()
     return true;
 }
 
-bool CMyApp::createFolders()
+void CMyApp::SignIn(const QString& name, const std::optional<WriteError>& lastUserNameError)
 {
-    return makeFolder(Users::UsersFolder()) && makeFolder(Users::DataFolder(userName)) &&
-           makeFolder(Users::WrongCharFolder(userName));
+    Session::SetUserName(name);
+    // Where nothing can be written the learner hears it now, once, rather
+    // than losing the settings silently when the window closes.
+    QList<WriteError> unwritable;
+    if (lastUserNameError) unwritable << *lastUserNameError;
+    WriteError folderError;
+    if (!Users::CreateFolders(name, &folderError)) {
+        MessageBox::Plain(nullptr, u"创建文件夹失败。"_s);
+        WriteNotice::Remember(folderError.path);
+    } else {
+        unwritable << Users::UnwritableFolders(name);
+    }
+    WriteNotice::ReportPlaces(nullptr, unwritable);
+
+    Profile().SetFailureHandler(
+        [](const WriteError& error) { WriteNotice::Report(QApplication::activeWindow(), error); });
+    // A file that cannot be read is kept as it is; every save then fails and says so.
+    if (!Profile().SetFile(Users::SettingsPath(name)))
+        WriteNotice::Report(nullptr, Profile().LastError());
 }
 
 void CMyApp::activate()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/checkedfile.h"
 #include "common/singleinstance.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class CTypeFrame;
 class QWidget;
@@ -30,6 +32,10 @@ public:
     // The process's exit code.
     int ExitInstance(int code);
 
+    // After sign-in: the user's name, folders and settings file; tells the
+    // learner once where their files cannot be written.
+    static void SignIn(const QString& name, const std::optional<WriteError>& lastUserNameError);
+
     void SwitchUser();
     void Exit();
 
@@ -38,7 +44,6 @@ public:
 
 private:
     static bool loadDictionaries();
-    bool createFolders();
     void activate();
 
     SingleInstance instance;

@@ -4,6 +4,7 @@
 #include "aids/cinfownd.h"
 #include "aids/ctipinfownd.h"
 #include "common/programfolder.h"
+#include "common/writenotice.h"
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "typing/commands.h"
@@ -150,6 +151,10 @@ void CTypeFrame::saveState()
 {
     if (saved) return;
     saved = true;
+    // Every file that fails is told in one message, after all were tried.
+    const WriteNotice::Gather gather(this);
+    // The frame's keys join the view's settings in one write of the file.
+    const ProfileStore::Batch batch(Profile());
     // A minimised window keeps the position it had when it was last seen.
     if (!isMinimized()) {
         const QPoint at = frameGeometry().topLeft();

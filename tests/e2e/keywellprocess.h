@@ -2,12 +2,16 @@
 
 // Runs copies of the real keywell program for the start-up tests: each test
 // gets its own program folder (a copy of the build's, in a temporary
-// folder) and its own runtime folder, so no other copy and no shared file
-// of the build is touched.
+// folder), its own runtime folder and a home of the test process's own, so
+// no other copy, no shared file of the build and nothing of the real home
+// is touched.
+
+#include "support/privatehome.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,19 +52,27 @@ public:
     // The environment every copy of one test shares: the same session.
     static QProcessEnvironment Environment(const QString& runtimeDir)
     {
+        static QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        UsePrivateHome(env, home.path());
         env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir);
         env.insert(u"KEYWELL_MESSAGES_TO_STDERR"_s, u"1"_s);
         return env;
     }
 
     KeywellProcess(const KeywellFolder& folder, const QProcessEnvironment& env)
+        : KeywellProcess(folder.Path(u"keywell"_s), env)
+    {
+    }
+
+    // Any keywell program, an installed one for instance.
+    KeywellProcess(const QString& program, const QProcessEnvironment& env)
     {
         process.setProcessEnvironment(env);
         // The test hook writes to stderr; read both as one stream.
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setWorkingDirectory(folder.Path());
-        process.start(folder.Path(u"keywell"_s), {});
+        process.setWorkingDirectory(QFileInfo(program).path());
+        process.start(program, {});
     }
 
     ~KeywellProcess()

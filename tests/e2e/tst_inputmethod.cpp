@@ -7,8 +7,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QLibraryInfo>
-#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -40,15 +40,28 @@ private Q_SLOTS:
     void pinyinSpacePicksTheFirstCandidate();
 
 private:
+    // What fcitx5 knows of the program's input contexts.
+    struct Contexts
+    {
+        int grouped = 0;   // in the X display's focus group
+        int ungrouped = 0; // not yet moved there
+        bool focused = false;
+    };
+
     QProcessEnvironment environment() const;
     QString remote(const QStringList& args = {}) const;
     // Signs name in, focuses the main window and switches the input method
-    // on with engine; returns the main window.
-    QString signIn(KeywellProcess& keywell, const QString& name, const QString& engine);
+    // on with engine; sets window to the main window.
+    void signIn(KeywellProcess& keywell, const QString& name, const QString& engine,
+                QString& window);
     bool composing() const;
-    // Whether fcitx5 has the program's own input context focused: until
-    // then keys reach the program as plain letters.
-    bool programFocused() const;
+    Contexts programContexts() const;
+    // Gives window the X focus and waits until fcitx5 has the program's input
+    // context focused: until then keys reach the program as plain letters
+    // and fcitx5-remote talks to no context of the program's.
+    bool focusProgram(const QString& window);
+    // What keywell and fcitx5 said, for a failure's message.
+    QByteArray output(KeywellProcess& keywell);
     QString xdo(const QStringList& args) { return session->Xdotool(args); }
     // Keys typed at a learner's pace, each a keysym name.
     void keys(const QString& sequence, int delay = 150)
@@ -56,8 +69,17 @@ private:
         xdo(QStringList{u"key"_s, u"--delay"_s, QString::number(delay)} +
             sequence.split(u' ', Qt::SkipEmptyParts));
     }
-    // Ends the run with the text end or F4 and returns its stored record.
-    QList<TestRecord> finish(KeywellProcess& keywell, const QString& name);
+    // Types the first word's codes and, once fcitx5 composes them, space;
+    // true when the composition is gone again (the word went to the program).
+    // The engine can take seconds over its first keys, loading what it needs,
+    // and then hands over all it has in one burst: a run that short would not
+    // be recorded. From here on the run is under way and the rest is typed at
+    // a learner's pace.
+    bool typeFirstWord(const QString& codes, int delay = 150);
+    // Closes the test-finished dialog, reads the stored records into records
+    // and ends the program from its main window.
+    void finish(KeywellProcess& keywell, const QString& name, const QString& window,
+                QList<TestRecord>& records);
 
     std::unique_ptr<XvfbSession> session;
     std::unique_ptr<KeywellFolder> folder;
@@ -71,12 +93,20 @@ void TstInputMethod::initTestCase()
 {
     const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
                            u"/platforminputcontexts/libfcitx5platforminputcontextplugin.so"_s;
+    // What each package brings: the daemon, the program's Qt 6 module, the
+    // Wubi table and pinyin.
+    QStringList missing;
     if (QStandardPaths::findExecutable(u"fcitx5"_s).isEmpty() ||
-        QStandardPaths::findExecutable(u"fcitx5-remote"_s).isEmpty() || !QFile::exists(plugin) ||
-        !QFile::exists(u"/usr/share/fcitx5/inputmethod/wbx.conf"_s) ||
-        !QFile::exists(u"/usr/share/fcitx5/inputmethod/pinyin.conf"_s))
-        QSKIP("needs the Debian packages fcitx5, fcitx5-frontend-qt6 and fcitx5-chinese-addons "
-              "(scripts/packages.txt)");
+        QStandardPaths::findExecutable(u"fcitx5-remote"_s).isEmpty())
+        missing << u"fcitx5"_s;
+    if (!QFile::exists(plugin)) missing << u"fcitx5-frontend-qt6"_s;
+    if (!QFile::exists(u"/usr/share/fcitx5/inputmethod/wbx.conf"_s)) missing << u"fcitx5-table"_s;
+    if (!QFile::exists(u"/usr/share/fcitx5/inputmethod/pinyin.conf"_s))
+        missing << u"fcitx5-chinese-addons"_s;
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(
+            u"typing through fcitx5 needs the Debian packages %1 "
+            "(scripts/packages.txt; scripts/setup.sh installs them)"_s.arg(missing.join(u", "_s))));
     QVERIFY2(!QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty(),
              "needs dbus-daemon (scripts/packages.txt)");
     session = std::make_unique<XvfbSession>();
@@ -176,18 +206,61 @@ QString TstInputMethod::remote(const QStringList& args) const
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-bool TstInputMethod::programFocused() const
+TstInputMethod::Contexts TstInputMethod::programContexts() const
 {
     QDBusConnection connection = QDBusConnection::connectToBus(busAddress, u"test"_s);
     QDBusMessage call = QDBusMessage::createMethodCall(
         u"org.fcitx.Fcitx5"_s, u"/controller"_s, u"org.fcitx.Fcitx.Controller1"_s, u"DebugInfo"_s);
     const QDBusMessage reply = connection.call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-    // One line per input context: "... program:<name> frontend:... focus:1".
-    const QStringList lines = reply.arguments().first().toString().split(u'\n');
-    return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-        return line.contains(u"program:keywell "_s) && line.contains(u"focus:1"_s);
-    });
+    Contexts out;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
+    // "Group [x11::0] has 1 InputContext(s)" or "Input Context without group",
+    // then one line per context: "IC [...] program:<name> frontend:... focus:1".
+    bool inGroup = false;
+    for (const QString& line : reply.arguments().first().toString().split(u'\n')) {
+        if (line.startsWith(u"Group "_s)) inGroup = true;
+        if (line.startsWith(u"Input Context without group"_s)) inGroup = false;
+        if (!line.contains(u"program:keywell "_s)) continue;
+        ++(inGroup ? out.grouped : out.ungrouped);
+        if (line.contains(u"focus:1"_s)) out.focused = true;
+    }
+    return out;
+}
+
+bool TstInputMethod::focusProgram(const QString& window)
+{
+    xdo({u"windowfocus"_s, u"--sync"_s, window});
+    // fcitx5's Qt module sends FocusIn for a new context over D-Bus right
+    // after asking, through X, for the context to join the display's focus
+    // group; when fcitx5 reads the X request second, the move takes the
+    // focus away again. The module repeats FocusIn before each key, so once
+    // every context has its group a key the program ignores (Control)
+    // focuses it for good.
+    QElapsedTimer sinceNudge;
+    return waitFor(
+        [&] {
+            const Contexts now = programContexts();
+            if (now.ungrouped > 0 || now.grouped == 0) return false;
+            if (now.focused) return true;
+            if (!sinceNudge.isValid() || sinceNudge.hasExpired(1000)) {
+                xdo({u"key"_s, u"Control_L"_s});
+                sinceNudge.start();
+            }
+            return false;
+        },
+        30000);
+}
+
+QByteArray TstInputMethod::output(KeywellProcess& keywell)
+{
+    QProcess& p = keywell.Process();
+    QByteArray out = "keywell ";
+    if (p.state() == QProcess::NotRunning)
+        out += "ended with " + QByteArray::number(p.exitCode());
+    else
+        out += "runs";
+    out += ": " + p.readAll() + "\nfcitx5: " + fcitx.readAll();
+    return out;
 }
 
 bool TstInputMethod::composing() const
@@ -198,63 +271,75 @@ bool TstInputMethod::composing() const
     return !out.isEmpty();
 }
 
-QString TstInputMethod::signIn(KeywellProcess& keywell, const QString& name, const QString& engine)
+void TstInputMethod::signIn(KeywellProcess& keywell, const QString& name, const QString& engine,
+                            QString& window)
 {
     const QStringList dialog = session->WaitForWindows(u"青禾键苑 - 用户登录"_s, 60000);
-    if (dialog.isEmpty()) return {};
-    xdo({u"windowfocus"_s, u"--sync"_s, dialog.first()});
+    QVERIFY2(!dialog.isEmpty(), output(keywell).constData());
+    QVERIFY2(focusProgram(dialog.first()), output(keywell).constData());
     // The input state is shared: the name is typed with the method off.
-    const bool off = waitFor([&] {
+    QVERIFY(waitFor([&] {
         remote({u"-c"_s});
         return remote() == u"1"_s;
-    });
-    if (!off) return {};
+    }));
     xdo({u"type"_s, u"--delay"_s, u"20"_s, name});
     xdo({u"key"_s, u"Return"_s});
-    const QStringList window =
+    const QStringList main =
         session->WaitForWindows(u"青禾键苑 - [ %1 ] - 如何使用.txt"_s.arg(name), 60000);
-    if (window.isEmpty()) {
-        keywell.Finish(0);
-        return {};
-    }
-    xdo({u"windowfocus"_s, u"--sync"_s, window.first()});
+    QVERIFY2(!main.isEmpty(), output(keywell).constData());
     // The main window's input context is made anew; the method is switched
     // on once fcitx5 has it focused.
-    if (!waitFor([&] { return programFocused(); })) return {};
-    const bool on = waitFor([&] {
+    QVERIFY2(focusProgram(main.first()), output(keywell).constData());
+    QVERIFY(waitFor([&] {
         remote({u"-o"_s});
         remote({u"-s"_s, engine});
         return remote() == u"2"_s && remote({u"-n"_s}) == engine;
-    });
-    return on ? window.first() : QString();
+    }));
+    window = main.first();
 }
 
-QList<TestRecord> TstInputMethod::finish(KeywellProcess& keywell, const QString& name)
+bool TstInputMethod::typeFirstWord(const QString& codes, int delay)
+{
+    keys(codes, delay);
+    if (!waitFor([&] { return composing(); }, 60000)) return false;
+    keys(u"space"_s);
+    return waitFor([&] { return !composing(); }, 60000);
+}
+
+void TstInputMethod::finish(KeywellProcess& keywell, const QString& name, const QString& window,
+                            QList<TestRecord>& records)
 {
     const QStringList over = session->WaitForWindows(u"测试结束"_s);
-    if (over.isEmpty()) return {};
+    QVERIFY2(!over.isEmpty(), output(keywell).constData());
     xdo({u"windowfocus"_s, u"--sync"_s, over.first()});
     xdo({u"key"_s, u"Return"_s});
+    QVERIFY(session->WaitForNoWindow(u"测试结束"_s));
     ProfileStore store;
-    store.SetFile(folder->Path(u"Users/%1.tcfg"_s.arg(name)));
-    QList<TestRecord> records;
     waitFor([&] {
         store.SetFile(folder->Path(u"Users/%1.tcfg"_s.arg(name)));
         records = StoredTestRecords(store, u"ChiTest");
         return !records.isEmpty();
     });
+    // Without a window manager the focus stays nowhere once the dialog has
+    // gone; the main window takes it back before Ctrl+X.
+    xdo({u"windowfocus"_s, u"--sync"_s, window});
     xdo({u"key"_s, u"ctrl+x"_s});
-    keywell.Finish();
-    return records;
+    QVERIFY2(keywell.Finish(), output(keywell).constData());
+    QCOMPARE(keywell.Process().exitCode(), 0);
 }
 
 void TstInputMethod::wubiCodesAreJudgedOnlyWhenCommitted()
 {
     KeywellProcess keywell(*folder, environment());
-    QVERIFY(!signIn(keywell, u"amy"_s, u"wbx"_s).isEmpty());
+    QString window;
+    signIn(keywell, u"amy"_s, u"wbx"_s, window);
+    if (QTest::currentTestFailed()) return;
     // The first-level codes: k 中, l 国, w 人, n 民, each taken with space.
-    keys(u"k space l space w space n space k space l space w space n space Return"_s);
-    const QList<TestRecord> records = finish(keywell, u"amy"_s);
+    QVERIFY2(typeFirstWord(u"k"_s), "中 was not composed and committed");
+    keys(u"l space w space n space k space l space w space n space Return"_s);
+    QList<TestRecord> records;
+    finish(keywell, u"amy"_s, window, records);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().characters, quint32(Lesson.size() - 1));
     QCOMPARE(records.first().accuracy, 100.0f);
@@ -263,27 +348,31 @@ void TstInputMethod::wubiCodesAreJudgedOnlyWhenCommitted()
 void TstInputMethod::halfCodeNeverReachesTheRun()
 {
     KeywellProcess keywell(*folder, environment());
-    const QString window = signIn(keywell, u"ben"_s, u"wbx"_s);
-    QVERIFY(!window.isEmpty());
-    keys(u"k space w w"_s, 250);
+    QString window;
+    signIn(keywell, u"ben"_s, u"wbx"_s, window);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(typeFirstWord(u"k"_s), "中 was not composed and committed");
+    keys(u"w w"_s, 250);
     QVERIFY2(waitFor([&] { return composing(); }), "no composition for ww");
 
     // The records dialog opens over a half-typed code, and closes again.
     xdo({u"key"_s, u"ctrl+r"_s});
     const QStringList records = session->WaitForWindows(u"用户记录"_s);
     QVERIFY(!records.isEmpty());
-    QVERIFY(!composing());
+    QVERIFY2(waitFor([&] { return !composing(); }), "the composition outlived the dialog");
     xdo({u"windowfocus"_s, u"--sync"_s, records.first()});
     xdo({u"key"_s, u"Escape"_s});
     QVERIFY(session->WaitForNoWindow(u"用户记录"_s));
-    xdo({u"windowfocus"_s, u"--sync"_s, window});
-    QVERIFY(waitFor([&] { return programFocused() && remote() == u"2"_s; }));
+    QVERIFY2(focusProgram(window), output(keywell).constData());
+    QCOMPARE(remote(), u"2"_s);
 
     // F4 over another half code ends the run with the one character.
     keys(u"w w"_s, 250);
     QVERIFY2(waitFor([&] { return composing(); }), "no composition for ww");
     xdo({u"key"_s, u"F4"_s});
-    const QList<TestRecord> stored = finish(keywell, u"ben"_s);
+    QList<TestRecord> stored;
+    finish(keywell, u"ben"_s, window, stored);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().characters, 1u);
     QCOMPARE(stored.first().accuracy, 100.0f);
@@ -292,10 +381,14 @@ void TstInputMethod::halfCodeNeverReachesTheRun()
 void TstInputMethod::pinyinSpacePicksTheFirstCandidate()
 {
     KeywellProcess keywell(*folder, environment());
-    QVERIFY(!signIn(keywell, u"cai"_s, u"pinyin"_s).isEmpty());
-    const QString codes = u"z h o n g g u o space r e n m i n space"_s;
-    keys(codes + u' ' + codes + u" Return"_s, 100);
-    const QList<TestRecord> records = finish(keywell, u"cai"_s);
+    QString window;
+    signIn(keywell, u"cai"_s, u"pinyin"_s, window);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(typeFirstWord(u"z h o n g g u o"_s, 100), "中国 was not composed and committed");
+    keys(u"r e n m i n space z h o n g g u o space r e n m i n space Return"_s, 100);
+    QList<TestRecord> records;
+    finish(keywell, u"cai"_s, window, records);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().characters, quint32(Lesson.size() - 1));
     QCOMPARE(records.first().accuracy, 100.0f);

@@ -69,8 +69,10 @@ QImage TstSettings::steadyPanel(const QRect& window, const QImage& differentFrom
 {
     // Layout 0: the panel is the left column under the control panel.
     const QRect panel(window.x() + 3, window.y() + 296, 200, window.height() - 299);
-    return session->WaitForSteadyGrab(panel,
-                                      [&](const QImage& image) { return image != differentFrom; });
+    // A window not drawn yet grabs as steady black; only a drawn panel counts.
+    return session->WaitForSteadyGrab(panel, [&](const QImage& image) {
+        return image != differentFrom && XvfbSession::Colours(image, 3) >= 3;
+    });
 }
 
 void TstSettings::wubi98ByKeyboard()

@@ -49,7 +49,10 @@ private Q_SLOTS:
     {
         session = std::make_unique<XvfbSession>();
         QVERIFY2(session->Start(), "needs Xvfb and xdotool (scripts/packages.txt)");
-        QVERIFY(session->CopyFromBuild(QStringLiteral(KEYWELL_APP_DIR), {u"zigen"_s}));
+        // With the dictionary beside it the folder is a portable one, whose
+        // Config.ini is the program folder's own.
+        QVERIFY(session->CopyFromBuild(QStringLiteral(KEYWELL_APP_DIR),
+                                       {u"zigen"_s, u"winwb86U.dat"_s}));
     }
 
     void cleanup() { session.reset(); }

@@ -27,7 +27,10 @@ inline QString StartXvfb(QProcess& server, const QSize& screen)
         }
     });
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(u"Xvfb"_s, {u"-displayfd"_s, u"3"_s, u"-screen"_s, u"0"_s,
+    // -noreset: by default the server resets when its last client leaves and
+    // drops whoever connects meanwhile; a program started again right after
+    // its previous copy ended then dies for want of a display.
+    server.start(u"Xvfb"_s, {u"-noreset"_s, u"-displayfd"_s, u"3"_s, u"-screen"_s, u"0"_s,
                              u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s,
                              u"tcp"_s});
     close(fds[1]);

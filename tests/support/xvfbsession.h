@@ -1,9 +1,11 @@
 #pragma once
 
 // A private X server for tests that start the real programs: each test gets
-// its own display, runtime folder and program folder, so nothing is shared
-// with the desktop or other tests running at the same time.
+// its own display, runtime folder, home and program folder, so nothing is
+// shared with the desktop, the real home or other tests running at the
+// same time.
 
+#include "privatehome.h"
 #include "xvfbserver.h"
 
 #include <QDir>
@@ -52,15 +54,17 @@ public:
             return false;
         display = StartXvfb(server, screen);
         if (display.isEmpty()) return false;
-        return runtime.isValid() && folder.isValid();
+        return runtime.isValid() && home.isValid() && folder.isValid();
     }
 
     QString Display() const { return display; }
     QString ProgramFolder() const { return folder.path() + u'/'; }
+    QString Home() const { return home.path(); }
 
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        UsePrivateHome(env, home.path());
         env.insert(u"DISPLAY"_s, display);
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
@@ -235,6 +239,7 @@ private:
     QProcess server;
     QString display;
     QTemporaryDir runtime;
+    QTemporaryDir home;
     QTemporaryDir folder;
     QList<QProcess*> programs;
 };

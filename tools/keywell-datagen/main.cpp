@@ -1,13 +1,20 @@
 // keywell-datagen: writes the data files the build generates.
-//   keywell-datagen wubi VERSION DICT FREQ OUTDIR
+//   keywell-datagen wubi VERSION DICT FREQ MAPPINGS READINGS OUTDIR
 //       the radical practice (字根练习) and basic practice (基础练习) lessons of
-//       Wubi VERSION (86 or 98) from its dictionary and a rime pinyin table
-//       whose weights give the character and word frequencies
+//       Wubi VERSION (86 or 98) from its dictionary, a rime pinyin table whose
+//       weights give the character and word frequencies, and Unihan's
+//       mappings (the standard list of common characters, kTGH) and readings
+//       (their counted frequencies, kHanyuPinlu)
+//   keywell-datagen library WB86 WB98 PINYIN FORTUNES-ZH TOM-SAWYER SHERLOCK APPDIR
+//       the lesson collections made from texts in Debian packages, with
+//       APPDIR/Data/SOURCES naming their sources and licences (library.h)
 //   keywell-datagen sound FILE      a short soft beep (RIFF WAVE, 16-bit PCM)
 //   keywell-datagen picture FILE    a calm, seamlessly tiling background (BMP)
 #include "dict/ccodedict.h"
+#include "lessonfile.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/wubiradicals.h"
+#include "library.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +22,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QTextStream>
@@ -33,27 +41,6 @@ int fail(const QString& message)
 {
     QTextStream(stderr) << "keywell-datagen: " << message << Qt::endl;
     return 1;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
-    return file.commit();
-}
-
-// Lessons are written as the program writes its own text files: UTF-16LE
-// with its mark, lines separated by CR LF. No line break follows the last
-// line, so a run ends with its last character.
-QByteArray utf16Lesson(const QStringList& lines)
-{
-    QByteArray bytes("\xFF\xFE");
-    for (QChar c : lines.join(u"\r\n"_s)) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
 }
 
 // Items separated by blanks, perLine to a line.
@@ -126,6 +113,50 @@ bool readFrequencies(const QString& path, QHash<QString, double>& weights)
     }
     return body;
 }
+
+// The standard list of common characters (Unihan kTGH "2013:n"): level one
+// is n 1 to 3500, level two 3501 to 6500.
+bool readStandardList(const QString& path, QHash<QString, int>& numbers)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() != 3 || fields[1] != u"kTGH" || !fields[0].startsWith(u"U+")) continue;
+        const char32_t ucs4 = fields[0].mid(2).toUInt(nullptr, 16);
+        numbers[QString::fromUcs4(&ucs4, 1)] = fields[2].section(u':', 1, 1).toInt();
+    }
+    return !numbers.isEmpty();
+}
+
+// How often each character occurs in Unihan's counted corpus: its
+// kHanyuPinlu counts added over its readings.
+bool readCounts(const QString& path, QHash<QString, int>& counts)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    static const QRegularExpression count(u"\\((\\d+)\\)"_s);
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() != 3 || fields[1] != u"kHanyuPinlu" || !fields[0].startsWith(u"U+"))
+            continue;
+        const char32_t ucs4 = fields[0].mid(2).toUInt(nullptr, 16);
+        int total = 0;
+        for (const auto& m : count.globalMatch(fields[2]))
+            total += m.captured(1).toInt();
+        counts[QString::fromUcs4(&ucs4, 1)] = total;
+    }
+    return !counts.isEmpty();
+}
+
+struct Frequencies
+{
+    QHash<QString, double> weights; // rime: characters and words
+    QHash<QString, int> counts;     // Unihan: characters of the counted corpus
+    QHash<QString, int> standard;   // the standard list's numbers
+};
 
 struct Entry
 {
@@ -212,17 +243,30 @@ QList<Lesson> radicalLessons(int version, const CCodeDict& dict, std::mt19937& r
     return lessons;
 }
 
-QList<Lesson> basicLessons(const CCodeDict& dict, const QHash<QString, double>& weights,
-                           std::mt19937& rng)
+// Lessons of the standard list's characters: the same number of lessons
+// whatever the dictionary lacks, so the build knows their names.
+constexpr int standardLessons = CommonCharLessonsPerLevel;
+
+QString standardLessonName(int level, int n)
 {
+    return QString(BuiltInLessons(CatWbBase86)[10 + level * standardLessons + n])
+        .replace(u'\\', u'/');
+}
+
+QList<Lesson> basicLessons(const CCodeDict& dict, const Frequencies& f, std::mt19937& rng)
+{
+    const QHash<QString, double>& weights = f.weights;
     QList<Entry> chars;
-    QList<Entry> words[4]; // two, three, four, five and more characters
+    QList<Entry> standard[2]; // the standard list's levels one and two
+    QList<Entry> words[4];    // two, three, four, five and more characters
     for (quint32 i = 0; i < dict.EntryCount(); ++i) {
         const DT& dt = dict.Entries()[i];
         Entry e{dt.Key().toString(), dt.Value().toString(), weights.value(dt.Key().toString())};
         if (e.code.isEmpty()) continue;
         if (e.text.size() == 1) {
             if (isGb2312Hanzi(e.text)) chars << e;
+            const int number = f.standard.value(e.text);
+            if (number >= 1 && number <= 6500) standard[number <= 3500 ? 0 : 1] << e;
             continue;
         }
         bool common = true;
@@ -311,31 +355,58 @@ QList<Lesson> basicLessons(const CCodeDict& dict, const QHash<QString, double>& 
     lessons << Lesson{names[5], layOut(texts(words[1].mid(0, 400)), 8)};
     lessons << Lesson{names[6], layOut(texts(words[2].mid(0, 400)), 6)};
     lessons << Lesson{names[7], layOut(texts(words[3].mid(0, 200)), 4)};
-    lessons << Lesson{names[8], layOut(texts(chars.mid(0, 1500)), 15)};
-    lessons << Lesson{names[9], layOut(texts(chars.mid(1500, 1500)), 15)};
+
+    // The common characters: the standard list, most frequent first by
+    // Unihan's counted corpus, then by the rime weights, then in list order.
+    for (auto& level : standard) {
+        std::sort(level.begin(), level.end(), [&f](const Entry& a, const Entry& b) {
+            const int ca = f.counts.value(a.text, -1);
+            const int cb = f.counts.value(b.text, -1);
+            if (ca != cb) return ca > cb;
+            if (a.weight != b.weight) return a.weight > b.weight;
+            return f.standard.value(a.text) < f.standard.value(b.text);
+        });
+    }
+    lessons << Lesson{names[8], layOut(texts(standard[0].mid(0, 1500)), 15)};
+    lessons << Lesson{names[9], layOut(texts(standard[0].mid(1500, 1500)), 15)};
+    // Both levels again in lessons of one sitting each.
+    for (int level = 0; level < 2; ++level) {
+        const qsizetype size = (standard[level].size() + standardLessons - 1) / standardLessons;
+        for (int n = 0; n < standardLessons; ++n)
+            lessons << Lesson{standardLessonName(level, n),
+                              layOut(texts(standard[level].mid(n * size, size)), 15)};
+    }
     return lessons;
 }
 
 int wubi(const QStringList& args)
 {
-    if (args.size() != 4) return fail(u"usage: wubi VERSION DICT FREQ OUTDIR"_s);
+    if (args.size() != 6) return fail(u"usage: wubi VERSION DICT FREQ MAPPINGS READINGS OUTDIR"_s);
     const int version = args[0].toInt();
     if (version != 86 && version != 98) return fail(u"VERSION is 86 or 98"_s);
     CCodeDict dict;
     if (!dict.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_s);
-    QHash<QString, double> weights;
-    if (!readFrequencies(args[2], weights)) return fail(args[2] + u": not a readable rime table"_s);
-    const QString out = QDir(args[3]).absolutePath() + u'/';
+    Frequencies frequencies;
+    if (!readFrequencies(args[2], frequencies.weights))
+        return fail(args[2] + u": not a readable rime table"_s);
+    if (!readStandardList(args[3], frequencies.standard))
+        return fail(args[3] + u": no standard list (kTGH) in it"_s);
+    if (!readCounts(args[4], frequencies.counts))
+        return fail(args[4] + u": no counted readings (kHanyuPinlu) in it"_s);
+    const QString out = QDir(args[5]).absolutePath() + u'/';
 
     std::mt19937 rng{quint32(version)};
     QString error;
     const QList<Lesson> radicals = radicalLessons(version, dict, rng, error);
     if (!error.isEmpty()) return fail(error);
     for (const Lesson& lesson : radicals)
-        if (!writeFile(out + u"字根练习/"_s + lesson.name, utf16Lesson(lesson.lines)))
+        if (!WriteFile(out + u"字根练习/"_s + lesson.name, Utf16Lesson(lesson.lines)))
             return fail(u"cannot write "_s + lesson.name);
-    for (const Lesson& lesson : basicLessons(dict, weights, rng))
-        if (!writeFile(out + u"基础练习/"_s + lesson.name, utf16Lesson(lesson.lines)))
+    // The common-character folder is the generator's own: lessons of an
+    // older naming must not linger in it.
+    QDir(out + u"基础练习/常用字"_s).removeRecursively();
+    for (const Lesson& lesson : basicLessons(dict, frequencies, rng))
+        if (!WriteFile(out + u"基础练习/"_s + lesson.name, Utf16Lesson(lesson.lines)))
             return fail(u"cannot write "_s + lesson.name);
     return 0;
 }
@@ -374,7 +445,7 @@ int sound(const QString& path)
     wav.append("data");
     u32(quint32(data.size()));
     wav.append(data);
-    return writeFile(path, wav) ? 0 : fail(u"cannot write "_s + path);
+    return WriteFile(path, wav) ? 0 : fail(u"cannot write "_s + path);
 }
 
 // Pale celadon with slow, soft waves; every wave has a whole number of
@@ -410,10 +481,11 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return fail(u"usage: keywell-datagen wubi|sound|picture ..."_s);
+    if (args.isEmpty()) return fail(u"usage: keywell-datagen wubi|library|sound|picture ..."_s);
     const QString command = args.takeFirst();
     if (command == u"wubi") return wubi(args);
+    if (command == u"library") return WriteLibrary(args);
     if (command == u"sound" && args.size() == 1) return sound(args[0]);
     if (command == u"picture" && args.size() == 1) return picture(args[0]);
-    return fail(u"usage: keywell-datagen wubi|sound|picture ..."_s);
+    return fail(u"usage: keywell-datagen wubi|library|sound|picture ..."_s);
 }

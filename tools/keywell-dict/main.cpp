@@ -16,10 +16,15 @@ namespace {
 
 const char usage[] =
     "Usage:\n"
-    "  keywell-dict build [--format libime|rime|tab] --name NAME SOURCE OUTPUT\n"
+    "  keywell-dict build [--format libime|rime|tab] [--reference TABLE]... [--unihan FILE]\n"
+    "                    --name NAME SOURCE OUTPUT\n"
     "      Write a dictionary file from a source table: the text libime_tabledict -d\n"
     "      prints, a rime .dict.yaml pinyin table, or key<TAB>code lines.\n"
     "      SOURCE may be - for standard input. The format is guessed when not given.\n"
+    "      --reference: another table of the same shape codes (a libime dump or\n"
+    "      \"code word\" lines in the order offered); a character is taught only codes\n"
+    "      a reference lists it under, and references break ties. May be repeated.\n"
+    "      --unihan: Unihan_Readings.txt, which orders and completes pinyin readings.\n"
     "  keywell-dict dump FILE          print every entry as key<TAB>value\n"
     "  keywell-dict find FILE KEY      print the value of KEY\n"
     "  keywell-dict words FILE TEXT    print the character and the words TEXT starts with\n"
@@ -61,15 +66,29 @@ void printEntry(const DT& dt)
     out() << dt.Key() << '\t' << dt.Value() << '\n';
 }
 
+bool readText(const QString& path, QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
 int build(QStringList args)
 {
     QString name;
     QString formatName;
+    QStringList referencePaths;
+    QString unihanPath;
     QStringList files;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
         if ((arg == u"--name" || arg == u"--format") && !args.isEmpty())
             (arg == u"--name" ? name : formatName) = args.takeFirst();
+        else if (arg == u"--reference" && !args.isEmpty())
+            referencePaths << args.takeFirst();
+        else if (arg == u"--unihan" && !args.isEmpty())
+            unihanPath = args.takeFirst();
         else if (arg.startsWith(u"--") && arg != u"--")
             return badUsage();
         else
@@ -96,7 +115,16 @@ int build(QStringList args)
     else
         return fail(u"unknown format %1"_s.arg(formatName));
 
-    const QByteArray image = WriteDictionary(name, ParseDictSource(text, format));
+    DictReferences references;
+    for (const QString& path : referencePaths) {
+        QString table;
+        if (!readText(path, table)) return fail(u"%1: cannot be read"_s.arg(path));
+        references.shapeTables << table;
+    }
+    if (!unihanPath.isEmpty() && !readText(unihanPath, references.unihanReadings))
+        return fail(u"%1: cannot be read"_s.arg(unihanPath));
+
+    const QByteArray image = WriteDictionary(name, ParseDictSource(text, format, references));
     QSaveFile target(files[1]);
     if (!target.open(QIODevice::WriteOnly) || target.write(image) != image.size() ||
         !target.commit())

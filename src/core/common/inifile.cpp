@@ -1,9 +1,10 @@
 #include "inifile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -75,70 +76,177 @@ Parsed parse(QStringView text)
     return {Parsed::Key, trimBlanks(t.left(eq)), trimBlanks(t.mid(eq + 1))};
 }
 
-bool sameName(QStringView a, QStringView b)
+// Names match ignoring case; the index keys them by their folded form.
+QString fold(QStringView name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    QString out(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        out[i] = name[i].toCaseFolded();
+    return out;
 }
 
 } // namespace
 
-IniFile IniFile::FromBytes(const QByteArray& bytes)
+IniFile IniFile::FromBytes(const QByteArray& input)
 {
     IniFile ini;
-    ini.utf16 = bytes.startsWith(QByteArrayView(Bom, 2));
-    const qsizetype step = ini.utf16 ? 2 : 1;
-    qsizetype pos = ini.utf16 ? 2 : 0;
-    qsizetype start = pos;
-    auto isUnit = [&](qsizetype at, char c) {
-        return at + step <= bytes.size() && bytes[at] == c && (step == 1 || bytes[at + 1] == 0);
-    };
-    while (pos + step <= bytes.size()) {
-        if (isUnit(pos, '\n')) {
-            qsizetype endStart = pos;
-            if (endStart - step >= start && isUnit(endStart - step, '\r')) endStart -= step;
-            ini.lines.append(
-                {bytes.mid(start, endStart - start), bytes.mid(endStart, pos + step - endStart)});
-            pos += step;
-            start = pos;
-        } else {
-            pos += step;
-        }
+    // Lines that never change keep pointing into these bytes and their
+    // decoded text, so a long file costs no allocation per line.
+    ini.source = input;
+    ini.source.detach();
+    ini.utf16 = ini.source.startsWith(QByteArrayView(Bom, 2));
+    if (ini.utf16 && ini.source.size() % 2 != 0) {
+        // A stray last byte would put every line added after it out of step.
+        ini.source.chop(1);
+        ini.modified = true;
     }
-    if (start < bytes.size()) ini.lines.append({bytes.mid(start), QByteArray()});
+    const QByteArrayView bytes(ini.source);
+    const qsizetype step = ini.utf16 ? 2 : 1;
+    const qsizetype first = ini.utf16 ? 2 : 0;
+    auto isUnit = [&](qsizetype at, char c) {
+        return at >= first && at + step <= bytes.size() && bytes[at] == c &&
+               (step == 1 || bytes[at + 1] == 0);
+    };
+    QList<Span> spans;
+    spans.reserve(bytes.count('\n') + 1);
+    qsizetype start = first;
+    for (qsizetype pos = start; pos + step <= bytes.size();) {
+        if (step == 1) {
+            const void* found = std::memchr(bytes.data() + pos, '\n', size_t(bytes.size() - pos));
+            if (!found) break;
+            pos = static_cast<const char*>(found) - bytes.data();
+        } else if (!isUnit(pos, '\n')) {
+            pos += step;
+            continue;
+        }
+        const bool cr = isUnit(pos - step, '\r') && pos - step >= start;
+        spans.append({start, pos - start - (cr ? step : 0), cr});
+        pos += step;
+        start = pos;
+    }
+    if (start < bytes.size()) spans.append({start, bytes.size() - start, false, false});
+
+    QStringList texts = ini.decodeLines(spans);
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        if (const Parsed p = parse(texts[i]); p.kind == Parsed::Section) {
+            // Only the first section of that name counts, as on Windows.
+            ini.blocks.append(Block());
+            if (const QString name = fold(p.name); !ini.sections.contains(name))
+                ini.sections.insert(name, ini.blocks.size() - 1);
+        }
+        ini.blocks.last().lines.append(
+            {QByteArray::fromRawData(bytes.data() + span.start, span.length),
+             span.ended ? ini.lineEnd(span.cr) : QByteArray(), std::move(texts[i])});
+    }
     return ini;
+}
+
+QByteArray IniFile::lineEnd(bool cr) const
+{
+    // Shared, so that a long file does not hold a copy per line.
+    static const QByteArray ends[4] = {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\n\0", 2),
+                                       QByteArray("\r\0\n\0", 4)};
+    return ends[(utf16 ? 2 : 0) + (cr ? 1 : 0)];
+}
+
+QStringList IniFile::decodeLines(const QList<Span>& spans)
+{
+    // One pass of the decoder over the whole file: neither GBK nor UTF-16
+    // has a line feed inside a character, so its lines are the file's lines.
+    const QByteArrayView bytes(source);
+    QStringDecoder decoder =
+        utf16 ? QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)
+              : QStringDecoder("GBK");
+    // A line end after the last line too: an unfinished character there
+    // decodes as it would before any other line end, and stays so once a
+    // line is added after it.
+    decoded = decoder.decode(bytes.sliced(utf16 ? 2 : 0).toByteArray() + lineEnd(false));
+    QList<QStringView> parts = QStringView(decoded).split(u'\n');
+    if (!parts.last().isEmpty())
+        parts.clear();
+    else
+        parts.removeLast();
+    const bool lastEnded = spans.isEmpty() || spans.last().ended;
+    bool aligned = parts.size() == spans.size() + (lastEnded ? 1 : 0) &&
+                   (!lastEnded || parts.last().isEmpty());
+    QStringList texts;
+    texts.reserve(spans.size());
+    for (qsizetype i = 0; aligned && i < spans.size(); ++i) {
+        QStringView text = parts[i];
+        if (spans[i].cr) {
+            aligned = text.endsWith(u'\r');
+            text.chop(1);
+        }
+        texts.append(QString::fromRawData(text.data(), text.size()));
+    }
+    if (aligned) return texts;
+    // Broken bytes made the decoder see other lines: one line at a time.
+    texts.clear();
+    for (const Span& span : spans)
+        texts.append(decode(bytes.sliced(span.start, span.length).toByteArray()));
+    return texts;
+}
+
+void IniFile::indexBlock(const Block& block) const
+{
+    if (block.indexed) return;
+    block.indexed = true;
+    block.insertAt = 1; // after the header
+    for (qsizetype i = 1; i < block.lines.size(); ++i)
+        noteLine(block, i);
+}
+
+void IniFile::noteLine(const Block& block, qsizetype line) const
+{
+    const QString& text = block.lines[line].text;
+    const Parsed p = parse(text);
+    if (p.kind == Parsed::Key) {
+        if (const QString name = fold(p.name); !block.keys.contains(name))
+            block.keys.insert(name, line);
+    }
+    if (!trimBlanks(text).isEmpty()) block.insertAt = line + 1;
 }
 
 QByteArray IniFile::ToBytes() const
 {
+    qsizetype size = utf16 ? 2 : 0;
+    for (const Block& block : blocks)
+        for (const Line& line : block.lines)
+            size += line.raw.size() + line.end.size();
     QByteArray out;
+    out.reserve(size);
     if (utf16) out.append(Bom, 2);
-    for (const Line& line : lines)
-        out += line.raw + line.end;
+    for (const Block& block : blocks)
+        for (const Line& line : block.lines)
+            out += line.raw + line.end;
     return out;
 }
 
-bool IniFile::Load(const QString& path)
+bool IniFile::Load(const QString& path, WriteError* error)
 {
     QFile file(path);
     if (!file.exists()) {
         *this = IniFile();
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    *this = FromBytes(file.readAll());
-    return file.error() == QFileDevice::NoError;
+    auto failed = [&] {
+        // What cannot be read is never written over, so the reason is a write's.
+        if (error)
+            *error = {path, WriteError::Open,
+                      file.error() == QFileDevice::PermissionsError ? EACCES : EIO};
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly)) return failed();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return failed();
+    *this = FromBytes(bytes);
+    return true;
 }
 
-bool IniFile::Save(const QString& path) const
+bool IniFile::Save(const QString& path, WriteError* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = ToBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return CheckedFile::Write(path, ToBytes(), error);
 }
 
 QString IniFile::decode(const QByteArray& raw) const
@@ -158,36 +266,21 @@ QByteArray IniFile::encode(QStringView text) const
     return encoder.encode(text);
 }
 
-IniFile::Found IniFile::find(QStringView section, QStringView key) const
+const IniFile::Line* IniFile::findKey(QStringView section, QStringView key) const
 {
-    Found found;
-    bool inSection = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = decode(lines[i].raw);
-        const Parsed p = parse(text);
-        if (p.kind == Parsed::Section) {
-            // Only the first section of that name counts, as on Windows.
-            if (found.sectionLine >= 0) break;
-            inSection = sameName(p.name, section);
-            if (inSection) {
-                found.sectionLine = i;
-                found.insertAt = i + 1;
-            }
-            continue;
-        }
-        if (!inSection) continue;
-        if (p.kind == Parsed::Key && found.keyLine < 0 && sameName(p.name, key)) found.keyLine = i;
-        if (!trimBlanks(text).isEmpty()) found.insertAt = i + 1;
-    }
-    return found;
+    const auto s = sections.constFind(fold(section));
+    if (s == sections.cend()) return nullptr;
+    const Block& block = blocks[*s];
+    indexBlock(block);
+    const auto k = block.keys.constFind(fold(key));
+    return k == block.keys.cend() ? nullptr : &block.lines[*k];
 }
 
 std::optional<QString> IniFile::Value(QStringView section, QStringView key) const
 {
-    const Found found = find(section, key);
-    if (found.keyLine < 0) return std::nullopt;
-    const QString text = decode(lines[found.keyLine].raw);
-    return parse(text).value.toString();
+    const Line* line = findKey(section, key);
+    if (!line) return std::nullopt;
+    return parse(line->text).value.toString();
 }
 
 QString IniFile::GetString(QStringView section, QStringView key, const QString& def) const
@@ -224,20 +317,29 @@ int IniFile::ParseInt(QStringView text)
 
 QByteArray IniFile::newLineEnd() const
 {
-    for (const Line& line : lines)
-        if (!line.end.isEmpty()) return line.end;
+    for (const Block& block : blocks)
+        for (const Line& line : block.lines)
+            if (!line.end.isEmpty()) return line.end;
     return encode(u"\r\n");
+}
+
+IniFile::Line* IniFile::lastLine()
+{
+    for (qsizetype b = blocks.size() - 1; b >= 0; --b)
+        if (!blocks[b].lines.isEmpty()) return &blocks[b].lines.last();
+    return nullptr;
 }
 
 void IniFile::convertToUtf16()
 {
-    for (Line& line : lines) {
-        const QString raw = decode(line.raw);
-        const QString end = decode(line.end);
-        line.raw = utf16Bytes(raw);
-        line.end = utf16Bytes(end);
+    for (Block& block : blocks) {
+        for (Line& line : block.lines) {
+            line.raw = utf16Bytes(line.text);
+            line.end = utf16Bytes(QString::fromLatin1(line.end));
+        }
     }
     utf16 = true;
+    modified = true;
 }
 
 bool IniFile::SetValue(QStringView section, QStringView key, const QString& value)
@@ -248,36 +350,54 @@ bool IniFile::SetValue(QStringView section, QStringView key, const QString& valu
         return false;
     if (!utf16 && !(gbkCanHold(value) && gbkCanHold(key) && gbkCanHold(section))) convertToUtf16();
 
-    const Found found = find(section, key);
-    if (found.keyLine >= 0) {
-        // Keep the line's own bytes up to and including the first '='.
-        QByteArray& raw = lines[found.keyLine].raw;
-        qsizetype eq = -1;
-        if (utf16) {
-            for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
-                if (raw[i] == '=' && raw[i + 1] == 0) {
-                    eq = i + 2;
-                    break;
-                }
-        } else {
-            eq = raw.indexOf('=') + 1;
+    const auto s = sections.constFind(fold(section));
+    if (s != sections.cend()) {
+        Block& block = blocks[*s];
+        indexBlock(block);
+        if (const auto k = block.keys.constFind(fold(key)); k != block.keys.cend()) {
+            // Keep the line's own bytes up to and including the first '='.
+            Line& line = block.lines[*k];
+            qsizetype eq = -1;
+            if (utf16) {
+                for (qsizetype i = 0; i + 1 < line.raw.size(); i += 2)
+                    if (line.raw[i] == '=' && line.raw[i + 1] == 0) {
+                        eq = i + 2;
+                        break;
+                    }
+            } else {
+                eq = line.raw.indexOf('=') + 1;
+            }
+            QByteArray raw = line.raw.left(eq) + encode(value);
+            if (raw != line.raw) {
+                line.raw = std::move(raw);
+                line.text = decode(line.raw);
+                modified = true;
+            }
+            return true;
         }
-        raw = raw.left(eq) + encode(value);
-        return true;
     }
 
     const QByteArray end = newLineEnd();
-    auto insert = [&](qsizetype at, const QString& text) {
-        if (at == lines.size() && at > 0 && lines[at - 1].end.isEmpty()) lines[at - 1].end = end;
-        lines.insert(at, {encode(text), end});
-    };
-    const QString line = key.toString() + u'=' + value;
-    if (found.sectionLine >= 0) {
-        insert(found.insertAt, line);
+    const QString keyLine = key.toString() + u'=' + value;
+    if (s != sections.cend()) {
+        const qsizetype b = *s;
+        Block& block = blocks[b];
+        if (b == blocks.size() - 1 && block.insertAt == block.lines.size() &&
+            block.lines.last().end.isEmpty())
+            block.lines.last().end = end;
+        // Only blank lines follow insertAt, so no indexed line moves.
+        block.lines.insert(block.insertAt, {encode(keyLine), end, keyLine});
+        noteLine(block, block.insertAt);
     } else {
-        insert(lines.size(), u'[' + section.toString() + u']');
-        insert(lines.size(), line);
+        if (Line* last = lastLine(); last && last->end.isEmpty()) last->end = end;
+        const QString header = u'[' + section.toString() + u']';
+        Block block;
+        block.lines = {{encode(header), end, header}, {encode(keyLine), end, keyLine}};
+        indexBlock(block);
+        blocks.append(std::move(block));
+        sections.insert(fold(section), blocks.size() - 1);
     }
+    modified = true;
     return true;
 }
 
@@ -302,15 +422,20 @@ int IniFile::ReadInt(const QString& path, QStringView section, QStringView key, 
 }
 
 bool IniFile::WriteString(const QString& path, QStringView section, QStringView key,
-                          const QString& value)
+                          const QString& value, WriteError* error)
 {
     IniFile ini;
     // A file that exists but cannot be read is never overwritten.
-    if (!ini.Load(path)) return false;
-    return ini.SetValue(section, key, value) && ini.Save(path);
+    if (!ini.Load(path, error)) return false;
+    if (!ini.SetValue(section, key, value)) {
+        if (error) *error = {path, WriteError::Write, EINVAL};
+        return false;
+    }
+    return ini.Save(path, error);
 }
 
-bool IniFile::WriteInt(const QString& path, QStringView section, QStringView key, int value)
+bool IniFile::WriteInt(const QString& path, QStringView section, QStringView key, int value,
+                       WriteError* error)
 {
-    return WriteString(path, section, key, QString::number(value));
+    return WriteString(path, section, key, QString::number(value), error);
 }

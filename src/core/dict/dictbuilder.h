@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Turning source tables into dictionary files.
@@ -18,16 +19,47 @@ enum class DictSourceFormat
     Tab
 };
 
+// Other tables a source is weighed against. A shape-code source (libime) is
+// checked against reference tables of the same input method, each the text
+// of a libime dump or plain "code word" lines, words under one code in the
+// order they are offered. A pinyin source is checked against the Unihan
+// readings (Unihan_Readings.txt).
+struct DictReferences
+{
+    QStringList shapeTables;
+    QString unihanReadings;
+};
+
 // Guesses the source format from its text: a libime dump starts with
 // "KeyCode=", a rime table has a "..." line closing its YAML header.
 DictSourceFormat DetectDictSourceFormat(const QString& text);
 
-// One value per key. Libime (shape codes): the shortest code under which the
-// key is offered first, else its longest code. Rime (pinyin): a character's
-// readings, most frequent first, separated by one blank; a word's most
-// frequent reading with its syllables joined. Tab: "key<TAB>value" lines,
-// the first line of a key wins.
-std::vector<DictEntry> ParseDictSource(const QString& text, DictSourceFormat format);
+// One value per key.
+//
+// Libime (shape codes), for a character: the shortest code under which the
+// source offers it first, else the longest code it stands under. When
+// reference tables know the character, only codes that one of them also
+// lists it under count; of codes of the same length, the one the references
+// rank higher wins (offered first, then listed, reference by reference), and
+// only then the source's order. A word's code is made from its characters'
+// full codes by the source's [Rule] section (e2=p11+p12+p21+p22 ...); a word
+// the rules cannot make keeps the code chosen as for a character.
+//
+// Rime (pinyin): a character's readings separated by one blank, most frequent
+// first: by the counted frequency of each reading (Unihan kHanyuPinlu) where
+// Unihan has one, then by the source's weight, then by Unihan's customary
+// reading (kMandarin), then in source order. Readings Unihan does not give the
+// character go last; a character none of whose readings Unihan gives, and a
+// character of the GBK code page the source lacks, get Unihan's readings
+// first. A word gets its most frequent reading with the syllables joined.
+//
+// Tab: "key<TAB>value" lines, the first line of a key wins.
+std::vector<DictEntry> ParseDictSource(const QString& text, DictSourceFormat format,
+                                       const DictReferences& references = {});
+
+// A Unihan reading without its tone, spelt as pinyin keyboards take it:
+// "lüè" is "lue", "nǚ" is "nv".
+QString TonelessPinyin(QStringView reading);
 
 // The file image: header with the name (cut to 35 characters), entries in
 // ascending order of UTF-16 code units, keys made unique (first one kept).

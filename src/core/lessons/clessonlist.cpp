@@ -1,16 +1,16 @@
 #include "clessonlist.h"
 
 #include "common/programfolder.h"
+#include "currentlesson.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 QString CLessonList::PathFor(const QString& userName)
 {
-    return NativePath(u"Users\\"_s + userName + u"\\课程列表.dat"_s);
+    return WritablePath(u"Users\\"_s + userName + u"\\课程列表.dat"_s);
 }
 
 bool CLessonList::Load(const QString& currentFile)
@@ -31,7 +31,7 @@ bool CLessonList::Load(const QString& currentFile)
         while (end > begin && (line[end - 1] == u' ' || line[end - 1] == u'\r'))
             --end;
         const QStringView item = line.sliced(begin, end - begin);
-        if (item.isEmpty()) continue;
+        if (item.isEmpty() || !CurrentLesson::IsConfined(item.toString())) continue;
         if (!started) {
             if (item.compare(currentFile, Qt::CaseInsensitive) != 0) continue;
             started = true;
@@ -41,10 +41,8 @@ bool CLessonList::Load(const QString& currentFile)
     return true;
 }
 
-bool CLessonList::Save() const
+bool CLessonList::Save(WriteError* error) const
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes("\xFF\xFE");
     for (const QString& lesson : lessons) {
         for (QChar c : lesson + u"\r\n"_s) {
@@ -52,8 +50,7 @@ bool CLessonList::Save() const
             bytes.append(char(c.unicode() >> 8));
         }
     }
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return CheckedFile::Write(filePath, bytes, error);
 }
 
 QString CLessonList::GetNextLesson()

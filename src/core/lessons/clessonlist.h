@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/checkedfile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,12 +23,14 @@ public:
 
     // Restores the list from the file, starting at the line that equals
     // currentFile (ignoring case). Lines before it are dropped; without such
-    // a line the list stays empty. False when the file cannot be read or
+    // a line the list stays empty. Lines that lead out of the lesson and user
+    // folders are skipped. False when the file cannot be read or
     // does not start with FF FE.
     bool Load(const QString& currentFile);
 
-    // Writes the list (from the current lesson on) to the file.
-    bool Save() const;
+    // Writes the list (from the current lesson on) to the file, replacing it
+    // whole; on failure the old file stays and error says why.
+    bool Save(WriteError* error = nullptr) const;
 
     void Clear() { lessons.clear(); }
 

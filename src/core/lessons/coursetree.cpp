@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QSet>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -32,12 +33,14 @@ bool IsLessonFileName(const QString& name)
     return name.endsWith(u".txt"_s, Qt::CaseInsensitive);
 }
 
-bool FolderHoldsLesson(const QString& nativeFolder)
+bool FolderHoldsLesson(const QString& relativeFolder)
 {
-    QDirIterator it(nativeFolder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        if (IsLessonFileName(it.fileName())) return true;
+    for (const QString& folder : DataFolders(relativeFolder)) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            if (IsLessonFileName(it.fileName())) return true;
+        }
     }
     return false;
 }
@@ -62,22 +65,27 @@ QList<Entry> ListFolder(const QString& relativeFolder, int category)
     QList<Entry> entries;
     const bool keyboard = category >= 0 && category < CategoryCount &&
                           StandardLessonCategories()[category].keyboardKind != KbNone;
-    const QString native = NativePath(relativeFolder);
-    QDirIterator it(native, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        Entry e;
-        e.name = info.fileName();
-        if (info.isDir()) {
-            e.kind = Folder;
-            e.holdsLesson = FolderHoldsLesson(info.filePath());
-        } else if (IsLessonFileName(e.name)) {
-            e.kind = keyboard && IsBuiltInLesson(relativeFolder + e.name) ? BuiltIn : Lesson;
-        } else {
-            continue;
+    // The learner's folder first: its names shadow the built-in ones.
+    QSet<QString> seen;
+    for (const QString& native : DataFolders(relativeFolder)) {
+        QDirIterator it(native, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            Entry e;
+            e.name = info.fileName();
+            if (seen.contains(e.name)) continue;
+            if (info.isDir()) {
+                e.kind = Folder;
+                e.holdsLesson = FolderHoldsLesson(relativeFolder + e.name + u'\\');
+            } else if (IsLessonFileName(e.name)) {
+                e.kind = keyboard && IsBuiltInLesson(relativeFolder + e.name) ? BuiltIn : Lesson;
+            } else {
+                continue;
+            }
+            seen.insert(e.name);
+            entries.append(e);
         }
-        entries.append(e);
     }
     std::sort(entries.begin(), entries.end(), SortsBefore);
     return entries;

@@ -45,16 +45,19 @@ QString FormatFileSize(quint64 bytes);
 // Whether a file name ends in ".txt", ignoring case.
 bool IsLessonFileName(const QString& name);
 
-// Whether the native folder directly holds a lesson file.
-bool FolderHoldsLesson(const QString& nativeFolder);
+// Whether the folder relative to the data roots (ending in '\') directly
+// holds a lesson file, in the learner's copy or the built-in one.
+bool FolderHoldsLesson(const QString& relativeFolder);
 
 // True when a sorts before b: built-in lessons, then folders, then other
 // lesson files; within a kind by name, ignoring case, in the locale's order.
 bool SortsBefore(const Entry& a, const Entry& b);
 
-// The subfolders and lesson files of a folder relative to the program folder
-// (ending in '\'), sorted. A file is built-in when the category has a
-// keyboard and its path is one of the category's built-in lessons.
+// The subfolders and lesson files of a folder relative to the data roots
+// (ending in '\'), sorted: the learner's and the built-in ones merged by
+// name, the learner's copy of a name standing for both. A file is built-in
+// when the category has a keyboard and its path is one of the category's
+// built-in lessons.
 QList<Entry> ListFolder(const QString& relativeFolder, int category);
 
 // Path components split at '\' or '/', empty ones skipped.

@@ -15,6 +15,21 @@ CurrentLesson CurrentLesson::FromSettings(int entryIndex, const QString& fileNam
     return {entryIndex, fileName};
 }
 
+bool CurrentLesson::IsConfined(const QString& file)
+{
+    if (file.isEmpty()) return true;
+    QString path = file;
+    path.replace(u'/', u'\\');
+    const QStringList steps = path.split(u'\\');
+    for (const QString& step : steps)
+        if (step == u".."_s) return false;
+    const QString& root = steps.first();
+    if (root.compare(u"Data"_s, Qt::CaseInsensitive) == 0) return steps.size() >= 2;
+    // A user's own folder, not the settings files beside it.
+    return root.compare(u"Users"_s, Qt::CaseInsensitive) == 0 && steps.size() >= 3 &&
+           !steps[1].isEmpty() && steps[1] != u"."_s;
+}
+
 CurrentLesson CurrentLesson::ChineseTestFolder()
 {
     return {CatChiTest, StandardLessonCategories()[CatChiTest].folder};

@@ -23,6 +23,11 @@ struct CurrentLesson
     // when the Wubi version changed under a Wubi practice).
     static CurrentLesson ChineseTestFolder();
 
+    // Whether a path read from a file (settings, course list) stays inside
+    // the lesson folder "Data\" or a user's folder "Users\<name>\": relative,
+    // with no ".." step. Empty (no lesson) counts as inside.
+    static bool IsConfined(const QString& file);
+
     // Whether file names a lesson rather than nothing or a folder.
     bool NamesLesson() const { return !file.isEmpty() && !file.endsWith(u'\\'); }
 

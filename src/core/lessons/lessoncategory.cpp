@@ -64,12 +64,22 @@ const QStringList& BuiltInLessons(int category)
             l << u"字根练习%1.txt"_s.arg(i, 2, 10, QLatin1Char('0'));
         return l;
     }();
-    static const QStringList wbBase{
-        u"01.一级简码.txt"_s,         u"02.二级简码.txt"_s, u"03.三级简码.txt"_s,
-        u"04.无简码字.txt"_s,         u"05.双字词组.txt"_s, u"06.三字词组.txt"_s,
-        u"07.四字词组.txt"_s,         u"08.多字词组.txt"_s, u"09.（1500常用字）.txt"_s,
-        u"10.（次1500常用字）.txt"_s,
-    };
+    // After the ten lessons of the folder itself, the standard list's common
+    // characters in their own folder: level one, then level two. Numbered so
+    // that every collation keeps that order (by pinyin 二 sorts before 一).
+    static const QStringList wbBase = [] {
+        QStringList l{
+            u"01.一级简码.txt"_s,         u"02.二级简码.txt"_s, u"03.三级简码.txt"_s,
+            u"04.无简码字.txt"_s,         u"05.双字词组.txt"_s, u"06.三字词组.txt"_s,
+            u"07.四字词组.txt"_s,         u"08.多字词组.txt"_s, u"09.（1500常用字）.txt"_s,
+            u"10.（次1500常用字）.txt"_s,
+        };
+        for (int i = 0; i < 2 * CommonCharLessonsPerLevel; ++i)
+            l << u"常用字\\%1.%2级常用字%3.txt"_s.arg(i + 1, 2, 10, QLatin1Char('0'))
+                     .arg(i < CommonCharLessonsPerLevel ? u"一"_s : u"二"_s)
+                     .arg(i % CommonCharLessonsPerLevel + 1, 2, 10, QLatin1Char('0'));
+        return l;
+    }();
     switch (category) {
     case CatBaseKey:
         return baseKey;

@@ -62,9 +62,15 @@ inline bool IsTestCategory(int index)
 }
 
 // The built-in lessons of a category, in course order; empty for the others.
+// A name may lie in a subfolder of the category folder ("常用字\\..."); a
+// course runs through one folder only.
 const QStringList& BuiltInLessons(int category);
 
+// Lessons of each level of the standard list of common characters, after
+// the ten basic practice lessons in BuiltInLessons(CatWbBase86 or 98).
+constexpr int CommonCharLessonsPerLevel = 20;
+
 // Whether a path relative to the program folder (with '\' separators) is a
-// built-in lesson: a category folder followed directly by one of its
-// built-in names, compared in lower case.
+// built-in lesson: a category folder followed by one of its built-in names,
+// compared in lower case.
 bool IsBuiltInLesson(const QString& relativePath);

@@ -1,10 +1,10 @@
 #include "lessonimport.h"
 
+#include "common/checkedfile.h"
 #include "common/programfolder.h"
 #include "common/resolveshortcut.h"
 #include "lessons/coursetree.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 LessonImport ImportLessonFiles(const QStringList& files, const QString& relativeFolder,
@@ -21,8 +21,10 @@ LessonImport ImportLessonFiles(const QStringList& files, const QString& relative
             continue;
         }
         const QString name = QFileInfo(file).fileName();
-        // QFile::copy never replaces an existing file.
-        if (name.isEmpty() || !QFile::copy(file, NativePath(relativeFolder + name)))
+        // Never replaced, nor shadowed: a name the built-in folder holds is
+        // taken too (and the copy never replaces the learner's file).
+        if (name.isEmpty() || QFileInfo::exists(NativePath(relativeFolder + name)) ||
+            !CheckedFile::Copy(file, WritablePath(relativeFolder + name)))
             ++result.failed;
         else
             result.added.append(name);

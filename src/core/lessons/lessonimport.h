@@ -19,7 +19,8 @@ enum class ImportFilter
     Everything,  // picked in the file dialog: the learner chose each file
 };
 
-// Copies files into the folder relative to the program folder (ending in '\').
-// A shortcut that cannot be resolved is skipped without counting as failed.
+// Copies files into the learner's copy of a folder relative to the data roots
+// (ending in '\'). A shortcut that cannot be resolved is skipped without
+// counting as failed.
 LessonImport ImportLessonFiles(const QStringList& files, const QString& relativeFolder,
                                ImportFilter filter);

@@ -1,8 +1,7 @@
 #include "savetext.h"
 
+#include "common/checkedfile.h"
 #include "common/programfolder.h"
-
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +26,8 @@ NameCheck CheckName(const QString& typed, const QString& relativeFolder, QString
     for (QChar c : name)
         if (QStringView(u"\\/:*?\"<>|").contains(c)) return NameCheck::BadCharacter;
     if (!name.endsWith(u".txt"_s, Qt::CaseInsensitive)) name += u".txt"_s;
-    if (NativePath(relativeFolder + name).size() >= MaxPath) return NameCheck::TooLong;
+    // Measured where the file is written.
+    if (UserPath(relativeFolder + name).size() >= MaxPath) return NameCheck::TooLong;
     finalName = name;
     return NameCheck::Ok;
 }
@@ -54,18 +54,15 @@ QString OverwriteQuestion(const QString& name)
 
 bool WriteLesson(const QString& nativePath, const QString& text, QString* error)
 {
-    QSaveFile file(nativePath);
     QByteArray bytes("\xFF\xFE", 2);
     for (QChar c : text) {
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    WriteError failure;
+    if (CheckedFile::Write(nativePath, bytes, &failure)) return true;
+    if (error) *error = failure.Reason();
+    return false;
 }
 
 } // namespace SaveText

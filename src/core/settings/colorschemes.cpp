@@ -1,7 +1,8 @@
 #include "colorschemes.h"
 
+#include "common/checkedfile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 using namespace Qt::StringLiterals;
@@ -86,18 +87,13 @@ QList<ColorScheme> ReadColorSchemeFile(const QString& path)
 
 bool WriteColorSchemeFile(const QString& path, const QList<ColorScheme>& list, QString* error)
 {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    for (const ColorScheme& s : list) {
-        if (!ok) break;
-        if (s.user) ok = file.write(s.ToRecord()) == ColorScheme::RecordSize;
-    }
-    ok = ok && file.commit();
-    if (!ok) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-    }
-    return ok;
+    QByteArray bytes;
+    for (const ColorScheme& s : list)
+        if (s.user) bytes += s.ToRecord();
+    WriteError failure;
+    if (CheckedFile::Write(path, bytes, &failure)) return true;
+    if (error) *error = failure.Reason();
+    return false;
 }
 
 QString ProposedSchemeName(const QList<ColorScheme>& list)

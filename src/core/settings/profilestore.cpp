@@ -1,28 +1,46 @@
 #include "profilestore.h"
 
-#include "common/inifile.h"
+#include <cerrno>
+
+ProfileStore::Batch::Batch(ProfileStore& store) : store(store)
+{
+    ++store.batches;
+}
+
+ProfileStore::Batch::~Batch()
+{
+    if (--store.batches == 0) store.Save();
+}
+
+bool ProfileStore::SetFile(const QString& path)
+{
+    file = path;
+    lastError = {};
+    document = IniFile();
+    readable = document.Load(path, &lastError);
+    if (!readable) document = IniFile();
+    return readable;
+}
 
 int ProfileStore::GetProfileInt(QStringView section, QStringView key, int def) const
 {
-    if (file.isEmpty()) return def;
-    return IniFile::ReadInt(file, section, key, def);
+    return document.GetInt(section, key, def);
 }
 
 bool ProfileStore::WriteProfileInt(QStringView section, QStringView key, int value)
 {
-    return !file.isEmpty() && IniFile::WriteInt(file, section, key, value);
+    return changed(!file.isEmpty() && document.SetInt(section, key, value));
 }
 
 QString ProfileStore::GetProfileString(QStringView section, QStringView key,
                                        const QString& def) const
 {
-    if (file.isEmpty()) return def;
-    return IniFile::ReadString(file, section, key, def).left(MaxTextLength);
+    return document.GetString(section, key, def).left(MaxTextLength);
 }
 
 bool ProfileStore::WriteProfileString(QStringView section, QStringView key, const QString& value)
 {
-    return !file.isEmpty() && IniFile::WriteString(file, section, key, value);
+    return changed(!file.isEmpty() && document.SetValue(section, key, value));
 }
 
 bool ProfileStore::GetProfileBinary(QStringView section, QStringView key, QByteArray& bytes) const
@@ -35,6 +53,31 @@ bool ProfileStore::GetProfileBinary(QStringView section, QStringView key, QByteA
 bool ProfileStore::WriteProfileBinary(QStringView section, QStringView key, QByteArrayView bytes)
 {
     return WriteProfileString(section, key, EncodeBytes(bytes));
+}
+
+bool ProfileStore::changed(bool accepted)
+{
+    if (!accepted) return false;
+    return batches > 0 || Save();
+}
+
+bool ProfileStore::Save()
+{
+    if (file.isEmpty()) return false;
+    if (readable && !document.IsModified()) return true;
+    if (!readable) {
+        if (lastError.code == 0) lastError = {file, WriteError::Open, EIO};
+    } else if (document.Save(file, &lastError)) {
+        document.SetModified(false);
+        return true;
+    }
+    if (onFailure) onFailure(lastError);
+    return false;
+}
+
+void ProfileStore::SetFailureHandler(std::function<void(const WriteError&)> handler)
+{
+    onFailure = std::move(handler);
 }
 
 QString ProfileStore::EncodeBytes(QByteArrayView bytes)

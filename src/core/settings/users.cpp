@@ -2,11 +2,14 @@
 
 #include "common/inifile.h"
 #include "common/programfolder.h"
+#include "lessons/lessoncategory.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +42,7 @@ bool existsOrLink(const QString& path)
 
 QString Users::UsersFolder()
 {
-    return NativePath(u"Users\\"_s);
+    return UserPath(u"Users\\"_s);
 }
 
 QString Users::SettingsPath(const QString& name)
@@ -54,12 +57,12 @@ QString Users::DataFolder(const QString& name)
 
 QString Users::WrongCharFolder(const QString& name)
 {
-    return DataFolder(name) + u"错字收集/"_s;
+    return UserPath(::WrongCharFolder(name));
 }
 
 QString Users::ConfigPath()
 {
-    return NativePath(u"Config.ini"_s);
+    return UserPath(u"Config.ini"_s);
 }
 
 QStringList Users::List()
@@ -72,7 +75,9 @@ QStringList Users::List()
         // Case matters on this file system; the Windows build lists A.TCFG too.
         if (!file.endsWith(Suffix, Qt::CaseInsensitive)) continue;
         const QString name = file.chopped(Suffix.size());
-        if (!name.isEmpty() && CheckName(name) != NameForbidden) names << name;
+        if (name.isEmpty()) continue;
+        if (const NameCheck check = CheckName(name); check != NameForbidden && check != NameControl)
+            names << name;
     }
     return names;
 }
@@ -84,6 +89,8 @@ Users::NameCheck Users::CheckName(const QString& name)
     for (QChar c : name)
         if (forbidden.contains(c)) return NameForbidden;
     if (name == u"." || name == u"..") return NameForbidden;
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control) return NameControl;
     // The path as the Windows build counts it: "<folder>\Users\<name>.tcfg".
     if (SettingsPath(name).size() >= MaxPath) return NameTooLong;
     // A file name the file system cannot hold would leave the user's
@@ -94,7 +101,9 @@ Users::NameCheck Users::CheckName(const QString& name)
 
 int Users::Delete(const QString& name)
 {
-    if (CheckName(name) == NameForbidden || name.isEmpty()) return FileStep | FolderStep;
+    if (const NameCheck check = CheckName(name);
+        check == NameForbidden || check == NameControl || name.isEmpty())
+        return FileStep | FolderStep;
     int failed = 0;
     const QString file = SettingsPath(name);
     if (existsOrLink(file) && !QFile::remove(file)) failed |= FileStep;
@@ -110,7 +119,31 @@ QString Users::LastUserName()
         .trimmed();
 }
 
-bool Users::SetLastUserName(const QString& name)
+bool Users::SetLastUserName(const QString& name, WriteError* error)
 {
-    return IniFile::WriteString(ConfigPath(), u"Users", u"LastUserName", name);
+    return IniFile::WriteString(WritablePath(u"Config.ini"_s), u"Users", u"LastUserName", name,
+                                error);
+}
+
+bool Users::CreateFolders(const QString& name, WriteError* error)
+{
+    // The learners' folder itself may be new (an installed copy's first start).
+    WritablePath(u"Users\\"_s);
+    for (const QString& folder : {UsersFolder(), DataFolder(name), WrongCharFolder(name)}) {
+        if (QFileInfo(folder).isDir()) continue;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0) continue;
+        if (error) *error = {folder, WriteError::Open, errno};
+        return false;
+    }
+    return true;
+}
+
+QList<WriteError> Users::UnwritableFolders(const QString& name)
+{
+    QList<WriteError> failed;
+    for (const QString& folder : {UsersFolder(), DataFolder(name), WrongCharFolder(name)}) {
+        WriteError error;
+        if (!CheckedFile::ProbeFolder(folder, &error)) failed << error;
+    }
+    return failed;
 }

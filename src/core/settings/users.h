@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/checkedfile.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The users of this program folder: a user exists exactly when
-// Users/<name>.tcfg exists; Users/<name>/ holds the user's data, and
-// Config.ini remembers who signed in last.
+// The users of this copy, in the learners' folder (UserDataFolder): a user
+// exists exactly when Users/<name>.tcfg exists; Users/<name>/ holds the
+// user's data, and Config.ini remembers who signed in last.
 class Users final
 {
 public:
@@ -14,6 +17,7 @@ public:
         NameOk,
         NameEmpty,
         NameForbidden,
+        NameControl,
         NameTooLong
     };
     enum DeleteStep
@@ -26,19 +30,30 @@ public:
     // What Config.ini's last user name is read into, without its terminator.
     static constexpr int MaxLastUserName = 259;
 
-    static QString UsersFolder();                        // program folder + "Users/"
+    static QString UsersFolder();                        // the learners' folder + "Users/"
     static QString SettingsPath(const QString& name);    // Users/<name>.tcfg
     static QString DataFolder(const QString& name);      // Users/<name>/
     static QString WrongCharFolder(const QString& name); // Users/<name>/错字收集/
-    static QString ConfigPath();                         // program folder + "Config.ini"
+    static QString ConfigPath();                         // the learners' folder + "Config.ini"
 
     // The names of the *.tcfg files in the users folder, in no set order.
     static QStringList List();
 
     // Checks a name that has been trimmed already, in this order: empty,
     // forbidden characters (also "." and "..", which name no folder of
-    // its own), then the length of its settings path.
+    // its own), control characters (a line break would split Config.ini's
+    // line), then the length of its settings path.
     static NameCheck CheckName(const QString& name);
+
+    // Makes the users folder, the user's folder and the wrong-character
+    // folder, in that order; the first that cannot be made stops it, and
+    // error names it.
+    static bool CreateFolders(const QString& name, WriteError* error = nullptr);
+
+    // The user's folders (the users folder, which holds the settings file,
+    // the user's own folder and the wrong-character folder) in which no file
+    // can be made, each with the reason.
+    static QList<WriteError> UnwritableFolders(const QString& name);
 
     // Deletes the settings file and the data folder; a symbolic link among
     // them is removed, never followed. Returns the steps that failed (0 on
@@ -46,5 +61,5 @@ public:
     static int Delete(const QString& name);
 
     static QString LastUserName();
-    static bool SetLastUserName(const QString& name);
+    static bool SetLastUserName(const QString& name, WriteError* error = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "viewsettings.h"
 
 #include "common/programfolder.h"
+#include "lessons/currentlesson.h"
 #include "lessons/lessoncategory.h"
 #include "profilestore.h"
 
@@ -31,7 +32,7 @@ QString ViewSettings::DefaultFileName()
 
 QString ViewSettings::DefaultPicturePath()
 {
-    return ProgramFolder() + u"BackPic.bmp"_s;
+    return NativePath(u"BackPic.bmp"_s);
 }
 
 ViewSettings::ViewSettings() : pictureFilePath(DefaultPicturePath()) {}
@@ -86,6 +87,9 @@ void ViewSettings::Load(const ProfileStore& store)
     getBool(TestExercise, u"CodeUpperCase", &ViewSettings::codeUpperCase);
 
     fileName = store.GetProfileString(ItemInfo, u"FileName", def.fileName);
+    // A hand-edited path that leads out of the lesson and user folders is
+    // taken as missing.
+    if (!CurrentLesson::IsConfined(fileName)) fileName = def.fileName;
     getInt(ItemInfo, u"EntryIndex", &ViewSettings::entryIndex);
     if (entryIndex < 0 || entryIndex >= CategoryCount) {
         // An unknown category falls back to the Chinese test folder, without a lesson.
@@ -101,8 +105,10 @@ void ViewSettings::Load(const ProfileStore& store)
     }
 }
 
-void ViewSettings::Save(ProfileStore& store) const
+bool ViewSettings::Save(ProfileStore& store) const
 {
+    // Every key goes into the document first; the file is written once.
+    const ProfileStore::Batch batch(store);
     auto putInt = [&](const QString& section, const char16_t* key, int value) {
         store.WriteProfileInt(section, QStringView(key), value);
     };
@@ -153,4 +159,5 @@ void ViewSettings::Save(ProfileStore& store) const
         if (hasKeyboard(category))
             store.WriteProfileInt(category.key, u"ShowKB", category.showKeyboard ? 1 : 0);
     }
+    return store.Save();
 }

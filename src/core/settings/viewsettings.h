@@ -85,7 +85,7 @@ public:
     bool showZigenTip = true;
     bool codeUpperCase = true;
 
-    // ItemInfo
+    // ItemInfo; a fileName outside the lesson and user folders reads as missing
     QString fileName = DefaultFileName();
     int entryIndex = DefaultEntryIndex;
 
@@ -105,7 +105,9 @@ public:
     // The course list is the caller's to load afterwards.
     void Load(const ProfileStore& store);
     // Writes every key, in the order a new file lists them, and the
-    // category table's values. The caller sets curPage and charOffset first
-    // and saves the course list afterwards.
-    void Save(ProfileStore& store) const;
+    // category table's values, and saves the store: one write of the file
+    // (with whatever else the store holds unsaved). The caller sets curPage
+    // and charOffset first and saves the course list afterwards, so that a
+    // crash between the two leaves a list that still starts at FileName.
+    bool Save(ProfileStore& store) const;
 };

@@ -23,17 +23,18 @@ ZigenSettings ZigenSettings::Load(const QString& path)
     return s;
 }
 
-bool ZigenSettings::Save(const QString& path, int zigenType, std::optional<QPoint> position)
+bool ZigenSettings::Save(const QString& path, int zigenType, std::optional<QPoint> position,
+                         WriteError* error)
 {
     IniFile ini;
     // A file that exists but cannot be read is left alone rather than replaced.
-    if (!ini.Load(path)) return false;
+    if (!ini.Load(path, error)) return false;
     bool ok = ini.SetInt(Users, ZigenType, zigenType);
     if (position) {
         ok = ini.SetInt(ZigenWnd, Left, position->x()) && ok;
         ok = ini.SetInt(ZigenWnd, Top, position->y()) && ok;
     }
-    return ini.Save(path) && ok;
+    return ok && ini.Save(path, error);
 }
 
 int ChartTypeArgument(const QStringList& arguments)

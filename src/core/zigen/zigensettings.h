@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/checkedfile.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -18,8 +20,10 @@ public:
     static ZigenSettings Load(const QString& path);
 
     // Writes the type, and the position when one is given; every other line
-    // of the file stays. Fails quietly: nobody is told.
-    static bool Save(const QString& path, int zigenType, std::optional<QPoint> position);
+    // of the file stays. On failure the file is left as it was and error
+    // says why.
+    static bool Save(const QString& path, int zigenType, std::optional<QPoint> position,
+                     WriteError* error = nullptr);
 };
 
 // The chart type the command line asks for: 0 or 1 from a first argument

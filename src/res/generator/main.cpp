@@ -1,15 +1,20 @@
 // keywell-artwork <output folder>: draws every picture of the programs into
 // the folder, at 1x and 2x, and writes the resource list artwork.qrc that
-// compiles them into keywell_res. Run at build time.
+// compiles them into keywell_res. Run at build time. The companions' icons
+// (chama-<size>.png, zigen-<size>.png) are drawn for the desktop's icon theme
+// only and stay out of the resources: the programs draw their own.
 
+#include "common/checkedfile.h"
+#include "common/fonts.h"
+#include "common/glyphicon.h"
 #include "paint.h"
 #include "pictures.h"
 #include "res/artwork.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <cstdio>
 #include <functional>
 
@@ -28,8 +33,10 @@ bool save(const QImage& image, const QString& path)
     // PNG keeps colour keys exact; pictures without alpha are stored as RGB.
     const QImage out = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
                                                : image.convertToFormat(QImage::Format_RGB888);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && out.save(&file, "PNG") && file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && out.save(&buffer, "PNG") &&
+           CheckedFile::Write(path, bytes);
 }
 
 } // namespace
@@ -86,13 +93,20 @@ int main(int argc, char** argv)
         const QString path = Artwork::Path(Artwork::ProgramIconName(size));
         write(DrawProgramIcon(size), path.mid(path.lastIndexOf(u'/') + 1));
     }
+    const QStringList compiled = files;
+
+    // The glyph tiles ask for "宋体", as in the programs.
+    RegisterFontSubstitutions();
+    for (int size : Artwork::ProgramIconSizes) {
+        write(GlyphIconImage(ChamaIconLook(), size), u"chama-%1.png"_s.arg(size));
+        write(GlyphIconImage(ZigenIconLook(), size), u"zigen-%1.png"_s.arg(size));
+    }
 
     QString qrc = u"<RCC>\n  <qresource prefix=\"/artwork\">\n"_s;
-    for (const QString& file : files)
+    for (const QString& file : compiled)
         qrc += u"    <file>"_s + file + u"</file>\n"_s;
     qrc += u"  </qresource>\n</RCC>\n"_s;
-    QSaveFile list(out.filePath(u"artwork.qrc"_s));
-    if (!list.open(QIODevice::WriteOnly) || list.write(qrc.toUtf8()) < 0 || !list.commit()) {
+    if (!CheckedFile::Write(out.filePath(u"artwork.qrc"_s), qrc.toUtf8())) {
         std::fprintf(stderr, "keywell-artwork: cannot write artwork.qrc\n");
         ok = false;
     }

@@ -4,5 +4,5 @@
 
 QIcon ChamaIcon()
 {
-    return GlyphIcon({u'查', QColor(0, 0, 255), QColor(0, 0, 160), QColor(240, 246, 255)});
+    return GlyphIcon(ChamaIconLook());
 }

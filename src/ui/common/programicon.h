@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QColor>
+#include "common/glyphicon.h"
+
 #include <QIcon>
-#include <QImage>
 #include <QString>
 #include <functional>
 #include <span>
@@ -13,13 +13,5 @@
 // the picture's resource. Sizes without a picture are left out.
 QIcon IconFromPictures(std::span<const int> sizes, const std::function<QString(int)>& path);
 
-// One bold glyph on a rounded tile: the companion programs' icons.
-struct GlyphIconLook
-{
-    char16_t glyph;
-    QColor ink;
-    QColor frame;
-    QColor face;
-};
-QImage GlyphIconImage(const GlyphIconLook& look, int size);
+// The glyph tile of common/glyphicon.h at the sizes window decorations use.
 QIcon GlyphIcon(const GlyphIconLook& look);

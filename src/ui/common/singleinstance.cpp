@@ -1,5 +1,6 @@
 #include "singleinstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,7 +14,9 @@ namespace {
 constexpr QByteArrayView Request = "activate\n";
 constexpr QByteArrayView Reply = "ok\n";
 constexpr int ConnectTimeout = 1000;
-constexpr int ReplyTimeout = 2000;
+// A copy with a window answers at once; this only bounds the wait on one
+// that has stopped reading.
+constexpr int ReplyTimeout = 3000;
 
 // The display the process talks to, as part of a file name ("" when none).
 QString sessionSuffix()
@@ -56,11 +59,15 @@ bool SingleInstance::ActivateRunningCopy()
     if (connectTo(socket, serverPath)) {
         socket.write(Request.data(), Request.size());
         socket.waitForBytesWritten(ReplyTimeout);
-        // The answer only confirms; a copy that listens has a window either way.
-        while (socket.bytesAvailable() < Reply.size() && socket.waitForReadyRead(ReplyTimeout)) {
+        // Only the answer counts: a copy that is ending still has its socket
+        // open (the system takes the connection) but never reads from it.
+        QDeadlineTimer deadline(ReplyTimeout);
+        while (socket.bytesAvailable() < Reply.size() &&
+               socket.waitForReadyRead(int(deadline.remainingTime()))) {
         }
-        socket.disconnectFromServer();
-        return true;
+        const bool answered = socket.read(Reply.size()) == Reply;
+        socket.abort();
+        if (answered) return true;
     }
     if (!lock) {
         auto file = std::make_unique<QLockFile>(lockPath);

@@ -10,8 +10,9 @@ class QLockFile;
 // Keeps one copy of a program running per user session. The lock file says a
 // copy is running; the local server says a copy has a window to bring
 // forward, and it only listens while it has one. A start that finds a
-// listening copy sends it "activate" and ends; one that finds nobody
-// listening (the running copy has no window yet) carries on, as a second copy.
+// listening copy sends it "activate" and ends once that copy answers; one
+// that finds nobody listening or gets no answer (the running copy has no
+// window yet, or is ending) carries on, as a second copy.
 //
 // Both live in the user's runtime folder, named after the program and the
 // display, so each desktop session has its own copy.
@@ -23,8 +24,9 @@ public:
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // When another copy listens, asks it to activate and returns true: this
-    // copy should end. Otherwise takes the lock if it is free and returns false.
+    // When another copy listens and answers, asks it to activate and returns
+    // true: this copy should end. Otherwise takes the lock if it is free and
+    // returns false.
     bool ActivateRunningCopy();
     bool HoldsLock() const;
 

@@ -194,7 +194,7 @@ QTreeWidgetItem* CFileSelDlg::addCategory(QTreeWidgetItem* parent, const QString
 {
     const QString& folder = categories[category].folder;
     QTreeWidgetItem* item =
-        addItem(parent, text, Folder, !folder.isEmpty() && FolderHoldsLesson(NativePath(folder)));
+        addItem(parent, text, Folder, !folder.isEmpty() && FolderHoldsLesson(folder));
     item->setData(0, CMyTreeCtrl::CategoryRole, category);
     categoryItems[category] = item;
     return item;
@@ -557,7 +557,13 @@ void CFileSelDlg::deleteFile()
             return;
         }
     }
-    delete item;
+    if (QFileInfo::exists(NativePath(path))) {
+        // The learner's copy is gone and the built-in lesson shows again.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        tree->setCurrentItem(item);
+    } else {
+        delete item;
+    }
     tree->setFocus();
 }
 

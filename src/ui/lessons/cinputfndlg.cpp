@@ -30,7 +30,8 @@ CInputFnDlg::CInputFnDlg(const QString& proposedName, const QString& folder, con
     nameEdit->setMinimumWidth(320);
     auto* nameLabel = label(u"文件名:"_s);
     nameLabel->setBuddy(nameEdit);
-    auto* pathEdit = new QLineEdit(QDir::toNativeSeparators(NativePath(folder)), this);
+    // Where the file is written: the learner's copy of the folder.
+    auto* pathEdit = new QLineEdit(QDir::toNativeSeparators(UserPath(folder)), this);
     pathEdit->setReadOnly(true);
     pathEdit->setObjectName(u"path"_s);
     auto* projectLabel = new QLabel(project, this);

@@ -26,7 +26,7 @@ QString LessonImporter::AskName(const QString& relativeFolder, const QString& ca
 
 bool LessonImporter::Write(const QString& relativePath, const QString& text) const
 {
-    const QString path = NativePath(relativePath);
+    const QString path = WritablePath(relativePath);
     QString error;
     if (SaveText::WriteLesson(path, text, &error)) return true;
     MessageBox::Warning(parent,

@@ -1,7 +1,9 @@
 #include "ccollectdlg.h"
 
+#include "common/checkedfile.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
+#include "common/writenotice.h"
 #include "dict/ccodedict.h"
 #include "lessons/lessoncategory.h"
 
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -103,7 +104,7 @@ void CCollectDlg::showCodes()
 
 void CCollectDlg::save()
 {
-    const QString folder = NativePath(saveFolder);
+    const QString folder = WritablePath(saveFolder);
     MessageBox::FileRequest request;
     request.caption = u"保存"_s;
     request.directory = folder + DefaultFileName(QDateTime::currentDateTime());
@@ -112,10 +113,9 @@ void CCollectDlg::save()
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += u".txt"_s;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return; // cannot be created: nothing is written
-    const QByteArray bytes = FileBytes(edit->toPlainText());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        MessageBox::Warning(
-            this, u"写入文件“%1”时出错：%2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
+    // A file that cannot be made is told too: the collected characters
+    // would be lost without a word.
+    WriteError error;
+    if (!CheckedFile::Write(path, FileBytes(edit->toPlainText()), &error))
+        WriteNotice::Show(this, error);
 }

@@ -85,6 +85,8 @@ void CConfigSheet::accept()
         QTimer::singleShot(20, this, &CConfigSheet::accept);
         return;
     }
+    // The pages' keys and the sheet's own page go into one write of the file.
+    const ProfileStore::Batch batch(store);
     // A number the interfacePage page refuses keeps the sheet open on it.
     if (!interfacePage->Accept()) {
         tabs->setCurrentWidget(interfacePage);

@@ -1,6 +1,7 @@
 #include "clogindlg.h"
 
 #include "common/messagebox.h"
+#include "common/writenotice.h"
 #include "keywellicon.h"
 #include "settings/users.h"
 
@@ -248,6 +249,7 @@ void CLoginDlg::accept()
     static const QHash<int, QString> messages{
         {Users::NameEmpty, u"请输入或选择用户名。"_s},
         {Users::NameForbidden, u"用户名不能包含以下字符之一\n\\/:*?\"<>|"_s},
+        {Users::NameControl, u"用户名不能包含换行符等控制字符。"_s},
         {Users::NameTooLong, u"用户名过长。"_s},
     };
     const Users::NameCheck check = Users::CheckName(name);
@@ -256,13 +258,18 @@ void CLoginDlg::accept()
         edit->setFocus();
         return;
     }
-    Users::SetLastUserName(name);
+    WriteError error;
+    lastUserNameError.reset();
+    if (!Users::SetLastUserName(name, &error)) lastUserNameError = error;
     QDialog::accept();
 }
 
 void CLoginDlg::reject()
 {
-    if (findExact(remembered) < 0 || remembered.isEmpty()) Users::SetLastUserName(QString());
+    WriteError error;
+    if ((findExact(remembered) < 0 || remembered.isEmpty()) &&
+        !Users::SetLastUserName(QString(), &error))
+        WriteNotice::Report(this, error);
     QDialog::reject();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/checkedfile.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +27,9 @@ public:
 
     // The signed-in name, once the dialog was accepted.
     QString UserName() const { return name; }
+    // Why the signed-in name could not be kept in Config.ini, if it could
+    // not: start-up tells it with the other places it cannot write.
+    std::optional<WriteError> LastUserNameError() const { return lastUserNameError; }
 
     // The picture behind the controls, 390 x 312, 24 bits.
     static QImage BackgroundPicture();
@@ -53,5 +59,6 @@ private:
 
     QString name;
     QString remembered;
+    std::optional<WriteError> lastUserNameError;
     bool selecting = false; // the program moves the selection, not the user
 };

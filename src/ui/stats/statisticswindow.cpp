@@ -1,6 +1,7 @@
 #include "statisticswindow.h"
 
 #include "common/messagebox.h"
+#include "common/programfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,12 @@ QString& moduleFolder()
 
 QString StatisticsModuleFolder()
 {
-    return moduleFolder().isEmpty() ? QCoreApplication::applicationDirPath() : moduleFolder();
+    if (!moduleFolder().isEmpty()) return moduleFolder();
+    // Installed, the programs are in bin/ and the module in lib/keywell/;
+    // in the build and in a portable folder it lies beside them.
+    if (CurrentDataLayout() == DataLayout::Installed)
+        return QDir::cleanPath(ProgramFolder() + u"../lib/keywell"_s);
+    return QCoreApplication::applicationDirPath();
 }
 
 void SetStatisticsModuleFolder(const QString& folder)

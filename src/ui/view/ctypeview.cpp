@@ -3,12 +3,14 @@
 #include "aids/ckb.h"
 #include "aids/keyboardmodel.h"
 #include "common/capslock.h"
+#include "common/checkedfile.h"
 #include "common/clock.h"
 #include "common/droppedtext.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/runprogram.h"
 #include "common/waitcursor.h"
+#include "common/writenotice.h"
 #include "dict/ccodedict.h"
 #include "lessons/cfileseldlg.h"
 #include "lessons/lessonimporter.h"
@@ -124,8 +126,9 @@ void CTypeView::SaveState()
         settings.curPage = run.CurrentPage();
         settings.charOffset = int(run.Caret() - run.PageStart());
     }
+    // Settings first: a list older than FileName still starts at it.
     settings.Save(Profile());
-    course.Save();
+    if (WriteError error; !course.Save(&error)) WriteNotice::Report(this, error);
     flushStats(false);
 }
 

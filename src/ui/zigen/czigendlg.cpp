@@ -2,6 +2,7 @@
 
 #include "common/caboutbox.h"
 #include "common/programfolder.h"
+#include "common/writenotice.h"
 #include "res/artwork.h"
 #include "zigen/zigensettings.h"
 #include "zigenicon.h"
@@ -42,8 +43,7 @@ CZigenDlg::CZigenDlg(int requestedType, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(dluX(456), dluY(191));
 
-    configPath = NativePath(u"Config.ini"_s);
-    const ZigenSettings saved = ZigenSettings::Load(configPath);
+    const ZigenSettings saved = ZigenSettings::Load(UserPath(u"Config.ini"_s));
     chartType = requestedType == 0 || requestedType == 1 ? requestedType : saved.zigenType;
 
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -119,6 +119,8 @@ void CZigenDlg::done(int result)
     // A minimised window's place says nothing about where it was shown.
     std::optional<QPoint> position;
     if (!isMinimized()) position = pos();
-    ZigenSettings::Save(configPath, chartType, position);
+    if (WriteError error;
+        !ZigenSettings::Save(WritablePath(u"Config.ini"_s), chartType, position, &error))
+        WriteNotice::Show(this, error);
     QDialog::done(result);
 }

@@ -33,7 +33,6 @@ private:
     void OnChartChosen(int index);
     const QImage& Chart(int type);
 
-    QString configPath;
     int chartType = -1;
     std::array<QImage, 2> charts;
     QComboBox* list;

@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,18 +30,6 @@ const QByteArray windowsFile = QByteArray("[InterFace]\r\n"
                                           "\xC8\xE7\xBA\xCE\xCA\xB9\xD3\xC3.txt\r\n"
                                           "EntryIndex=8\r\n");
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TstIniFile : public QObject
@@ -61,6 +50,9 @@ private Q_SLOTS:
     void valueGbkCannotHoldSwitchesToUtf16();
     void missingFileGivesDefaultsAndFirstWriteCreatesIt();
     void writeIntoMissingFolderFails();
+    void oddLengthUtf16_data();
+    void oddLengthUtf16();
+    void lookupsAfterManyInserts();
 };
 
 void TstIniFile::read_data()
@@ -190,9 +182,9 @@ void TstIniFile::refusedWrites()
     QFETCH(QString, value);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"t.ini"_s);
-    QVERIFY(writeAll(path, windowsFile));
+    QVERIFY(WriteFileBytes(path, windowsFile));
     QVERIFY(!IniFile::WriteString(path, section, key, value));
-    QCOMPARE(readAll(path), windowsFile);
+    QCOMPARE(ReadFileBytes(path), windowsFile);
 }
 
 void TstIniFile::parseInt_data()
@@ -225,7 +217,7 @@ void TstIniFile::windowsFileReadAndUpdated()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"tom.tcfg"_s);
-    QVERIFY(writeAll(path, windowsFile));
+    QVERIFY(WriteFileBytes(path, windowsFile));
 
     QCOMPARE(IniFile::ReadString(path, u"interface", u"chifontname", {}), u"宋体"_s);
     QCOMPARE(IniFile::ReadString(path, u"ItemInfo", u"FileName", {}),
@@ -236,26 +228,27 @@ void TstIniFile::windowsFileReadAndUpdated()
     QVERIFY(IniFile::WriteInt(path, u"ItemInfo", u"EntryIndex", 3));
     QVERIFY(IniFile::WriteString(path, u"InterFace", u"ChiFontName", u"黑体"_s));
     QVERIFY(IniFile::WriteInt(path, u"MainWnd", u"left", -20));
-    QCOMPARE(readAll(path), QByteArray("[InterFace]\r\n"
-                                       "ChiFontName=\xBA\xDA\xCC\xE5\r\n"
-                                       "TextColor=16777215\r\n"
-                                       "[ItemInfo]\r\n"
-                                       "FileName=Data\\\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4\\"
-                                       "\xC8\xE7\xBA\xCE\xCA\xB9\xD3\xC3.txt\r\n"
-                                       "EntryIndex=3\r\n"
-                                       "[MainWnd]\r\n"
-                                       "left=-20\r\n"));
+    QCOMPARE(ReadFileBytes(path), QByteArray("[InterFace]\r\n"
+                                             "ChiFontName=\xBA\xDA\xCC\xE5\r\n"
+                                             "TextColor=16777215\r\n"
+                                             "[ItemInfo]\r\n"
+                                             "FileName=Data\\\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4\\"
+                                             "\xC8\xE7\xBA\xCE\xCA\xB9\xD3\xC3.txt\r\n"
+                                             "EntryIndex=3\r\n"
+                                             "[MainWnd]\r\n"
+                                             "left=-20\r\n"));
 }
 
 void TstIniFile::utf16FileStaysUtf16()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Config.ini"_s);
-    QVERIFY(writeAll(path, utf16le(u"[Users]\r\nLastUserName=张三\r\n"_s)));
+    QVERIFY(WriteFileBytes(path, utf16le(u"[Users]\r\nLastUserName=张三\r\n"_s)));
     QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", {}), u"张三"_s);
     QVERIFY(IniFile::WriteString(path, u"Users", u"LastUserName", u"Tom"_s));
     QVERIFY(IniFile::WriteInt(path, u"ZigenWnd", u"Left", 10));
-    QCOMPARE(readAll(path), utf16le(u"[Users]\r\nLastUserName=Tom\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
+    QCOMPARE(ReadFileBytes(path),
+             utf16le(u"[Users]\r\nLastUserName=Tom\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
 }
 
 void TstIniFile::valueGbkCannotHoldSwitchesToUtf16()
@@ -279,7 +272,7 @@ void TstIniFile::missingFileGivesDefaultsAndFirstWriteCreatesIt()
     QCOMPARE(IniFile::ReadString(path, u"A", u"k", u"d"_s), u"d"_s);
     QVERIFY(!QFile::exists(path));
     QVERIFY(IniFile::WriteString(path, u"A", u"k", u"v"_s));
-    QCOMPARE(readAll(path), QByteArray("[A]\r\nk=v\r\n"));
+    QCOMPARE(ReadFileBytes(path), QByteArray("[A]\r\nk=v\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"new.tcfg"_s});
 }
@@ -290,6 +283,68 @@ void TstIniFile::writeIntoMissingFolderFails()
     const QString path = dir.filePath(u"no/such/folder/x.ini"_s);
     QVERIFY(!IniFile::WriteInt(path, u"A", u"k", 1));
     QVERIFY(!QFile::exists(path));
+}
+
+void TstIniFile::oddLengthUtf16_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("aligned");
+    const QByteArray lines = utf16le(u"[Users]\r\nLastUserName=张三\r\n"_s);
+    QTest::newRow("stray byte after the last line end") << lines + '\x42' << lines;
+    QTest::newRow("stray byte inside the last line")
+        << utf16le(u"[Users]\r\nLastUserName=张三"_s) + '\x00'
+        << utf16le(u"[Users]\r\nLastUserName=张三"_s);
+    QTest::newRow("mark and a stray byte") << QByteArray("\xFF\xFE\x41") << utf16le(QString());
+}
+
+// A UTF-16 file of odd length: the stray byte goes, every value reads, and
+// the next save writes the file aligned, so it stops growing.
+void TstIniFile::oddLengthUtf16()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, aligned);
+    const IniFile ini = IniFile::FromBytes(file);
+    QVERIFY(ini.IsUtf16());
+    QVERIFY(ini.IsModified());
+    QCOMPARE(ini.ToBytes(), aligned);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Config.ini"_s);
+    QVERIFY(WriteFileBytes(path, file));
+    if (aligned.size() == 2) {
+        QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", u"-"_s), u"-"_s);
+        return;
+    }
+    QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", {}), u"张三"_s);
+    for (int close = 0; close < 3; ++close) {
+        QVERIFY(IniFile::WriteString(path, u"Users", u"LastUserName", u"张三"_s));
+        QVERIFY(IniFile::WriteInt(path, u"ZigenWnd", u"Left", 10));
+        QCOMPARE(ReadFileBytes(path),
+                 utf16le(u"[Users]\r\nLastUserName=张三\r\n[ZigenWnd]\r\nLeft=10\r\n"_s));
+    }
+}
+
+// The index follows lines added to the middle of the file.
+void TstIniFile::lookupsAfterManyInserts()
+{
+    IniFile ini = IniFile::FromBytes("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nx=9\r\n");
+    for (int i = 0; i < 50; ++i) {
+        QVERIFY(ini.SetInt(u"A", u"k%1"_s.arg(i), i));
+        QVERIFY(ini.SetInt(u"C", u"k%1"_s.arg(i), -i));
+    }
+    QVERIFY(ini.SetInt(u"B", u"Y", 3));
+    for (int i = 0; i < 50; ++i) {
+        QCOMPARE(ini.GetInt(u"a", u"K%1"_s.arg(i), -1), i);
+        QCOMPARE(ini.GetInt(u"c", u"k%1"_s.arg(i), 1), -i);
+    }
+    QCOMPARE(ini.GetInt(u"A", u"x", -1), 1);
+    const QByteArray bytes = ini.ToBytes();
+    QVERIFY(bytes.startsWith("[A]\r\nx=1\r\nk0=0\r\nk1=1\r\n"));
+    QVERIFY(bytes.contains("k49=49\r\n\r\n[B]\r\ny=3\r\n[a]\r\nx=9\r\n[C]\r\nk0=0\r\nk1=-1\r\n"));
+    // What is written is what a fresh parse of the bytes finds.
+    const IniFile back = IniFile::FromBytes(bytes);
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(back.GetInt(u"A", u"k%1"_s.arg(i), -1), i);
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)

@@ -285,6 +285,104 @@ private Q_SLOTS:
         QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
     }
 
+    // Shape codes weighed against reference tables: a code counts only when
+    // a reference lists the character under it; references break ties; words
+    // follow the table's [Rule].
+    void referenceTables()
+    {
+        const QString source = QStringLiteral(
+            "KeyCode=abcdefghijklmnopqrstuvwxy\nLength=4\n[Rule]\ne2=p11+p12+p21+p22\n"
+            "e3=p11+p21+p31+p32\na4=p11+p21+p31+n11\n[Data]\n"
+            "fcu 去\nfcu 云\nfcuu 云\n" // 云 first only under a stray code
+            "ko 噗\nkog 噗\nkogy 噗\n"  // a two-key code no reference has
+            "qkhh 锺\nqtgf 锺\n"        // two full codes, both offered first
+            "ds 奇\ndskg 奇\n"          // no reference knows 奇
+            "qq 云锺\nfk 云锺噗\nxy 云锺噗奇\nxz 云锺噗奇云\n");
+        const QString haifeng = u"fcu 云\nkog 噗\nkogy 噗\nqkhh 锺\nqtgf 锺\n"_s;
+        const QString jidian = u"fcu 云\nkogy 噗\nqtgf 锺\n"_s;
+        auto find = [](const std::vector<DictEntry>& v, const QString& key) {
+            for (const auto& e : v)
+                if (e.key == key) return e.value;
+            return QString();
+        };
+        const auto alone = ParseDictSource(source, DictSourceFormat::Libime);
+        QCOMPARE(find(alone, u"云"_s), u"fcuu"_s);
+        QCOMPARE(find(alone, u"噗"_s), u"ko"_s);
+        QCOMPARE(find(alone, u"锺"_s), u"qkhh"_s);
+
+        const auto weighed =
+            ParseDictSource(source, DictSourceFormat::Libime, {{haifeng, jidian}, {}});
+        QCOMPARE(find(weighed, u"云"_s), u"fcu"_s);
+        QCOMPARE(find(weighed, u"噗"_s), u"kog"_s);
+        QCOMPARE(find(weighed, u"锺"_s), u"qtgf"_s); // haifeng lists both, jidian one
+        QCOMPARE(find(weighed, u"奇"_s), u"ds"_s);
+        QCOMPARE(find(weighed, u"云锺"_s), u"fcqt"_s);
+        QCOMPARE(find(weighed, u"云锺噗"_s), u"fqko"_s);
+        QCOMPARE(find(weighed, u"云锺噗奇"_s), u"fqkd"_s);
+        QCOMPARE(find(weighed, u"云锺噗奇云"_s), u"fqkf"_s);
+        // The references' order decides a tie the first one can settle.
+        const auto reversed =
+            ParseDictSource(source, DictSourceFormat::Libime, {{u"qkhh 锺\n"_s, jidian}, {}});
+        QCOMPARE(find(reversed, u"锺"_s), u"qkhh"_s);
+    }
+
+    // Pinyin readings ordered with Unihan's: counted frequency, the source's
+    // weight, the customary reading; unknown readings last; gaps filled.
+    void unihanReadings()
+    {
+        const QString rime = QStringLiteral("---\nname: x\n...\n"
+                                            "尾\tyi\t859\n尾\twei\t859\n"
+                                            "纤\tqian\t270\n纤\txian\t239\n"
+                                            "了\tliao\t16750\n了\tle\t1500186\n"
+                                            "宀\tbao\t10\n丨\te\t5\n丨\tgun\t1\n"
+                                            "纤维\txian wei\t9\n");
+        const QString unihan =
+            QStringLiteral("# Unihan_Readings.txt\n"
+                           "U+5C3E\tkHanyuPinyin\t10784.050:wěi,yǐ\nU+5C3E\tkMandarin\twěi\n"
+                           "U+7EA4\tkHanyuPinlu\txiān(197)\nU+7EA4\tkMandarin\txiān\n"
+                           "U+7EA4\tkXHC1983\t0916.020:qiàn 1246.040:xiān\n"
+                           "U+5B80\tkMandarin\tmián\nU+4E28\tkMandarin\tgǔn\n"
+                           "U+64D7\tkMandarin\tpǐ\nU+64D7\tkHanyuPinyin\t21234.010:pǐ,bò\n"
+                           "U+2A6A5\tkMandarin\tjìn\n");
+        auto find = [](const std::vector<DictEntry>& v, const QString& key) {
+            for (const auto& e : v)
+                if (e.key == key) return e.value;
+            return QString();
+        };
+        const auto plain = ParseDictSource(rime, DictSourceFormat::Rime);
+        QCOMPARE(find(plain, u"尾"_s), u"yi wei"_s);
+        QCOMPARE(find(plain, u"纤"_s), u"qian xian"_s);
+        QCOMPARE(find(plain, u"擗"_s), QString());
+
+        const auto checked = ParseDictSource(rime, DictSourceFormat::Rime, {{}, unihan});
+        QCOMPARE(find(checked, u"尾"_s), u"wei yi"_s);    // a tie: the customary one
+        QCOMPARE(find(checked, u"纤"_s), u"xian qian"_s); // counted before weighed
+        QCOMPARE(find(checked, u"了"_s), u"le liao"_s);   // Unihan silent: weights
+        QCOMPARE(find(checked, u"宀"_s), u"mian bao"_s);  // nothing Unihan knows
+        QCOMPARE(find(checked, u"丨"_s), u"gun e"_s);     // unknown readings last
+        QCOMPARE(find(checked, u"擗"_s), u"pi bo"_s);     // filled in, GBK has it
+        QCOMPARE(find(checked, u"纤维"_s), u"xianwei"_s);
+        QCOMPARE(find(checked, QString::fromUcs4(U"\U0002A6A5", 1)), QString()); // not GBK
+    }
+
+    void tonelessPinyin_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("tone") << u"xiān"_s << u"xian"_s;
+        QTest::newRow("no tone") << u"de"_s << u"de"_s;
+        QTest::newRow("u umlaut") << u"nǚ"_s << u"nv"_s;
+        QTest::newRow("u umlaut alone") << u"lü"_s << u"lv"_s;
+        QTest::newRow("u umlaut before e") << u"lüè"_s << u"lue"_s;
+        QTest::newRow("capital") << u"Ér"_s << u"er"_s;
+    }
+    void tonelessPinyin()
+    {
+        QFETCH(QString, reading);
+        QFETCH(QString, typed);
+        QCOMPARE(TonelessPinyin(reading), typed);
+    }
+
     void toolRoundTrip()
     {
         const QString tool = QStringLiteral(KEYWELL_APP_DIR "keywell-dict");

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +117,11 @@ private Q_SLOTS:
             << mark + le(b3 + u"\t\r\n"_s) << b3 << true << QStringList{};
         QTest::newRow("current file not listed")
             << mark + le(b3 + u"\r\n"_s) << b5 << true << QStringList{};
+        QTest::newRow("lines leading out of the folders are skipped")
+            << mark + le(b3 + u"\r\n..\\..\\etc\\hostname\r\n"_s + base +
+                         u"..\\..\\..\\x.txt\r\n/etc/passwd\r\nUsers\\bob.tcfg\r\n"_s + b4 +
+                         u"\r\nUsers\\小李\\错字收集\\a.txt\r\n"_s)
+            << b3 << true << QStringList{b3, b4, u"Users\\小李\\错字收集\\a.txt"_s};
         QTest::newRow("mark only") << mark << b3 << true << QStringList{};
         QTest::newRow("no mark") << le(b3 + u"\r\n"_s) << b3 << false << QStringList{};
         QTest::newRow("big-endian mark")
@@ -152,7 +158,9 @@ private Q_SLOTS:
         CLessonList list;
         list.SetPath(dir.filePath(u"Users/nobody/课程列表.dat"_s));
         list.SetCourse({u"a"_s});
-        QVERIFY(!list.Save());
+        WriteError error;
+        QVERIFY(!list.Save(&error));
+        QCOMPARE(error.code, ENOENT);
     }
 
     // B04 was deleted: after B03 comes B05, which is then the only lesson

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +86,45 @@ private Q_SLOTS:
         QVERIFY(ListFolder(u"Data\\missing\\"_s, CatChiTest).isEmpty());
     }
 
+    // Installed: the built-in tree and the learner's are listed as one, the
+    // learner's copy of a name standing for both.
+    void listFolderMergesLearnersAndBuiltInLessons()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"xdg"_s)));
+        SetProgramFolder(dir.filePath(u"prefix/bin"_s), DataLayout::Installed);
+        const QString base = u"Data\\英文打字\\数字键位\\"_s;
+        const auto place = [&](const QString& root, const QString& relative) {
+            const QString path = dir.filePath(root) + u'/' + QString(relative).replace(u'\\', u'/');
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        const QString shipped = u"prefix/share/keywell"_s, learner = u"xdg/keywell"_s;
+        for (const QString& name :
+             {u"N01.txt"_s, u"N02.txt"_s, u"空\\readme.doc"_s, u"both\\x.doc"_s})
+            place(shipped, base + name);
+        for (const QString& name : {u"N02.txt"_s, u"mine.txt"_s, u"both\\y.txt"_s})
+            place(learner, base + name);
+
+        const QList<Entry> entries = ListFolder(base, CatNumKey);
+        QStringList names;
+        QList<int> kinds;
+        for (const Entry& e : entries) {
+            names.append(e.name);
+            kinds.append(e.kind);
+        }
+        QCOMPARE(names,
+                 (QStringList{u"N01.txt"_s, u"N02.txt"_s, u"both"_s, u"空"_s, u"mine.txt"_s}));
+        QCOMPARE(kinds, (QList<int>{BuiltIn, BuiltIn, Folder, Folder, Lesson}));
+        // The lesson in the learner's half of "both" counts for the folder.
+        QCOMPARE(entries[2].holdsLesson, true);
+        QCOMPARE(entries[3].holdsLesson, false);
+        QVERIFY(FolderHoldsLesson(base));
+        QVERIFY(FolderHoldsLesson(base + u"both\\"_s));
+        QVERIFY(!FolderHoldsLesson(base + u"空\\"_s));
+        SetProgramFolder(dir.path());
+    }
+
     void courseFrom_data()
     {
         QTest::addColumn<int>("chosen");
@@ -105,6 +145,46 @@ private Q_SLOTS:
                                     {u"sub"_s, Folder},      {u"B09.txt"_s, BuiltIn},
                                     {u"x"_s, Folder},        {u"A.txt"_s, Lesson}};
         QCOMPARE(CourseFrom(u"Data\\英文打字\\基本键位\\"_s, siblings, chosen), course);
+    }
+
+    // The common characters are one course of forty lessons, level one
+    // first, in that order whatever the collation: by pinyin 二 sorts
+    // before 一, so the names are numbered through both levels.
+    void commonCharacterCourse_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << u"C"_s;
+        QTest::newRow("Chinese") << u"zh_CN"_s;
+    }
+    void commonCharacterCourse()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        const QString base = StandardLessonCategories()[CatWbBase86].folder;
+        const QString folder = base + u"常用字\\"_s;
+        const QStringList lessons = BuiltInLessons(CatWbBase86).mid(10);
+        QCOMPARE(lessons.size(), 2 * CommonCharLessonsPerLevel);
+        for (const QString& name : lessons)
+            touch(base + name);
+        touch(folder + u"一级常用字补充.txt"_s);
+
+        const QList<Entry> entries = ListFolder(folder, CatWbBase86);
+        QStringList names;
+        for (const Entry& e : entries) {
+            names.append(e.name);
+            QCOMPARE(e.kind, int(names.size() <= lessons.size() ? BuiltIn : Lesson));
+        }
+        QStringList expected;
+        for (const QString& name : lessons)
+            expected.append(name.section(u'\\', 1));
+        QCOMPARE(names, expected + QStringList{u"一级常用字补充.txt"_s});
+        // From the last lesson of level one the course goes on into level two.
+        const QStringList course = CourseFrom(folder, entries, CommonCharLessonsPerLevel - 1);
+        QCOMPARE(course.size(), CommonCharLessonsPerLevel + 1);
+        QCOMPARE(course.first(), folder + u"20.一级常用字20.txt"_s);
+        QCOMPARE(course[1], folder + u"21.二级常用字01.txt"_s);
+        QCOMPARE(course.last(), folder + u"40.二级常用字20.txt"_s);
+        QLocale::setDefault(QLocale::c());
     }
 };
 

@@ -26,6 +26,14 @@ private Q_SLOTS:
             << u"Data\\五笔打字\\五笔基础98版\\字根练习\\字根练习05.txt"_s << true;
         QTest::newRow("basic 86")
             << u"Data\\五笔打字\\五笔基础86版\\基础练习\\09.（1500常用字）.txt"_s << true;
+        QTest::newRow("common characters")
+            << u"Data\\五笔打字\\五笔基础86版\\基础练习\\常用字\\01.一级常用字01.txt"_s << true;
+        QTest::newRow("common characters, level two, 98")
+            << u"Data\\五笔打字\\五笔基础98版\\基础练习\\常用字\\40.二级常用字20.txt"_s << true;
+        QTest::newRow("common characters without their number")
+            << u"Data\\五笔打字\\五笔基础86版\\基础练习\\常用字\\一级常用字01.txt"_s << false;
+        QTest::newRow("common characters outside their folder")
+            << u"Data\\五笔打字\\五笔基础86版\\基础练习\\01.一级常用字01.txt"_s << false;
         QTest::newRow("basic name in the radical folder")
             << u"Data\\五笔打字\\五笔基础86版\\字根练习\\01.一级简码.txt"_s << false;
         QTest::newRow("articles have none") << u"Data\\英文打字\\文章练习\\B01.txt"_s << false;

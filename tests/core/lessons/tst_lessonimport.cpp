@@ -1,5 +1,6 @@
 #include "common/programfolder.h"
 #include "lessons/lessonimport.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,6 @@ class TestLessonImport : public QObject
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
         return path;
-    }
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private Q_SLOTS:
@@ -59,10 +55,10 @@ private Q_SLOTS:
         QCOMPARE(import.added, (QStringList{u"新课.TXT"_s, u"目标.txt"_s}));
         QCOMPARE(import.failed, 1);
         QCOMPARE(import.others, QStringList{picture});
-        QCOMPARE(read(NativePath(folder + u"新课.TXT"_s)), QByteArray("lesson"));
-        QCOMPARE(read(NativePath(folder + u"目标.txt"_s)), QByteArray("target"));
+        QCOMPARE(ReadFileBytes(NativePath(folder + u"新课.TXT"_s)), QByteArray("lesson"));
+        QCOMPARE(ReadFileBytes(NativePath(folder + u"目标.txt"_s)), QByteArray("target"));
         // Never replaced: the learner's file stays as it was.
-        QCOMPARE(read(NativePath(folder + u"已有.txt"_s)), QByteArray("old text"));
+        QCOMPARE(ReadFileBytes(NativePath(folder + u"已有.txt"_s)), QByteArray("old text"));
     }
 
     void pickedFilesAreAllTaken()
@@ -72,7 +68,35 @@ private Q_SLOTS:
         const LessonImport import = ImportLessonFiles({notes}, folder, ImportFilter::Everything);
         QCOMPARE(import.added, QStringList{u"笔记.md"_s});
         QVERIFY(import.others.isEmpty());
-        QCOMPARE(read(NativePath(folder + u"笔记.md"_s)), QByteArray("notes"));
+        QCOMPARE(ReadFileBytes(NativePath(folder + u"笔记.md"_s)), QByteArray("notes"));
+    }
+
+    // Installed: lessons go into the learner's copy of the folder, made on
+    // the way; a built-in lesson's name is taken, never shadowed by a drop.
+    void installedCopiesIntoTheLearnersFolder()
+    {
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tree.filePath(u"xdg"_s)));
+        SetProgramFolder(tree.filePath(u"prefix/bin"_s), DataLayout::Installed);
+        const QString folder = u"Data\\英文测试\\"_s;
+        const QString shipped = tree.filePath(u"prefix/share/keywell/Data/英文测试/"_s);
+        QVERIFY(QDir().mkpath(shipped));
+        QFile builtIn(shipped + u"built-in.txt"_s);
+        QVERIFY(builtIn.open(QIODevice::WriteOnly) && builtIn.write("shipped") == 7);
+        builtIn.close();
+
+        const LessonImport import =
+            ImportLessonFiles({outside(u"built-in.txt"_s, "mine"), outside(u"new.txt"_s, "new")},
+                              folder, ImportFilter::LessonsOnly);
+        SetProgramFolder(programDir.path());
+        QCOMPARE(import.added, QStringList{u"new.txt"_s});
+        QCOMPARE(import.failed, 1);
+        const QString learner = tree.filePath(u"xdg/keywell/Data/英文测试/"_s);
+        QCOMPARE(ReadFileBytes(learner + u"new.txt"_s), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(learner + u"built-in.txt"_s));
+        QCOMPARE(ReadFileBytes(shipped + u"built-in.txt"_s), QByteArray("shipped"));
+        QCOMPARE(QDir(shipped).entryList(QDir::Files), QStringList{u"built-in.txt"_s});
     }
 };
 

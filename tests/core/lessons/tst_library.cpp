@@ -9,8 +9,12 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -77,6 +81,13 @@ const CCodeDict& dictionary(int version)
     return dict;
 }
 
+const CCodeDict& pinyinDictionary()
+{
+    static CCodeDict dict;
+    if (!dict.IsLoaded()) dict.Load(appDir + u"winqpU.dat"_s);
+    return dict;
+}
+
 QString codeOf(int version, QStringView key)
 {
     const DT* dt = dictionary(version).Find(key);
@@ -94,6 +105,67 @@ TextLanguage expectedLanguage(int category)
     default:
         return TextLanguage::Chinese;
     }
+}
+
+// The collections the build makes from texts in Debian packages: the
+// folders below the article and test folders, each a block of Data\SOURCES.
+const int libraryCategories[] = {CatWbText, CatChiTest, CatEngText, CatEngTest};
+
+using SourceBlock = QMap<QString, QString>;
+
+QList<SourceBlock> readSources(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QList<SourceBlock> blocks;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'#') || line.isEmpty()) continue;
+        const QString key = line.section(u": "_s, 0, 0);
+        if (key == u"Folder") blocks.append(SourceBlock());
+        if (!blocks.isEmpty()) blocks.last()[key] = line.section(u": "_s, 1);
+    }
+    return blocks;
+}
+
+// Relative path ('\' separated, ending in '\') of every collection folder.
+QStringList collectionFolders()
+{
+    QStringList folders;
+    for (int category : libraryCategories) {
+        const QString folder = StandardLessonCategories()[category].folder;
+        for (const QString& name :
+             QDir(native(folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders << folder + name + u'\\';
+    }
+    folders.sort();
+    return folders;
+}
+
+// Every file below a folder, by its path relative to that folder.
+QMap<QString, QByteArray> filesBelow(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly)) files[it.filePath().mid(root.size())] = file.readAll();
+    }
+    return files;
+}
+
+// What a learner types in a Chinese lesson: the punctuation an input
+// method gives from the keyboard, and characters of the GBK code page that
+// every dictionary gives a code (so the hint never comes up empty).
+bool typableInChinese(QChar c)
+{
+    if (u"，。、；：？！“”‘’《》（）·—…"_s.contains(c)) return true;
+    if (!isIdeograph(c) && !(c.unicode() >= 0x3400 && c.unicode() < 0x4E00)) return false;
+    QStringEncoder encode("GBK");
+    QStringDecoder decode("GBK");
+    const QString back = decode.decode(encode.encode(QStringView(&c, 1)));
+    if (encode.hasError() || decode.hasError() || back != QString(c)) return false;
+    return !codeOf(86, QStringView(&c, 1)).isEmpty() && !codeOf(98, QStringView(&c, 1)).isEmpty() &&
+           pinyinDictionary().Find(QStringView(&c, 1));
 }
 
 } // namespace
@@ -327,6 +399,132 @@ private Q_SLOTS:
         QVERIFY(!first.intersects(next));
         for (const QString& common : {u"的"_s, u"是"_s, u"中"_s, u"人"_s, u"国"_s})
             QVERIFY2(first.contains(common), qPrintable(common));
+    }
+
+    // Every collection folder is named in SOURCES with the text it was made
+    // from, its Debian package (one the set-up installs), its upstream and
+    // licence, and the number of lessons it holds. The library is worth
+    // months: hundreds of Chinese lessons and more than a hundred English.
+    void sourcesNameEveryCollection()
+    {
+        const QList<SourceBlock> blocks = readSources(native(u"Data\\SOURCES"_s));
+        QStringList listed;
+        for (const SourceBlock& b : blocks)
+            listed << b.value(u"Folder"_s);
+        listed.sort();
+        QCOMPARE(listed, collectionFolders());
+
+        QFile packageList(QStringLiteral(KEYWELL_SOURCE_DIR "scripts/packages.txt"));
+        QVERIFY(packageList.open(QIODevice::ReadOnly));
+        const QStringList packages = QString::fromUtf8(packageList.readAll()).split(u'\n');
+        int chinese = 0;
+        int english = 0;
+        for (const SourceBlock& b : blocks) {
+            const QString& folder = b.value(u"Folder"_s);
+            for (const QString& field : {u"Collection"_s, u"Source"_s, u"Upstream"_s, u"Licence"_s})
+                QVERIFY2(!b.value(field).isEmpty(), qPrintable(folder + field));
+            QVERIFY2(packages.contains(b.value(u"Package"_s)), qPrintable(b.value(u"Package"_s)));
+            const qsizetype lessons =
+                QDir(native(folder)).entryList({u"*.txt"_s}, QDir::Files).size();
+            QCOMPARE(b.value(u"Lessons"_s).toLongLong(), lessons);
+            bool counted = false;
+            b.value(u"Left out"_s).toInt(&counted);
+            QVERIFY2(counted, qPrintable(folder));
+            (folder.startsWith(StandardLessonCategories()[CatEngText].folder) ||
+                     folder.startsWith(StandardLessonCategories()[CatEngTest].folder)
+                 ? english
+                 : chinese) += int(lessons);
+        }
+        QVERIFY2(chinese >= 300, qPrintable(QString::number(chinese)));
+        QVERIFY2(english >= 100, qPrintable(QString::number(english)));
+    }
+
+    // Each collection's lessons: the program's own lesson format, numbered
+    // names, only what a learner can type, and a length for one sitting
+    // (100 to 400 characters of Chinese, 150 to 400 English words).
+    void collectionLessons_data()
+    {
+        QTest::addColumn<QString>("folder");
+        for (const QString& folder : collectionFolders())
+            QTest::addRow("%s", qPrintable(folder)) << folder;
+    }
+    void collectionLessons()
+    {
+        QFETCH(QString, folder);
+        const bool english = folder.startsWith(StandardLessonCategories()[CatEngText].folder) ||
+                             folder.startsWith(StandardLessonCategories()[CatEngTest].folder);
+        static const QRegularExpression named(u"^(.+?)(\\d{3,4}) (.+)\\.txt$"_s);
+        const QStringList names = QDir(native(folder)).entryList(QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        QString prefix;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& name = names[i];
+            const QRegularExpressionMatch m = named.match(name);
+            QVERIFY2(m.hasMatch(), qPrintable(name));
+            if (i == 0) prefix = m.captured(1);
+            QCOMPARE(m.captured(1), prefix);
+            QCOMPARE(m.captured(2).toInt(), i + 1);
+
+            QFile file(native(folder + name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(bytes.startsWith("\xFF\xFE") && bytes.size() % 2 == 0, qPrintable(name));
+            const QString text = QString::fromUtf16(
+                reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+            const QStringList lines = text.split(u"\r\n"_s);
+            qsizetype size = 0;
+            for (const QString& line : lines) {
+                QVERIFY2(!line.isEmpty() && line.trimmed() == line, qPrintable(name));
+                QVERIFY2(!line.contains(u'\r') && !line.contains(u'\n'), qPrintable(name));
+                for (QChar c : line) {
+                    if (english)
+                        QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7F,
+                                 qPrintable(name + u": "_s + c));
+                    else
+                        QVERIFY2(typableInChinese(c), qPrintable(name + u": "_s + c));
+                }
+                size += english ? line.split(u' ').size() : line.size();
+            }
+            QCOMPARE(TextLanguageOf(text), english ? TextLanguage::English : TextLanguage::Chinese);
+            QVERIFY2(size >= (english ? 150 : 100) && size <= 400,
+                     qPrintable(name + u": "_s + QString::number(size)));
+        }
+    }
+
+    // The generator makes the same bytes from the same texts, and the
+    // program folder holds exactly what it makes.
+    void libraryIsRepeatable()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        QVERIFY(first.isValid() && second.isValid());
+        const QStringList sources =
+            QString::fromUtf8(KEYWELL_LIBRARY_SOURCES).split(u'|', Qt::SkipEmptyParts);
+        for (QTemporaryDir* dir : {&first, &second}) {
+            QProcess tool;
+            tool.start(QString::fromUtf8(KEYWELL_DATAGEN),
+                       QStringList{u"library"_s, appDir + u"winwb86U.dat"_s,
+                                   appDir + u"winwb98U.dat"_s, appDir + u"winqpU.dat"_s} +
+                           sources + QStringList{dir->path()});
+            QVERIFY(tool.waitForFinished(60000));
+            QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        }
+        const QMap<QString, QByteArray> made = filesBelow(first.path() + u'/');
+        QVERIFY(made.size() > 400);
+        QVERIFY(made == filesBelow(second.path() + u'/'));
+
+        QMap<QString, QByteArray> built;
+        for (const QString& folder : collectionFolders()) {
+            const QString relative = QString(folder).replace(u'\\', u'/');
+            const QMap<QString, QByteArray> files = filesBelow(appDir + relative);
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                built[relative + it.key()] = it.value();
+        }
+        QFile sourcesFile(native(u"Data\\SOURCES"_s));
+        QVERIFY(sourcesFile.open(QIODevice::ReadOnly));
+        built[u"Data/SOURCES"_s] = sourcesFile.readAll();
+        QCOMPARE(built.keys(), made.keys());
+        QVERIFY(built == made);
     }
 
     // The tips file: UTF-16LE with its mark, CR LF lines, the five sections

@@ -30,8 +30,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(dir.isValid());
+        QFile::remove(dir.filePath(u"tom.tcfg"_s));
         store.SetFile(dir.filePath(u"tom.tcfg"_s));
-        QFile::remove(store.File());
     }
 
     void missingReadsAsNone() { QVERIFY(StoredTestRecords(store, u"ChiTest").isEmpty()); }

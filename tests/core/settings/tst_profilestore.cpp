@@ -1,10 +1,43 @@
+#include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
+#include "settings/viewsettings.h"
+#include "support/filebytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the steps of every checked write, and fails the chosen one.
+struct WriteSpy
+{
+    QList<std::pair<QString, WriteError::Step>> steps;
+    WriteError::Step failAt = WriteError::Open;
+    int failWith = 0;
+
+    WriteSpy()
+    {
+        CheckedFile::SetStepHook([this](const QString& path, WriteError::Step step) {
+            steps.append({path, step});
+            return step == failAt ? failWith : 0;
+        });
+    }
+    ~WriteSpy() { CheckedFile::SetStepHook({}); }
+    qsizetype Commits() const
+    {
+        return std::count_if(steps.begin(), steps.end(),
+                             [](const auto& s) { return s.second == WriteError::Commit; });
+    }
+};
+
+const QByteArray oldFile = "[MainWnd]\r\nleft=10\r\ntop=20\r\n"
+                           "[ItemInfo]\r\nFileName=Data\\a.txt\r\nEntryIndex=8\r\n";
+
+} // namespace
 
 class TstProfileStore : public QObject
 {
@@ -18,6 +51,11 @@ private Q_SLOTS:
     void operationsGoStraightToTheFile();
     void withoutFileDefaultsAndFailedWrites();
     void longTextIsCut();
+    void readsNeverTouchTheDisk();
+    void oneWritePerSave();
+    void failedSaveKeepsTheOldFileAndTells_data();
+    void failedSaveKeepsTheOldFileAndTells();
+    void oddLengthUtf16IsRewrittenAligned();
 };
 
 void TstProfileStore::encodeBytes_data()
@@ -113,6 +151,150 @@ void TstProfileStore::longTextIsCut()
     QByteArray bytes;
     QVERIFY(store.GetProfileBinary(u"A", u"b", bytes));
     QCOMPARE(bytes, QByteArray(2047, '\x5A'));
+}
+
+void TstProfileStore::readsNeverTouchTheDisk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"tom.tcfg"_s);
+    QVERIFY(WriteFileBytes(path, oldFile));
+    ProfileStore store;
+    QVERIFY(store.SetFile(path));
+    // The file changes and then goes; the store answers from what it read.
+    QVERIFY(WriteFileBytes(path, "[MainWnd]\r\nleft=99\r\n"));
+    QVERIFY(QFile::remove(path));
+    const WriteSpy spy;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(store.GetProfileInt(u"MainWnd", u"left", -1), 10);
+        QCOMPARE(store.GetProfileString(u"ItemInfo", u"FileName", {}), u"Data\\a.txt"_s);
+        QCOMPARE(store.GetProfileInt(u"ItemInfo", u"Missing", -1), -1);
+    }
+    QVERIFY(spy.steps.isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+// A close writes the frame's keys, every view setting and the category
+// table: one write of the file in all, and none when nothing changed.
+void TstProfileStore::oneWritePerSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"tom.tcfg"_s);
+    QVERIFY(WriteFileBytes(path, oldFile));
+    ProfileStore store;
+    QVERIFY(store.SetFile(path));
+    ViewSettings settings;
+    settings.Load(store);
+
+    auto close = [&](int left, int page) {
+        const ProfileStore::Batch batch(store);
+        store.WriteProfileInt(u"MainWnd", u"left", left);
+        store.WriteProfileInt(u"MainWnd", u"top", 20);
+        store.WriteProfileInt(u"MainWnd", u"LayoutMode", 0);
+        settings.curPage = page;
+        return settings.Save(store);
+    };
+    {
+        const WriteSpy spy;
+        QVERIFY(close(11, 3));
+        QCOMPARE(spy.Commits(), 1);
+        // Open, write, flush and commit of the one file, in that order.
+        QCOMPARE(spy.steps.size(), 4);
+        QCOMPARE(spy.steps.first().first, path);
+    }
+    const QByteArray first = ReadFileBytes(path);
+    QVERIFY(first.startsWith("[MainWnd]\r\nleft=11\r\ntop=20\r\nLayoutMode=0\r\n"
+                             "[ItemInfo]\r\nFileName=Data\\a.txt\r\nEntryIndex=8\r\n"
+                             "[InterFace]\r\nShowCurrentLineBack=1\r\n"));
+    QVERIFY(first.contains("[TestExercise]\r\nCodeType=0\r\n"));
+    QVERIFY(first.contains("CurPage=3\r\n"));
+    {
+        const WriteSpy spy;
+        QVERIFY(close(11, 3));
+        QCOMPARE(spy.Commits(), 0);
+        QVERIFY(close(12, 4));
+        QCOMPARE(spy.Commits(), 1);
+        // Outside a batch each write is saved at once.
+        QVERIFY(store.WriteProfileInt(u"RecordType", u"RecordType", 2));
+        QCOMPARE(spy.Commits(), 2);
+    }
+    ProfileStore other;
+    QVERIFY(other.SetFile(path));
+    QCOMPARE(other.GetProfileInt(u"MainWnd", u"left", -1), 12);
+    QCOMPARE(other.GetProfileInt(u"TestExercise", u"CurPage", -1), 4);
+    QCOMPARE(other.GetProfileInt(u"RecordType", u"RecordType", -1), 2);
+}
+
+void TstProfileStore::failedSaveKeepsTheOldFileAndTells_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full while writing") << int(WriteError::Write) << ENOSPC << u"磁盘已满"_s;
+    QTest::newRow("disk full on flush") << int(WriteError::Flush) << ENOSPC << u"磁盘已满"_s;
+    QTest::newRow("read-only folder") << int(WriteError::Open) << EACCES << u"没有写入权限"_s;
+    QTest::newRow("rename refused") << int(WriteError::Commit) << EROFS << u"没有写入权限"_s;
+}
+
+void TstProfileStore::failedSaveKeepsTheOldFileAndTells()
+{
+    QFETCH(int, step);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"tom.tcfg"_s);
+    QVERIFY(WriteFileBytes(path, oldFile));
+    ProfileStore store;
+    QVERIFY(store.SetFile(path));
+    QList<WriteError> told;
+    store.SetFailureHandler([&](const WriteError& e) { told << e; });
+    {
+        WriteSpy spy;
+        spy.failAt = WriteError::Step(step);
+        spy.failWith = code;
+        const ProfileStore::Batch batch(store);
+        for (int i = 0; i < 58; ++i)
+            store.WriteProfileInt(u"Many", u"k%1"_s.arg(i), i);
+        store.WriteProfileInt(u"MainWnd", u"left", -5);
+    }
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].path, path);
+    QCOMPARE(told[0].Reason(), reason);
+    QCOMPARE(store.LastError().code, code);
+    QCOMPARE(ReadFileBytes(path), oldFile);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"tom.tcfg"_s});
+
+    // The changes wait in memory and go with the next save that works.
+    QCOMPARE(store.GetProfileInt(u"MainWnd", u"left", 0), -5);
+    QVERIFY(store.Save());
+    ProfileStore other;
+    QVERIFY(other.SetFile(path));
+    QCOMPARE(other.GetProfileInt(u"MainWnd", u"left", 0), -5);
+    QCOMPARE(other.GetProfileInt(u"Many", u"k57", 0), 57);
+    QCOMPARE(told.size(), 1);
+}
+
+void TstProfileStore::oddLengthUtf16IsRewrittenAligned()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"tom.tcfg"_s);
+    const QString text = u"[InterFace]\r\nChiFontName=宋体\r\n"_s;
+    QByteArray aligned("\xFF\xFE", 2);
+    aligned.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QVERIFY(WriteFileBytes(path, aligned + '\x0D'));
+    ProfileStore store;
+    QVERIFY(store.SetFile(path));
+    QCOMPARE(store.GetProfileString(u"InterFace", u"ChiFontName", {}), u"宋体"_s);
+    // Nothing new to write, yet the save puts the file right.
+    QVERIFY(store.WriteProfileString(u"InterFace", u"ChiFontName", u"宋体"_s));
+    QCOMPARE(ReadFileBytes(path), aligned);
+    for (int close = 0; close < 3; ++close) {
+        const ProfileStore::Batch batch(store);
+        store.WriteProfileInt(u"MainWnd", u"left", 7);
+    }
+    const QString after = text + u"[MainWnd]\r\nleft=7\r\n"_s;
+    QCOMPARE(ReadFileBytes(path).size(), 2 + after.size() * 2);
+    QVERIFY(store.SetFile(path));
+    QCOMPARE(store.GetProfileInt(u"MainWnd", u"left", 0), 7);
 }
 
 QTEST_GUILESS_MAIN(TstProfileStore)

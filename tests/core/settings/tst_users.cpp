@@ -32,6 +32,7 @@ private Q_SLOTS:
     void deleteNeverFollowsLinks();
     void deleteRefusesDotNames();
     void lastUserName();
+    void installedKeepsUsersInTheLearnersFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -54,6 +55,7 @@ void TstUsers::listOfUsers()
     QVERIFY(touch(users + u".tcfg"_s));   // no name
     QVERIFY(touch(users + u"...tcfg"_s)); // would be ".."
     QVERIFY(touch(users + u"notes.txt"_s));
+    QVERIFY(touch(users + u"a\nb.tcfg"_s));      // a name sign-in would refuse
     QVERIFY(QDir().mkpath(users + u"x.tcfg"_s)); // a folder is no user
     QVERIFY(QDir().mkpath(users + u"Tom"_s));
     QStringList names = Users::List();
@@ -81,6 +83,10 @@ void TstUsers::checkName_data()
             << (u"a"_s + c + u"b"_s) << int(Users::NameForbidden);
     QTest::newRow("dot") << u"."_s << int(Users::NameForbidden);
     QTest::newRow("dot dot") << u".."_s << int(Users::NameForbidden);
+    QTest::newRow("line feed") << u"a\nb"_s << int(Users::NameControl);
+    QTest::newRow("carriage return") << u"a\rb"_s << int(Users::NameControl);
+    QTest::newRow("tab") << u"a\tb"_s << int(Users::NameControl);
+    QTest::newRow("C1 control") << u"a\u0085b"_s << int(Users::NameControl);
     QTest::newRow("too many bytes for a file name")
         << QString(90, u'张') << int(Users::NameTooLong);
 }
@@ -153,6 +159,29 @@ void TstUsers::lastUserName()
     // Blanks around it go, and at most 259 characters are read.
     QVERIFY(Users::SetLastUserName(QString(300, u'x')));
     QCOMPARE(Users::LastUserName(), QString(259, u'x'));
+}
+
+// An installed copy keeps users and Config.ini in the learner's folder,
+// made by the first write; nothing is looked for beside the programs.
+void TstUsers::installedKeepsUsersInTheLearnersFolder()
+{
+    const QString xdg = dir->filePath(u"xdg"_s);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg));
+    QVERIFY(QDir().mkpath(dir->filePath(u"prefix/bin"_s)));
+    SetProgramFolder(dir->filePath(u"prefix/bin"_s), DataLayout::Installed);
+    QVERIFY(touch(dir->filePath(u"Users/Ann.tcfg"_s)));
+    QCOMPARE(Users::UsersFolder(), xdg + u"/keywell/Users/"_s);
+    QCOMPARE(Users::SettingsPath(u"Tom"_s), xdg + u"/keywell/Users/Tom.tcfg"_s);
+    QVERIFY(Users::List().isEmpty());
+    QCOMPARE(Users::LastUserName(), QString());
+    QVERIFY(Users::SetLastUserName(u"Tom"_s));
+    QCOMPARE(Users::LastUserName(), u"Tom"_s);
+    QVERIFY(QFile::exists(xdg + u"/keywell/Config.ini"_s));
+    QVERIFY(!QFile::exists(dir->filePath(u"prefix/bin/Config.ini"_s)));
+    QVERIFY(QDir().mkpath(xdg + u"/keywell/Users"_s));
+    QVERIFY(touch(xdg + u"/keywell/Users/Tom.tcfg"_s));
+    QCOMPARE(Users::List(), QStringList{u"Tom"_s});
+    SetProgramFolder(dir->path());
 }
 
 QTEST_GUILESS_MAIN(TstUsers)

@@ -3,6 +3,7 @@
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "settings/viewsettings.h"
+#include "support/filebytes.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -71,18 +72,6 @@ QByteArray gbk(const QString& s)
 {
     QStringEncoder e("GBK");
     return e.encode(s);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 int categoryIndex(const QString& key)
@@ -161,13 +150,13 @@ void TstViewSettings::freshUser()
     QVERIFY(!QFile::exists(store.File()));
 
     s.Save(store);
-    QCOMPARE(readAll(store.File()), gbk(freshFile));
+    QCOMPARE(ReadFileBytes(store.File()), gbk(freshFile));
 
     // Everything written reads back the same.
     ViewSettings again;
     again.Load(store);
     again.Save(store);
-    QCOMPARE(readAll(store.File()), gbk(freshFile));
+    QCOMPARE(ReadFileBytes(store.File()), gbk(freshFile));
 }
 
 void TstViewSettings::handEdited_data()
@@ -183,7 +172,26 @@ void TstViewSettings::handEdited_data()
     QTest::newRow("EntryIndex -1") << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=-1\n"_s
                                    << u"fileName"_s << u"Data\\中文测试\\"_s;
     QTest::newRow("EntryIndex 10 kept")
-        << u"[ItemInfo]\nFileName=a.txt\nEntryIndex=10\n"_s << u"fileName"_s << u"a.txt"_s;
+        << u"[ItemInfo]\nFileName=Users\\tom\\错字收集\\a.txt\nEntryIndex=10\n"_s << u"fileName"_s
+        << u"Users\\tom\\错字收集\\a.txt"_s;
+    // Paths that lead out of the lesson and user folders read as missing.
+    const QString fallback = u"Data\\中文测试\\如何使用.txt"_s;
+    QTest::newRow("FileName up and out")
+        << u"[ItemInfo]\nFileName=..\\..\\etc\\hostname\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName up from inside")
+        << u"[ItemInfo]\nFileName=Data\\..\\..\\x.txt\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName with slashes")
+        << u"[ItemInfo]\nFileName=Data/../../x.txt\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName absolute")
+        << u"[ItemInfo]\nFileName=/etc/hostname\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName another folder of the program")
+        << u"[ItemInfo]\nFileName=Config.ini\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName a settings file")
+        << u"[ItemInfo]\nFileName=Users\\bob.tcfg\n"_s << u"fileName"_s << fallback;
+    QTest::newRow("FileName a lesson kept") << u"[ItemInfo]\nFileName=data\\英文测试\\a.txt\n"_s
+                                            << u"fileName"_s << u"data\\英文测试\\a.txt"_s;
+    QTest::newRow("FileName a folder kept")
+        << u"[ItemInfo]\nFileName=Data\\英文测试\\\n"_s << u"fileName"_s << u"Data\\英文测试\\"_s;
     QTest::newRow("EntryIndex 0") << u"[ItemInfo]\nEntryIndex=0\n"_s << u"entryIndex"_s << u"0"_s;
     QTest::newRow("ParaExtra is RowExtra")
         << u"[InterFace]\nParaExtra=99\nRowExtra=4\n"_s << u"paraExtra"_s << u"4"_s;
@@ -222,7 +230,8 @@ void TstViewSettings::handEdited()
     QFETCH(QString, file);
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    QVERIFY(writeAll(store.File(), gbk(file)));
+    QVERIFY(WriteFileBytes(store.File(), gbk(file)));
+    QVERIFY(store.SetFile(store.File()));
     ViewSettings s;
     s.Load(store);
     QCOMPARE(field(s, name), expected);
@@ -230,15 +239,16 @@ void TstViewSettings::handEdited()
 
 void TstViewSettings::paraExtraFollowsRowExtraOnSave()
 {
-    QVERIFY(writeAll(store.File(), "[InterFace]\r\nParaExtra=99\r\nRowExtra=4\r\n"
-                                   "[EngText]\r\nShowKB=1\r\n"));
+    QVERIFY(WriteFileBytes(store.File(), "[InterFace]\r\nParaExtra=99\r\nRowExtra=4\r\n"
+                                         "[EngText]\r\nShowKB=1\r\n"));
+    QVERIFY(store.SetFile(store.File()));
     ViewSettings s;
     s.Load(store);
     s.Save(store);
     QCOMPARE(store.GetProfileInt(u"InterFace", u"ParaExtra", -1), 4);
     QCOMPARE(store.GetProfileInt(u"InterFace", u"RowExtra", -1), 4);
     // ShowKB of a category without a keyboard stays as the file had it, unread and unwritten.
-    const QByteArray bytes = readAll(store.File());
+    const QByteArray bytes = ReadFileBytes(store.File());
     QVERIFY(bytes.startsWith("[InterFace]\r\nParaExtra=4\r\nRowExtra=4\r\nShowCurrentLineBack=1"));
     QVERIFY(bytes.contains("[EngText]\r\nShowKB=1\r\nViewMode=1\r\n[TestExercise]"));
 }
@@ -247,7 +257,8 @@ void TstViewSettings::saveKeepsTheRestOfTheFile()
 {
     const QByteArray before = "[MainWnd]\r\nleft=10\r\ntop=20\r\nLayoutMode=1\r\n"
                               "[ChiTest]\r\nRecordData=PBAK\r\nViewMode=0\r\n";
-    QVERIFY(writeAll(store.File(), before));
+    QVERIFY(WriteFileBytes(store.File(), before));
+    QVERIFY(store.SetFile(store.File()));
     ViewSettings s;
     s.Load(store);
     QCOMPARE(s.categories[CatChiTest].viewMode, 0);
@@ -256,7 +267,7 @@ void TstViewSettings::saveKeepsTheRestOfTheFile()
     s.categories[CatChiTest].viewMode = 1;
     s.categories[CatBaseKey].showKeyboard = 0;
     s.Save(store);
-    const QByteArray after = readAll(store.File());
+    const QByteArray after = ReadFileBytes(store.File());
     QVERIFY(after.startsWith("[MainWnd]\r\nleft=10\r\ntop=20\r\nLayoutMode=1\r\n"
                              "[ChiTest]\r\nRecordData=PBAK\r\nViewMode=1\r\n[InterFace]\r\n"));
     QCOMPARE(store.GetProfileInt(u"TestExercise", u"CurPage", -1), 3);

@@ -66,6 +66,7 @@ private:
     void useLesson(const QString& file, int category, int sheetPage)
     {
         QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
+        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
         Profile().WriteProfileString(u"ItemInfo", u"FileName", file);
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", category);
         Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -25,10 +26,12 @@ void say(const char* line)
 }
 
 // The program under test: this executable started again with
-// "--child listen" (waits for "activate" with its window up) or
-// "--child quiet" (holds the lock, has no window yet).
-int runChild(int argc, char** argv, bool listen)
+// "--child listen" (waits for "activate" with its window up),
+// "--child quiet" (holds the lock, has no window yet) or "--child ending"
+// (still listens, but its event loop is over: it is shutting down).
+int runChild(int argc, char** argv, const char* mode)
 {
+    const bool listen = std::strcmp(mode, "quiet") != 0;
     QCoreApplication app(argc, argv);
     SingleInstance instance(Name);
     if (instance.ActivateRunningCopy()) {
@@ -41,6 +44,10 @@ int runChild(int argc, char** argv, bool listen)
         QObject::connect(&instance, &SingleInstance::ActivateRequested, &app,
                          [] { say("activate"); });
         say("listening");
+    }
+    if (std::strcmp(mode, "ending") == 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 0;
     }
     QTimer::singleShot(30000, &app, [&app] { app.exit(4); });
     return app.exec();
@@ -59,6 +66,7 @@ private Q_SLOTS:
     void firstWithoutWindowLetsSecondRun();
     void crashedCopyLeavesNothingInTheWay();
     void releaseLetsANewCopyStart();
+    void copyThatNoLongerAnswersLetsANewCopyStart();
 
 private:
     QProcess* start(const QString& mode);
@@ -199,10 +207,21 @@ void TstSingleInstance::releaseLetsANewCopyStart()
     }
 }
 
+void TstSingleInstance::copyThatNoLongerAnswersLetsANewCopyStart()
+{
+    // A copy past its event loop still has its socket open until it ends;
+    // a start at that moment must not take its silence for a window.
+    QProcess* ending = start(u"ending"_s);
+    QVERIFY(waitForLine(ending, "listening"));
+    QProcess* next = start(u"listen"_s);
+    QVERIFY(waitForLine(next, "not locked"));
+    QVERIFY(waitForLine(next, "listening"));
+    QCOMPARE(next->state(), QProcess::Running);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, std::strcmp(argv[2], "listen") == 0);
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return runChild(argc, argv, argv[2]);
     QCoreApplication app(argc, argv);
     TstSingleInstance test;
     return QTest::qExec(&test, argc, argv);

@@ -1,7 +1,9 @@
+#include "common/checkedfile.h"
 #include "common/fonts.h"
 #include "common/inifile.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
+#include "common/writenotice.h"
 #include "settings/clogindlg.h"
 #include "settings/users.h"
 
@@ -15,6 +17,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +80,7 @@ private Q_SLOTS:
     void deleteWithoutSelectionAsksNothing();
     void failedDeleteIsReported();
     void newUserSignsIn();
+    void unwritableConfigIsHandedOn();
 
 private:
     void show(CLoginDlg& dlg);
@@ -258,6 +262,9 @@ void TstCLoginDlg::refusedNames_data()
     QTest::newRow("dot") << u" . "_s << forbidden;
     QTest::newRow("dot dot") << u".."_s << forbidden;
     QTest::newRow("long") << QString(300, u'x') << u"用户名过长。"_s;
+    // Pasted, since a line edit takes no control character from the keyboard.
+    QTest::newRow("line break") << u"Tom\nEntryIndex=3"_s << u"用户名不能包含换行符等控制字符。"_s;
+    QTest::newRow("escape") << u"a\u001Bb"_s << u"用户名不能包含换行符等控制字符。"_s;
 }
 
 void TstCLoginDlg::refusedNames()
@@ -270,7 +277,10 @@ void TstCLoginDlg::refusedNames()
     auto* edit = dlg.findChild<QLineEdit*>(u"nameEdit"_s);
     auto* ok = dlg.findChild<QPushButton*>(u"okButton"_s);
     edit->clear();
-    QTest::keyClicks(edit, typed);
+    if (std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x20; }))
+        edit->insert(typed);
+    else
+        QTest::keyClicks(edit, typed);
     ok->setFocus();
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(boxes.shown.size(), 1);
@@ -433,6 +443,49 @@ void TstCLoginDlg::newUserSignsIn()
     QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.UserName(), u"李四"_s);
     QCOMPARE(lastUser(), u"李四"_s);
+}
+
+// A Config.ini that cannot be written does not stop the sign-in: the reason
+// goes to start-up, which tells it with the other places. Cancelling has no
+// start-up after it, so it tells at once.
+void TstCLoginDlg::unwritableConfigIsHandedOn()
+{
+    QVERIFY(Users::SetLastUserName(u"Bob"_s));
+    const QByteArray before = [&] {
+        QFile f(dir->filePath(u"Config.ini"_s));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    CheckedFile::SetStepHook([](const QString& path, WriteError::Step step) {
+        return path.endsWith(u"Config.ini"_s) && step == WriteError::Commit ? EROFS : 0;
+    });
+    {
+        CLoginDlg dlg;
+        show(dlg);
+        auto* edit = dlg.findChild<QLineEdit*>(u"nameEdit"_s);
+        edit->clear();
+        QTest::keyClicks(edit, u"ann"_s);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(dlg.LastUserNameError());
+        QCOMPARE(dlg.LastUserNameError()->path, Users::ConfigPath());
+        QCOMPARE(dlg.LastUserNameError()->Reason(), u"没有写入权限"_s);
+    }
+    {
+        // Bob is gone, so cancelling clears the name, and that fails too.
+        QVERIFY(QFile::remove(users + u"Bob.tcfg"_s));
+        WriteNotice::Forget();
+        CLoginDlg dlg;
+        show(dlg);
+        dlg.reject();
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown[0].text.contains(Users::ConfigPath()));
+    }
+    CheckedFile::SetStepHook({});
+    QCOMPARE(lastUser(), u"Bob"_s);
+    QFile f(dir->filePath(u"Config.ini"_s));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 QTEST_MAIN(TstCLoginDlg)

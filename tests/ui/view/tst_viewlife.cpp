@@ -7,6 +7,7 @@
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "support/answeringboxes.h"
+#include "support/filebytes.h"
 #include "support/utf16file.h"
 #include "typing/commands.h"
 #include "view/ctypeview.h"
@@ -40,12 +41,6 @@ QByteArray utf16File(const QString& text)
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     return bytes;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Watches for the next modal dialog and acts on it once it is active; gives
@@ -311,7 +306,7 @@ private Q_SLOTS:
         WriteUtf16File(first, u"first lesson"_s);
         WriteUtf16File(second, u"second lesson"_s);
         WriteUtf16File(clash, u"not this one"_s);
-        const QByteArray before = readAll(NativePath(articles + u"long.txt"_s));
+        const QByteArray before = ReadFileBytes(NativePath(articles + u"long.txt"_s));
 
         QMimeData data;
         data.setUrls(
@@ -320,9 +315,11 @@ private Q_SLOTS:
         sendDrop(w.view, &data, &entered);
         QVERIFY(entered);
         QCOMPARE(boxes.texts, QStringList{u"共添加 2 个文件，失败 1 个。"_s});
-        QCOMPARE(readAll(NativePath(articles + u"long.txt"_s)), before);
-        QCOMPARE(readAll(NativePath(articles + u"first.txt"_s)), utf16File(u"first lesson"_s));
-        QCOMPARE(readAll(NativePath(articles + u"Second.TXT"_s)), utf16File(u"second lesson"_s));
+        QCOMPARE(ReadFileBytes(NativePath(articles + u"long.txt"_s)), before);
+        QCOMPARE(ReadFileBytes(NativePath(articles + u"first.txt"_s)),
+                 utf16File(u"first lesson"_s));
+        QCOMPARE(ReadFileBytes(NativePath(articles + u"Second.TXT"_s)),
+                 utf16File(u"second lesson"_s));
         // The first one copied is opened.
         QCOMPARE(w.view->Lesson().file, articles + u"first.txt"_s);
         QVERIFY(w.frame->windowTitle().endsWith(u" - first.txt"_s));
@@ -408,7 +405,7 @@ private Q_SLOTS:
         for (const QString& name : before)
             added.removeAll(name);
         QCOMPARE(added.size(), 1);
-        QCOMPARE(readAll(NativePath(articles + added.first())), utf16File(u"拖放"_s));
+        QCOMPARE(ReadFileBytes(NativePath(articles + added.first())), utf16File(u"拖放"_s));
         QCOMPARE(w.view->Lesson().file, articles + added.first());
         QFile::remove(NativePath(articles + added.first()));
     }
@@ -442,7 +439,7 @@ private Q_SLOTS:
                      .match(name)
                      .hasMatch(),
                  qPrintable(name));
-        QCOMPARE(readAll(NativePath(articles + name)), utf16File(u"pasted words"_s));
+        QCOMPARE(ReadFileBytes(NativePath(articles + name)), utf16File(u"pasted words"_s));
         QCOMPARE(w.view->Lesson().file, articles + name);
         QCOMPARE(w.view->Run().CurrentPage(), 0);
         QCOMPARE(w.view->Run().Caret(), 0);

@@ -1,0 +1,35 @@
+# cmake --install: the FHS layout of a desktop program. The programs find
+# their data at <their folder>/../share/keywell (src/core/common/programfolder),
+# so the folders are fixed here rather than taken from GNUInstallDirs.
+set(KEYWELL_INSTALL_DATA share/keywell)
+
+install(TARGETS keywell chama zigen RUNTIME DESTINATION bin)
+# The statistics window is loaded on first use from <bin>/../lib/keywell.
+install(TARGETS keywell-statistics LIBRARY DESTINATION lib/keywell)
+install(FILES ${KEYWELL_APP_DIR}/winwb86U.dat ${KEYWELL_APP_DIR}/winwb98U.dat
+    ${KEYWELL_APP_DIR}/winqpU.dat DESTINATION ${KEYWELL_INSTALL_DATA})
+
+# The lesson tree, the tips, the sound and the picture, file by file as the
+# build made them: whatever a learner added to build/app stays out.
+get_property(shipped GLOBAL PROPERTY KEYWELL_SHIPPED_DATA)
+foreach(file ${shipped})
+    file(RELATIVE_PATH relative ${KEYWELL_APP_DIR} ${file})
+    get_filename_component(folder ${relative} DIRECTORY)
+    install(FILES ${file} DESTINATION ${KEYWELL_INSTALL_DATA}/${folder})
+endforeach()
+
+# Menu entries, icons and the software centre's description. The icon of a
+# program is named after its desktop entry.
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+install(FILES ${packaging}/org.keywell.Keywell.desktop ${packaging}/org.keywell.Chama.desktop
+    ${packaging}/org.keywell.Zigen.desktop DESTINATION share/applications)
+install(FILES ${packaging}/org.keywell.Keywell.metainfo.xml DESTINATION share/metainfo)
+foreach(size ${KEYWELL_ICON_SIZES})
+    set(icons share/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${KEYWELL_ARTWORK_DIR}/keywell-${size}.png DESTINATION ${icons}
+        RENAME org.keywell.Keywell.png)
+    install(FILES ${KEYWELL_ARTWORK_DIR}/chama-${size}.png DESTINATION ${icons}
+        RENAME org.keywell.Chama.png)
+    install(FILES ${KEYWELL_ARTWORK_DIR}/zigen-${size}.png DESTINATION ${icons}
+        RENAME org.keywell.Zigen.png)
+endforeach()
