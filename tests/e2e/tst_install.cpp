@@ -54,7 +54,7 @@ void TstInstall::layout()
     QCOMPARE(QDir(prefix.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{u"bin"_s, u"lib"_s, u"share"_s}));
     // The statistics window, loaded on first use.
-    QCOMPARE(QDir(installed(u"lib/keywell"_s)).entryList(QDir::Files),
+    QCOMPARE(QDir(installed(QStringLiteral(KEYWELL_INSTALL_MODULES))).entryList(QDir::Files),
              (QStringList{u"keywell-statistics.so"_s}));
 
     const QString data = u"share/keywell/"_s;

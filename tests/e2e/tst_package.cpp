@@ -101,9 +101,12 @@ void TstPackage::dependencies()
     // Found by dpkg-shlibdeps in the programs.
     QVERIFY2(depends.contains(u"libqt6widgets6"_s), qPrintable(depends));
     QVERIFY2(depends.contains(u"libqt6multimedia6"_s), qPrintable(depends));
+    // And in the statistics module.
+    QVERIFY2(depends.contains(u"libqt6charts6"_s), qPrintable(depends));
     // Loaded at run time without being linked.
-    for (const QString& runtime : {u"qt6-image-formats-plugins"_s, u"qt6-translations-l10n"_s,
-                                   u"fonts-noto-cjk | fonts-arphic-uming"_s})
+    for (const QString& runtime :
+         {u"qt6-image-formats-plugins"_s, u"libqt6sql6-sqlite"_s, u"qt6-translations-l10n"_s,
+          u"fonts-noto-cjk | fonts-arphic-uming"_s})
         QVERIFY2(depends.contains(runtime), qPrintable(depends));
     QCOMPARE(field(u"Package"_s), u"keywell"_s);
 }

@@ -22,10 +22,11 @@ QString& moduleFolder()
 QString StatisticsModuleFolder()
 {
     if (!moduleFolder().isEmpty()) return moduleFolder();
-    // Installed, the programs are in bin/ and the module in lib/keywell/;
-    // in the build and in a portable folder it lies beside them.
+    // Installed, the programs are in bin/ and the module in the private
+    // library folder; in the build and in a portable folder it lies beside them.
     if (CurrentDataLayout() == DataLayout::Installed)
-        return QDir::cleanPath(ProgramFolder() + u"../lib/keywell"_s);
+        return QDir::cleanPath(ProgramFolder() + u"../"_s +
+                               QLatin1StringView(KEYWELL_INSTALL_MODULES));
     return QCoreApplication::applicationDirPath();
 }
 
