@@ -5,7 +5,9 @@
 #  - typing Chinese lessons through TypeChar, in instructions per keystroke
 #    counted by callgrind;
 #  - the same with the learning statistics recorder, and the write at a page
-#    turn.
+#    turn;
+#  - key press to pixels in the typing view against a bare QLineEdit (XTest
+#    presses, XDamage sees the window change).
 # Usage: bench/run.sh [build folder]     (default: build/)
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,7 +19,8 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 else
   cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target bench_paginate bench_typing bench_stats keywell_appdir
+cmake --build "$build" --target bench_paginate bench_typing bench_stats bench_keypaint \
+  keywell_appdir
 
 export QT_QPA_PLATFORM=offscreen
 echo
@@ -52,3 +55,7 @@ stats_instructions="$(sed -n 's/^totals: //p' "$out/stats.out" | awk '{ print $1
 awk -v i="$stats_instructions" -v k="$stats_keys" -v b="$instructions" -v bk="$keys" 'BEGIN {
   printf "%d keystrokes: %.0f instructions per keystroke with the statistics, %+.0f over bare typing\n",
          k, i / k, i / k - b / bk }'
+
+echo
+echo "== Key press to pixels"
+"$build/bench/bench_keypaint"

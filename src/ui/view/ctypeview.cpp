@@ -179,7 +179,7 @@ void CTypeView::Relayout()
         apply(run.Relayout());
         if (!run.HasLesson()) UpdateCaption();
     }
-    update();
+    refresh();
 }
 
 void CTypeView::prepareSurface()
@@ -208,7 +208,7 @@ bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
     if (run.Layout().Box().IsNull()) Relayout();
     if (!LoadFile(path)) {
         if (!QFileInfo::exists(path)) lesson.file = folderPart(lesson.file);
-        update();
+        refresh();
         UpdateCaption();
         refreshControls();
         return false;
@@ -224,7 +224,7 @@ bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
                 u"五笔字根练习下只需要输入字符编码的第一笔，目的是为了让您熟悉字根分布，在进行其它练习或正常打字时需要输入完整编码。\n\n选择 '是' 下次继续显示这个对话框，\n选择 '否' 不再显示这个对话框。"_s,
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::No;
     }
-    update();
+    refresh();
     UpdateCaption();
     return true;
 }
@@ -270,7 +270,7 @@ void CTypeView::DropLesson()
     run.DropLesson();
     // No lesson, no next key: a failed load or a folder leaves no key lit.
     if (run.Keyboard()) run.Keyboard()->Clear();
-    update();
+    refresh();
     refreshControls();
 }
 
@@ -335,7 +335,7 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
         Relayout();
         break;
     }
-    update();
+    refresh();
     if (!import.added.isEmpty()) {
         lesson.file = folder + import.added.first();
         OpenLesson(fullPath(), false);
@@ -473,7 +473,7 @@ bool CTypeView::OnCommand(int id)
         // Information items and the dialogs still to come.
         break;
     }
-    update();
+    refresh();
     return true;
 }
 
@@ -611,8 +611,10 @@ void CTypeView::apply(const RunOutcome& o)
         showPointer();
     if (!o.information.isEmpty()) MessageBox::Information(this, o.information);
     if (o.errorSound) playErrorSound();
-    if (o.repaint) update();
-    if (o.repaintInfoPanel) repaintInfoPanel();
+    if (o.repaint)
+        repaintAfter(o);
+    else if (o.repaintInfoPanel)
+        repaintInfoPanel();
     if (o.timer == RunOutcome::Timer::Start)
         secondTimer->Start(1000);
     else if (o.timer == RunOutcome::Timer::Stop)
@@ -670,6 +672,32 @@ void CTypeView::statisticsDialog()
 void CTypeView::repaintInfoPanel()
 {
     if (onInfoPanelRepaint) onInfoPanelRepaint();
+}
+
+void CTypeView::refresh()
+{
+    update();
+    repaintInfoPanel();
+}
+
+void CTypeView::repaintAfter(const RunOutcome& o)
+{
+    const bool onPage = keyPaint && o.keystroke && !o.keystroke->pageTurned && !o.testOver &&
+                        !o.openNextLesson && !o.pauseDialog && run.HasLesson() &&
+                        run.PageStart() == keyPaint->before.pageStart;
+    if (onPage)
+        keyPaint->region += renderer.KeyRegion(run, keyPaint->before, rect());
+    else
+        refresh(); // before any dialog the outcome opens, which paints meanwhile
+}
+
+void CTypeView::paintKeys(const KeyPaint& paint)
+{
+    if (paint.region.isEmpty()) return;
+    // Painted now rather than on the next turn of the event loop; the panel's
+    // counters follow on that turn, so the key itself shows first.
+    repaint(paint.region);
+    repaintInfoPanel();
 }
 
 void CTypeView::hidePointer()
@@ -733,20 +761,17 @@ QRect CTypeView::CaretRect() const
     return renderer.CaretRect(run);
 }
 
-void CTypeView::paintEvent(QPaintEvent*)
+void CTypeView::paintEvent(QPaintEvent* event)
 {
-    const qreal ratio = devicePixelRatioF();
-    QImage buffer(size() * ratio, QImage::Format_RGB32);
-    buffer.setDevicePixelRatio(ratio);
+    // Straight onto the window's back buffer, which Qt clips to the region.
     {
-        QPainter p(&buffer);
-        renderer.Paint(p, rect(), run, hasFocus(), &preedit);
+        QPainter p(this);
+        renderer.Paint(p, rect(), run, hasFocus(), &preedit, &event->region());
         if (hasFocus() && caretBlink.Visible()) {
             const QRect caret = renderer.CaretRect(run, preedit);
             if (!caret.isEmpty()) p.fillRect(caret, renderer.TextColor());
         }
     }
-    QPainter(this).drawImage(0, 0, buffer);
     // The candidate window follows the caret across lines and pages.
     if (hasFocus()) {
         const QRect input = renderer.InputCursorRect(run, preedit);
@@ -755,8 +780,6 @@ void CTypeView::paintEvent(QPaintEvent*)
             QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
         }
     }
-    // The panel shows the figures of what was just painted.
-    repaintInfoPanel();
 }
 
 void CTypeView::resizeEvent(QResizeEvent* event)
@@ -773,15 +796,20 @@ void CTypeView::resizeEvent(QResizeEvent* event)
 
 void CTypeView::typeText(QStringView text)
 {
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == 8) {
-            if (run.IsRunning()) apply(run.TypeBackspace());
-        } else {
-            apply(run.TypeChar(c));
+    KeyPaint paint{ViewRenderer::SpotOf(run), {}};
+    {
+        const QScopedValueRollback<KeyPaint*> active(keyPaint, &paint);
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c == 8) {
+                if (run.IsRunning()) apply(run.TypeBackspace());
+            } else {
+                apply(run.TypeChar(c));
+            }
         }
     }
     caretBlink.Restart();
+    paintKeys(paint);
 }
 
 void CTypeView::keyPressEvent(QKeyEvent* event)
@@ -795,7 +823,7 @@ void CTypeView::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_CapsLock) {
         run.UpdateKeyGuidance();
-        update();
+        refresh();
     }
     const QString text = event->text();
     if (text.isEmpty()) {
@@ -852,9 +880,14 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
     const bool stale = !discarded.isEmpty() && event->commitString() == discarded;
     if (!event->preeditString().isEmpty()) discarded.clear();
     if (!event->commitString().isEmpty() && !stale && takesCommittedText()) {
-        for (const RunOutcome& o : TypeCommittedText(run, event->commitString()))
-            apply(o);
+        KeyPaint paint{ViewRenderer::SpotOf(run), {}};
+        {
+            const QScopedValueRollback<KeyPaint*> active(keyPaint, &paint);
+            for (const RunOutcome& o : TypeCommittedText(run, event->commitString()))
+                apply(o);
+        }
         caretBlink.Restart();
+        paintKeys(paint);
     }
 }
 
@@ -924,7 +957,7 @@ void CTypeView::wheelEvent(QWheelEvent* event)
         apply(run.GoToPage(TypingRun::NextPage, 0, true));
     else if (delta > 0 && run.CurrentPage() > 0)
         apply(run.GoToPage(TypingRun::PreviousPage, 0, true));
-    update();
+    refresh();
 }
 
 void CTypeView::contextMenuEvent(QContextMenuEvent* event)

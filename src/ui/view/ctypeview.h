@@ -125,6 +125,18 @@ private:
     void apply(const RunOutcome& outcome);
     void refreshControls();
     void repaintInfoPanel();
+    // The whole view and the info panel, painted in the same frame.
+    void refresh();
+    // What an outcome repaints. Keys (keyPaint set) stay on the page
+    // collect the rows they touched, painted at once by paintKeys; anything
+    // else repaints the whole view.
+    void repaintAfter(const RunOutcome& outcome);
+    struct KeyPaint
+    {
+        ViewRenderer::KeySpot before;
+        QRegion region;
+    };
+    void paintKeys(const KeyPaint& paint);
     void hidePointer();
     void showPointer();
     void playErrorSound();
@@ -154,6 +166,7 @@ private:
     QString fullPath() const { return lesson.FullPath(); }
     QString lessonFolder() const;
 
+    KeyPaint* keyPaint = nullptr;
     ViewSettings settings;
     CurrentLesson lesson;
     CLessonList course;
