@@ -507,9 +507,14 @@ void CTypeView::runCourseDialog()
     const bool chosen = dlg.exec() == QDialog::Accepted;
     Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
     if (!chosen) return;
+    changeLesson(dlg.SelectedPath(), dlg.SelectedCategory());
+}
+
+void CTypeView::changeLesson(const QString& file, int category)
+{
     const LessonCategory before = Category();
-    lesson.file = dlg.SelectedPath();
-    lesson.category = dlg.SelectedCategory();
+    lesson.file = file;
+    lesson.category = category;
     const LessonCategory& now = Category();
     run.SetCategory(lesson.category);
     if (now.viewMode != before.viewMode || now.keyboardKind != before.keyboardKind ||
@@ -661,10 +666,55 @@ void CTypeView::flushStats(bool report)
 void CTypeView::statisticsDialog()
 {
     flushStats(false);
+    ShowStatisticsWindow(stats, codeDictionary(), clock, this);
+}
+
+const CCodeDict* CTypeView::codeDictionary() const
+{
     const int codeType = settings.codeType;
-    const CCodeDict* dict =
-        codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType) : nullptr;
-    ShowStatisticsWindow(stats, dict, clock, this);
+    return codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType)
+                                                                : nullptr;
+}
+
+bool CTypeView::OpenDrill(Drills::Kind kind)
+{
+    if (kind != Drills::Kind::Review) {
+        course.Clear();
+        changeLesson(Drills::File(kind, Session::UserName()),
+                     Drills::PracticeCategory(settings.codeType));
+        return run.HasLesson();
+    }
+    // The runs so far count, the one under way included.
+    flushStats(false);
+    return openWrittenDrill(
+        Drills::WriteReview(stats, codeDictionary(), clock.Now().date(), Session::UserName()));
+}
+
+bool CTypeView::drillWritten(const Drills::Written& written)
+{
+    switch (written.result) {
+    case Drills::Written::Ok:
+        return true;
+    case Drills::Written::NothingDue:
+    case Drills::Written::NoChars:
+        MessageBox::Information(this, written.message);
+        break;
+    case Drills::Written::StoreFailed:
+        MessageBox::Warning(this, written.message);
+        break;
+    case Drills::Written::WriteFailed:
+        WriteNotice::Show(this, written.error);
+        break;
+    }
+    return false;
+}
+
+bool CTypeView::openWrittenDrill(const Drills::Written& written)
+{
+    if (!drillWritten(written)) return false;
+    course.Clear();
+    changeLesson(written.file, Drills::PracticeCategory(settings.codeType));
+    return run.HasLesson();
 }
 
 void CTypeView::repaintInfoPanel()
