@@ -501,12 +501,24 @@ void CTypeView::startOutsideEditor(int id)
 
 void CTypeView::runCourseDialog()
 {
+    QList<CFileSelDlg::DrillItem> drills;
+    QList<Drills::Kind> kinds{Drills::Kind::Review};
+    // The differences are typed with a Wubi code hint; with pinyin they
+    // would teach nothing.
+    if (settings.codeType == 0 || settings.codeType == 1) kinds << Drills::Kind::Differences;
+    for (const Drills::Kind kind : kinds)
+        drills.append({int(kind), Drills::Caption(kind), Drills::File(kind, Session::UserName()),
+                       Drills::About(kind)});
     CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, settings.categories,
-                    this, clock);
+                    this, clock, drills);
     dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
     const bool chosen = dlg.exec() == QDialog::Accepted;
     Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
     if (!chosen) return;
+    if (dlg.SelectedDrill() >= 0) {
+        OpenDrill(Drills::Kind(dlg.SelectedDrill()));
+        return;
+    }
     changeLesson(dlg.SelectedPath(), dlg.SelectedCategory());
 }
 
@@ -666,7 +678,15 @@ void CTypeView::flushStats(bool report)
 void CTypeView::statisticsDialog()
 {
     flushStats(false);
-    ShowStatisticsWindow(stats, codeDictionary(), clock, this);
+    // The lesson opens once the window has closed.
+    std::optional<Drills::Written> chosen;
+    const auto practise = [this, &chosen](const QString& chars) {
+        chosen = Drills::WriteChosen(chars, stats, codeDictionary(), clock.Now().date(),
+                                     Session::UserName());
+        return drillWritten(*chosen);
+    };
+    ShowStatisticsWindow(stats, codeDictionary(), clock, this, practise);
+    if (chosen && chosen->result == Drills::Written::Ok) openWrittenDrill(*chosen);
 }
 
 const CCodeDict* CTypeView::codeDictionary() const
