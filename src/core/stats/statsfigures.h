@@ -94,6 +94,14 @@ struct StatsCharRow
     StatsCount count;
 };
 
+// A character's counts of one day.
+struct StatsCharDay
+{
+    QDate day;
+    char16_t ch = 0;
+    StatsCount count;
+};
+
 struct StatsKeyRow
 {
     int kind = 0;

@@ -356,6 +356,22 @@ QList<StatsCharRow> StatsStore::Chars(QDate from)
     return rows;
 }
 
+QList<StatsCharDay> StatsStore::CharDays(QDate from)
+{
+    QList<StatsCharDay> rows;
+    if (!Open()) return rows;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT day, ch, typed, missed, timed, total_ms FROM chars WHERE day >= ? "
+              u"ORDER BY day, ch"_s);
+    q.addBindValue(dayFrom(from));
+    if (!q.exec()) return rows;
+    while (q.next())
+        rows.append(StatsCharDay{QDate::fromString(q.value(0).toString(), DayFormat),
+                                 char16_t(q.value(1).toInt()), countAt(q, 2)});
+    return rows;
+}
+
 QList<StatsKeyRow> StatsStore::Keys(QDate from)
 {
     QList<StatsKeyRow> rows;

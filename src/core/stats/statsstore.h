@@ -46,6 +46,8 @@ public:
     bool HasRuns();
     QList<StatsPeriod> Days(QDate from);
     QList<StatsCharRow> Chars(QDate from);
+    // Each character's counts day by day, oldest day first.
+    QList<StatsCharDay> CharDays(QDate from);
     QList<StatsKeyRow> Keys(QDate from);
     QList<StatsRun> Runs(QDate from);
 

@@ -181,6 +181,10 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
         new QLabel(u"用时从上一个字输入完成算起；错误指第一次就输错。只列出至少计时 3 次的字。"_s);
     charsNote->setWordWrap(true);
     charsGrid->addWidget(charsNote, 2, 0, 1, 2);
+    practiseButton = new QPushButton(u"练习这些字(&P)"_s);
+    practiseButton->setAutoDefault(false);
+    practiseButton->setVisible(false);
+    charsGrid->addWidget(practiseButton, 3, 0, 1, 2, Qt::AlignLeft);
 
     noKeys = new QLabel(u"这段时间没有英文键位或数字键位练习的记录。"_s);
     noKeys->setAlignment(Qt::AlignCenter);
@@ -225,6 +229,9 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
 
     connect(range, &QComboBox::currentIndexChanged, this, &CStatsDlg::reload);
     connect(exportButton, &QPushButton::clicked, this, &CStatsDlg::ExportCsv);
+    connect(practiseButton, &QPushButton::clicked, this, [this] {
+        if (practise && practise(ShownChars())) accept();
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     reload();
     range->setFocus();
@@ -364,6 +371,7 @@ void CStatsDlg::fillTables(const QList<StatsCharRow>& chars)
                {StatsCharText(r.ch), codeOf(r.ch), QString::number(r.count.missed),
                 u"%1 %"_s.arg(qRound(r.count.MissRate() * 100))});
     }
+    practiseButton->setEnabled(!ShownChars().isEmpty());
 }
 
 void CStatsDlg::fillKeys(const QList<StatsKeyRow>& keys)
@@ -378,6 +386,27 @@ void CStatsDlg::fillKeys(const QList<StatsKeyRow>& keys)
     keyboard->setVisible(main);
     keypad->setVisible(pad);
     noKeys->setVisible(!main && !pad);
+}
+
+QString CStatsDlg::ShownChars() const
+{
+    QString chars;
+    for (const QTableWidget* table : {slowest, missed}) {
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QString text = table->item(r, 0)->text();
+            if (text.size() == 1 && QChar::script(text[0].unicode()) == QChar::Script_Han &&
+                !chars.contains(text))
+                chars += text;
+        }
+    }
+    return chars;
+}
+
+void CStatsDlg::SetPractise(std::function<bool(const QString&)> practiseChars)
+{
+    practise = std::move(practiseChars);
+    practiseButton->setVisible(bool(practise));
+    practiseButton->setEnabled(!ShownChars().isEmpty());
 }
 
 bool CStatsDlg::ExportCsv()

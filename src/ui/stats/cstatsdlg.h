@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 
 class CCodeDict;
 class CKeyHeatMap;
@@ -50,6 +51,14 @@ public:
     // when cancelled or failed (a failure is shown).
     bool ExportCsv();
 
+    // The Chinese characters of the slowest and the most missed lists, in
+    // their order, each once.
+    QString ShownChars() const;
+    // "练习这些字": hands them to the program, which makes a lesson of them
+    // and opens it once the window has closed; true closes the window.
+    // Without it the button is not shown.
+    void SetPractise(std::function<bool(const QString&)> practise);
+
 private:
     void reload();
     void fillCharts(const QList<StatsPeriod>& days);
@@ -77,4 +86,6 @@ private:
     CKeyHeatMap* keyboard;
     CKeyHeatMap* keypad;
     QPushButton* exportButton;
+    QPushButton* practiseButton;
+    std::function<bool(const QString&)> practise;
 };

@@ -10,5 +10,6 @@ extern "C" Q_DECL_EXPORT int keywell_statistics_window(const StatisticsWindowReq
         return -1;
     CStatsDlg dlg(*request->store, request->dict, *request->clock, *request->boxes,
                   request->parent);
+    if (request->practise) dlg.SetPractise(request->practise);
     return dlg.exec();
 }

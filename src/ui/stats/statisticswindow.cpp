@@ -36,7 +36,7 @@ void SetStatisticsModuleFolder(const QString& folder)
 }
 
 bool ShowStatisticsWindow(StatsStore& store, const CCodeDict* dict, const Clock& clock,
-                          QWidget* parent)
+                          QWidget* parent, std::function<bool(const QString&)> practise)
 {
     // Loaded once and kept: its window classes must outlive every window.
     static QLibrary module;
@@ -51,6 +51,7 @@ bool ShowStatisticsWindow(StatsStore& store, const CCodeDict* dict, const Clock&
     request.clock = &clock;
     request.boxes = &MessageBox::Current();
     request.parent = parent;
+    request.practise = std::move(practise);
     if (entry && entry(&request) >= 0) return true;
     MessageBox::Warning(parent, u"无法打开学习统计窗口。\n%1"_s.arg(
                                     entry ? u"“%1”不是这个版本的程序的文件。"_s.arg(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class CCodeDict;
 class Clock;
@@ -21,6 +22,8 @@ struct StatisticsWindowRequest
     const Clock* clock = nullptr;
     MessageBox* boxes = nullptr; // the program's message boxes
     QWidget* parent = nullptr;
+    // "练习这些字": makes a lesson of the characters; true closes the window.
+    std::function<bool(const QString&)> practise;
 };
 
 // The module's one entry: runs the window modally; -1 for a request it does
@@ -32,7 +35,7 @@ inline constexpr char StatisticsModuleName[] = "keywell-statistics";
 // Opens the window from the module; when the module cannot be loaded the
 // learner is told so and false is returned.
 bool ShowStatisticsWindow(StatsStore& store, const CCodeDict* dict, const Clock& clock,
-                          QWidget* parent);
+                          QWidget* parent, std::function<bool(const QString&)> practise = {});
 
 // The folder the module is loaded from: the program's own, unless a test
 // sets another.

@@ -501,15 +501,32 @@ void CTypeView::startOutsideEditor(int id)
 
 void CTypeView::runCourseDialog()
 {
+    QList<CFileSelDlg::DrillItem> drills;
+    QList<Drills::Kind> kinds{Drills::Kind::Review};
+    // The differences are typed with a Wubi code hint; with pinyin they
+    // would teach nothing.
+    if (settings.codeType == 0 || settings.codeType == 1) kinds << Drills::Kind::Differences;
+    for (const Drills::Kind kind : kinds)
+        drills.append({int(kind), Drills::Caption(kind), Drills::File(kind, Session::UserName()),
+                       Drills::About(kind)});
     CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, settings.categories,
-                    this, clock);
+                    this, clock, drills);
     dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
     const bool chosen = dlg.exec() == QDialog::Accepted;
     Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
     if (!chosen) return;
+    if (dlg.SelectedDrill() >= 0) {
+        OpenDrill(Drills::Kind(dlg.SelectedDrill()));
+        return;
+    }
+    changeLesson(dlg.SelectedPath(), dlg.SelectedCategory());
+}
+
+void CTypeView::changeLesson(const QString& file, int category)
+{
     const LessonCategory before = Category();
-    lesson.file = dlg.SelectedPath();
-    lesson.category = dlg.SelectedCategory();
+    lesson.file = file;
+    lesson.category = category;
     const LessonCategory& now = Category();
     run.SetCategory(lesson.category);
     if (now.viewMode != before.viewMode || now.keyboardKind != before.keyboardKind ||
@@ -663,10 +680,63 @@ void CTypeView::flushStats(bool report)
 void CTypeView::statisticsDialog()
 {
     flushStats(false);
+    // The lesson opens once the window has closed.
+    std::optional<Drills::Written> chosen;
+    const auto practise = [this, &chosen](const QString& chars) {
+        chosen = Drills::WriteChosen(chars, stats, codeDictionary(), clock.Now().date(),
+                                     Session::UserName());
+        return drillWritten(*chosen);
+    };
+    ShowStatisticsWindow(stats, codeDictionary(), clock, this, practise);
+    if (chosen && chosen->result == Drills::Written::Ok) openWrittenDrill(*chosen);
+}
+
+const CCodeDict* CTypeView::codeDictionary() const
+{
     const int codeType = settings.codeType;
-    const CCodeDict* dict =
-        codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType) : nullptr;
-    ShowStatisticsWindow(stats, dict, clock, this);
+    return codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType)
+                                                                : nullptr;
+}
+
+bool CTypeView::OpenDrill(Drills::Kind kind)
+{
+    if (kind != Drills::Kind::Review) {
+        course.Clear();
+        changeLesson(Drills::File(kind, Session::UserName()),
+                     Drills::PracticeCategory(settings.codeType));
+        return run.HasLesson();
+    }
+    // The runs so far count, the one under way included.
+    flushStats(false);
+    return openWrittenDrill(
+        Drills::WriteReview(stats, codeDictionary(), clock.Now().date(), Session::UserName()));
+}
+
+bool CTypeView::drillWritten(const Drills::Written& written)
+{
+    switch (written.result) {
+    case Drills::Written::Ok:
+        return true;
+    case Drills::Written::NothingDue:
+    case Drills::Written::NoChars:
+        MessageBox::Information(this, written.message);
+        break;
+    case Drills::Written::StoreFailed:
+        MessageBox::Warning(this, written.message);
+        break;
+    case Drills::Written::WriteFailed:
+        WriteNotice::Show(this, written.error);
+        break;
+    }
+    return false;
+}
+
+bool CTypeView::openWrittenDrill(const Drills::Written& written)
+{
+    if (!drillWritten(written)) return false;
+    course.Clear();
+    changeLesson(written.file, Drills::PracticeCategory(settings.codeType));
+    return run.HasLesson();
 }
 
 void CTypeView::repaintInfoPanel()

@@ -2,6 +2,7 @@
 
 #include "aids/ckb.h"
 #include "common/clock.h"
+#include "drills/drills.h"
 #include "lessons/clessonlist.h"
 #include "lessons/currentlesson.h"
 #include "settings/settingschange.h"
@@ -44,6 +45,11 @@ public:
     // course does, without restoring a saved place.
     bool OpenCourseLesson(const QString& relativePath);
     bool LoadFile(const QString& fullPath);
+    // Writes a drill afresh (the review from the statistics) and opens it
+    // in the practice category of the current code type. False, with the
+    // learner told why, when there is nothing to practise or it cannot be
+    // written.
+    bool OpenDrill(Drills::Kind kind);
     void DropLesson();
     bool SaveTextAsLesson(const QString& text);
     void TakeDroppedFiles(const QStringList& files);
@@ -163,6 +169,14 @@ private:
     void goToPageDialog();
     void startOutsideEditor(int id);
     void runCourseDialog();
+    // Makes file (relative to the program folder) and category current and
+    // opens the lesson; a folder leaves none.
+    void changeLesson(const QString& file, int category);
+    // Tells the learner why a drill was not written; true when it was.
+    bool drillWritten(const Drills::Written& written);
+    bool openWrittenDrill(const Drills::Written& written);
+    // The dictionary of the current code type, if any.
+    const CCodeDict* codeDictionary() const;
     QString fullPath() const { return lesson.FullPath(); }
     QString lessonFolder() const;
 

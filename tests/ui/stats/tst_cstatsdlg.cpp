@@ -180,6 +180,47 @@ private Q_SLOTS:
         QCOMPARE(row(few, 0), u"国||3.00|4"_s);
     }
 
+    // "练习这些字" hands over the Chinese characters of both lists, each once
+    // in their order; the window closes when the program took them. Without
+    // a taker the button is not there.
+    void practiseTheseCharacters()
+    {
+        CStatsDlg plain(*store, nullptr, clock, boxes);
+        QPushButton* button = nullptr;
+        for (QPushButton* b : plain.findChildren<QPushButton*>())
+            if (b->text() == u"练习这些字(&P)"_s) button = b;
+        QVERIFY(button);
+        QVERIFY(button->isHidden());
+
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
+        dlg.SetRange(CStatsDlg::AllTime);
+        QStringList handed;
+        bool take = false;
+        dlg.SetPractise([&](const QString& chars) {
+            handed << chars;
+            return take;
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::AltModifier); // 薄弱的字
+        QCOMPARE(dlg.ShownChars(), u"人国中的"_s);
+        // A mnemonic clicks its button a moment later.
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(handed, QStringList{u"人国中的"_s});
+        QVERIFY(dlg.isVisible());
+        take = true;
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(!dlg.isVisible());
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+        // In the last 7 days 人 is timed too seldom to be among the slowest,
+        // but it is missed: it comes after them.
+        CStatsDlg week(*store, nullptr, clock, boxes);
+        week.SetRange(CStatsDlg::LastWeek);
+        QCOMPARE(week.ShownChars(), u"国中的人"_s);
+    }
+
     void missedKeysOnTheKeyboard()
     {
         CStatsDlg dlg(*store, &wubi86(), clock, boxes);
@@ -251,7 +292,7 @@ private Q_SLOTS:
             QVERIFY2(!keys.contains(key), qPrintable(text));
             keys.insert(key);
         }
-        QCOMPARE(keys.size(), 10);
+        QCOMPARE(keys.size(), 11);
         QTest::keyClick(&dlg, Qt::Key_Z, Qt::AltModifier);
         QCOMPARE(tabs->currentIndex(), 3);
 
