@@ -29,6 +29,11 @@ struct WriteError
 // beside the target, writes and flushes it to disk, checks each of those
 // steps, renames it over the target and syncs the folder. Whatever fails,
 // the old file stays whole and the error says where and why.
+//
+// The new file is hidden, named ".<name>~keywell-" and twelve hex digits,
+// and locked while it is written. A process killed mid-write leaves it
+// behind; the folder's next successful write removes such files when they
+// are older than that write and no live writer holds their lock.
 class CheckedFile final
 {
 public:
