@@ -159,7 +159,8 @@ bool putInPlace(const QByteArray& scratch, const QByteArray& target, bool replac
     return true;
 }
 
-bool writeFile(const QString& path, QByteArrayView bytes, bool replace, WriteError* error)
+bool writeFile(const QString& path, QByteArrayView bytes, bool replace, bool sync,
+               WriteError* error)
 {
     const QString target = realTarget(path);
     const QFileInfo targetInfo(target);
@@ -188,7 +189,7 @@ bool writeFile(const QString& path, QByteArrayView bytes, bool replace, WriteErr
 
     if (const int e = injected(path, WriteError::Flush)) return abandon(WriteError::Flush, e);
     // A full disk may only show here, when the blocks are really allocated.
-    if (::fdatasync(fd) != 0) return abandon(WriteError::Flush, errno);
+    if (sync && ::fdatasync(fd) != 0) return abandon(WriteError::Flush, errno);
 
     // Still open, so still locked, while it moves into place.
     if (const int e = injected(path, WriteError::Commit)) return abandon(WriteError::Commit, e);
@@ -196,6 +197,7 @@ bool writeFile(const QString& path, QByteArrayView bytes, bool replace, WriteErr
     // The bytes are on the disk already: closing cannot lose them.
     ::close(fd);
     removeLeftovers(folder, started);
+    if (!sync) return true;
 
     // The rename is done and the file is whole under either name, old or
     // new; syncing the folder only makes the new name last through a power
@@ -228,12 +230,17 @@ QString WriteError::Reason() const
 
 bool CheckedFile::Write(const QString& path, QByteArrayView bytes, WriteError* error)
 {
-    return writeFile(path, bytes, true, error);
+    return writeFile(path, bytes, true, true, error);
+}
+
+bool CheckedFile::WriteUnsynced(const QString& path, QByteArrayView bytes, WriteError* error)
+{
+    return writeFile(path, bytes, true, false, error);
 }
 
 bool CheckedFile::WriteNew(const QString& path, QByteArrayView bytes, WriteError* error)
 {
-    return writeFile(path, bytes, false, error);
+    return writeFile(path, bytes, false, true, error);
 }
 
 bool CheckedFile::Copy(const QString& source, const QString& target, WriteError* error)

@@ -41,6 +41,13 @@ public:
     // file it points to is replaced. An existing file keeps its permissions.
     static bool Write(const QString& path, QByteArrayView bytes, WriteError* error = nullptr);
 
+    // Like Write, without waiting for the disk: for files a build makes and
+    // makes again when it fails, where syncing each of thousands of files
+    // would take seconds. A killed process still leaves the old file or the
+    // new one; only a power cut may leave less.
+    static bool WriteUnsynced(const QString& path, QByteArrayView bytes,
+                              WriteError* error = nullptr);
+
     // Like Write, but never replaces an existing file (it fails with EEXIST).
     static bool WriteNew(const QString& path, QByteArrayView bytes, WriteError* error = nullptr);
 
