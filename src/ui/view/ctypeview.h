@@ -20,6 +20,7 @@
 #include <memory>
 
 class HoverTip;
+class LessonLoad;
 class QMenu;
 class QSoundEffect;
 
@@ -37,11 +38,13 @@ public:
 
     // Start-up: the last lesson, when AutoLoadLastFile is on.
     void StartupLoad();
+    // A file that is no text is refused, a large one asked about, and a
+    // large load can be cancelled: each time the lesson on show stays as it
+    // was (with none on show, the file stops being the current lesson).
     bool OpenLesson(const QString& fullPath, bool restorePlace);
     // Opens a lesson by its path relative to the program folder, as the
     // course does, without restoring a saved place.
     bool OpenCourseLesson(const QString& relativePath);
-    bool LoadFile(const QString& fullPath);
     void DropLesson();
     bool SaveTextAsLesson(const QString& text);
     void TakeDroppedFiles(const QStringList& files);
@@ -125,8 +128,21 @@ private:
     void showPointer();
     void playErrorSound();
     int runTestOverDialog(const TestOverInfo& info);
-    // Opens a course lesson (relative to the program folder) without
-    // restoring a saved place.
+    enum class Opening
+    {
+        Opened,
+        Failed,   // no lesson now, as the file could not be made one
+        Declined, // refused, declined or cancelled: the lesson on show stays
+    };
+    // askSize false: the course dialog asked about a large file already.
+    Opening openLesson(const QString& fullPath, bool restorePlace, bool askSize);
+    // Opens another file of the current category; declined, the current
+    // file stays current.
+    Opening openRelative(const QString& relativePath);
+    // Takes a finished load; false, with no lesson, when it failed.
+    bool loadFile(LessonLoad& load);
+    // After the current category changed from before: view mode, keyboard, tips.
+    void categoryChanged(const LessonCategory& before);
     void makeFonts();
     void applyRunOptions();
     int shownKeyboardKind() const;
