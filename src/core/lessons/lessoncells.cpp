@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -19,6 +20,7 @@ public:
     {
         out.cells = AllocateCells(capacity);
         if (!out.cells) throw std::bad_alloc();
+        adviseHugePages();
     }
 
     void Add(QStringView units)
@@ -49,10 +51,22 @@ public:
     }
 
 private:
+    // Filling hundreds of MB of fresh cells page by page spends most of its
+    // time in page faults; huge pages take 512 times fewer.
+    void adviseHugePages()
+    {
+        constexpr uintptr_t Huge = 2 * 1024 * 1024;
+        const auto start = reinterpret_cast<uintptr_t>(out.cells.get());
+        const uintptr_t end = start + uintptr_t(capacity) * sizeof(CHARDATA);
+        const uintptr_t first = (start + Huge - 1) & ~(Huge - 1);
+        if (end > first + Huge)
+            ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(Huge - 1), MADV_HUGEPAGE);
+    }
+
     void resize(qsizetype cells)
     {
-        auto* moved = static_cast<CHARDATA*>(
-            std::realloc(out.cells.get(), size_t(cells) * sizeof(CHARDATA)));
+        auto* moved =
+            static_cast<CHARDATA*>(std::realloc(out.cells.get(), size_t(cells) * sizeof(CHARDATA)));
         if (!moved) throw std::bad_alloc();
         (void)out.cells.release();
         out.cells.reset(moved);
@@ -198,7 +212,8 @@ CellsRead ReadLessonCells(QIODevice& file, quint32 budget, LessonCells& out,
 {
     out = LessonCells{};
     try {
-        const CellsRead result = readCells(file, budget, out, carryOn, qMax<qsizetype>(pieceSize, 1));
+        const CellsRead result =
+            readCells(file, budget, out, carryOn, qMax<qsizetype>(pieceSize, 1));
         if (result != CellsRead::Ok) {
             out.cells.reset();
             out.count = 0;

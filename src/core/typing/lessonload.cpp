@@ -63,13 +63,19 @@ LessonLoad::Status LessonLoad::read()
     return Cancelled;
 }
 
-void LessonLoad::PrepareLayout(const PageLayout& view)
+bool LessonLoad::PrepareLayout(const PageLayout& view, int most)
 {
-    layout = view.Detached();
-    layout->SetMetrics(view.Metrics());
-    layout->MeasureBlank(lesson.language);
-    layout->MeasureChars(lesson.used);
+    // The metrics are lent only for the call: the copy goes to another thread.
+    if (!layout) {
+        layout = view.Detached();
+        layout->SetMetrics(view.Metrics());
+        layout->MeasureBlank(lesson.language);
+    } else {
+        layout->SetMetrics(view.Metrics());
+    }
+    nextToMeasure = layout->MeasureChars(lesson.used, nextToMeasure, most);
     layout->SetMetrics(nullptr);
+    return nextToMeasure >= int(lesson.used.size());
 }
 
 LessonLoad::Status LessonLoad::Paginate()
@@ -81,10 +87,11 @@ LessonLoad::Status LessonLoad::paginate()
 {
     if (!layout || !lesson.cells) return Empty;
     const qsizetype count = lesson.count;
-    const bool done = layout->Paginate(lesson.cells.get(), count, category, [this, count](qsizetype at) {
-        progress = ReadShare + int(at * (1000 - ReadShare) / count);
-        return !cancelled;
-    });
+    const bool done =
+        layout->Paginate(lesson.cells.get(), count, category, [this, count](qsizetype at) {
+            progress = ReadShare + int(at * (1000 - ReadShare) / count);
+            return !cancelled;
+        });
     if (cancelled) return Cancelled;
     if (!done) return OutOfMemory;
     pageStarts = layout->TakePageStarts();
@@ -96,6 +103,7 @@ LessonLoad::Status LessonLoad::Run(const PageLayout& view)
 {
     const Status read = Read();
     if (read != Ok) return read;
-    PrepareLayout(view);
+    while (!PrepareLayout(view)) {
+    }
     return Paginate();
 }

@@ -15,7 +15,8 @@ class PageLayout;
 // thread while the view keeps painting the lesson it shows:
 //   Read (any thread): the file read into cells (ReadLessonCells);
 //   PrepareLayout (the thread that owns the view's layout): a detached copy
-//     of the layout with every character of the lesson measured;
+//     of the layout with every character of the lesson measured, a few at a
+//     call if need be;
 //   Paginate (any thread): the cells laid into pages on that copy.
 // Cancel may come from any thread at any moment: the step under way stops
 // soon after and says Cancelled. Nothing of the view changes until it
@@ -38,7 +39,8 @@ public:
     LessonLoad& operator=(const LessonLoad&) = delete;
 
     Status Read();
-    void PrepareLayout(const PageLayout& layout);
+    // Measures at most most characters a call; true once all are.
+    bool PrepareLayout(const PageLayout& layout, int most = 65536);
     Status Paginate();
     // Read, PrepareLayout and Paginate on the calling thread.
     Status Run(const PageLayout& layout);
@@ -80,6 +82,7 @@ private:
     QDateTime lastWrite;
     LessonCells lesson;
     std::unique_ptr<PageLayout> layout;
+    int nextToMeasure = 0;
     std::vector<qsizetype> pageStarts;
     Status result = Ok;
     std::atomic<bool> cancelled = false;

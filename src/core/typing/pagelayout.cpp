@@ -89,10 +89,15 @@ std::unique_ptr<PageLayout> PageLayout::Detached() const
     return copy;
 }
 
-void PageLayout::MeasureChars(const std::bitset<65536>& chars)
+int PageLayout::MeasureChars(const std::bitset<65536>& chars, int from, int most)
 {
-    for (size_t c = 0; c < chars.size(); ++c)
-        if (chars.test(c) && widthCache[c] == 0) measure(char16_t(c));
+    int c = std::max(from, 0);
+    for (; c < CacheSize && most > 0; ++c) {
+        if (!chars.test(size_t(c)) || widthCache[c] != 0) continue;
+        measure(char16_t(c));
+        --most;
+    }
+    return c;
 }
 
 bool PageLayout::SameGeometry(const PageLayout& other) const

@@ -121,8 +121,10 @@ public:
     // metrics lent for the time) before it goes: a copy without metrics
     // measures nothing.
     std::unique_ptr<PageLayout> Detached() const;
-    // Measures each marked code unit not measured yet.
-    void MeasureChars(const std::bitset<65536>& chars);
+    // Measures the marked code units not measured yet, from the code unit
+    // from on and at most most of them; returns where to go on (65536 once
+    // every one is measured).
+    int MeasureChars(const std::bitset<65536>& chars, int from = 0, int most = 65536);
     // Whether lines and pages would break the same in both.
     bool SameGeometry(const PageLayout& other) const;
 

@@ -40,9 +40,15 @@ bool LessonLoader::Run(QWidget* parent, LessonLoad& load, const PageLayout& layo
     dialog.setWindowModality(Qt::ApplicationModal);
 
     // The reading and the line walk run on the worker; measuring the new
-    // characters needs the fonts, so it runs here between the two.
+    // characters needs the fonts, so it runs here between the two, a few
+    // hundred at a time.
+    enum
+    {
+        Reading,
+        Measuring,
+        Paginating,
+    } step = Reading;
     std::atomic<bool> stepDone = false;
-    bool paginating = false;
     std::thread worker([&] {
         load.Read();
         stepDone = true;
@@ -50,16 +56,17 @@ bool LessonLoader::Run(QWidget* parent, LessonLoad& load, const PageLayout& layo
     QTimer poll;
     poll.setInterval(30);
     QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-        if (stepDone) {
+        if (step == Measuring && load.PrepareLayout(layout, 300)) {
+            step = Paginating;
+            worker = std::thread([&] {
+                load.Paginate();
+                stepDone = true;
+            });
+        } else if (stepDone) {
             worker.join();
             stepDone = false;
-            if (!paginating && load.Result() == LessonLoad::Ok && !load.IsCancelled()) {
-                paginating = true;
-                load.PrepareLayout(layout);
-                worker = std::thread([&] {
-                    load.Paginate();
-                    stepDone = true;
-                });
+            if (step == Reading && load.Result() == LessonLoad::Ok && !load.IsCancelled()) {
+                step = Measuring;
             } else {
                 dialog.accept();
                 return;

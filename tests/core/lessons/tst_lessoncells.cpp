@@ -49,11 +49,16 @@ private Q_SLOTS:
         QTest::newRow("utf-16be odd byte") << QByteArray("\xFE\xFF\x00\x41\x42", 5);
         QTest::newRow("gbk cut at the end") << gbk(u"中文"_s).chopped(1);
         QTest::newRow("utf-8 cut at the end") << "\xEF\xBB\xBF" + u"中文"_s.toUtf8().chopped(1);
-        QTest::newRow("invalid utf-8") << QByteArray("\xEF\xBB\xBF" "a\xFF\xC0\x80z");
-        QTest::newRow("utf-8 cut short inside the text")
-            << QByteArray("\xEF\xBB\xBF" "a\xE6\x96" "AB\xF0\x9F" "xyz\xC3" "A");
+        QTest::newRow("invalid utf-8") << QByteArray("\xEF\xBB\xBF"
+                                                     "a\xFF\xC0\x80z");
+        QTest::newRow("utf-8 cut short inside the text") << QByteArray("\xEF\xBB\xBF"
+                                                                       "a\xE6\x96"
+                                                                       "AB\xF0\x9F"
+                                                                       "xyz\xC3"
+                                                                       "A");
         QTest::newRow("invalid gbk") << QByteArray("a\x81\x20\xFFz");
-        QTest::newRow("second mark kept") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A");
+        QTest::newRow("second mark kept") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                        "A");
         QTest::newRow("ends in CR") << gbk(u"ab\r"_s);
         QTest::newRow("only line feeds") << QByteArray("\n\n\r\n");
         QTest::newRow("hangul only") << utf16(u"한국어"_s, true);

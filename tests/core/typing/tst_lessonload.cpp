@@ -80,7 +80,11 @@ private Q_SLOTS:
         View stepped(category);
         LessonLoad load(path, category);
         QCOMPARE(load.Read(), LessonLoad::Ok);
-        load.PrepareLayout(stepped.run.Layout());
+        // Measured a few characters at a time, as between the view's events.
+        int calls = 1;
+        while (!load.PrepareLayout(stepped.run.Layout(), 7))
+            ++calls;
+        QVERIFY(calls > 1);
         // The line walk runs on another thread, as in the view.
         LessonLoad::Status paged = LessonLoad::Empty;
         std::thread([&] { paged = load.Paginate(); }).join();

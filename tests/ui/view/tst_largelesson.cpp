@@ -220,7 +220,8 @@ private Q_SLOTS:
 
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts[0].startsWith(name + u'\n'));
-        QVERIFY(boxes.texts[0].contains(CourseTree::FormatFileSize(quint64(QFileInfo(file).size()))));
+        QVERIFY(
+            boxes.texts[0].contains(CourseTree::FormatFileSize(quint64(QFileInfo(file).size()))));
         QCOMPARE(boxes.lastIcon, QMessageBox::Question);
         if (!yes) {
             QCOMPARE(shown(), before);
