@@ -22,6 +22,7 @@
 #include "lessons/wubiradicals.h"
 #include "library.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,6 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QTextStream>
 #include <QtEndian>
@@ -380,14 +380,14 @@ int wubi(const QStringList& args)
     const QList<Lesson> radicals = radicalLessons(version, dict, rng, error);
     if (!error.isEmpty()) return fail(error);
     for (const Lesson& lesson : radicals)
-        if (!WriteFile(out + u"字根练习/"_s + lesson.name, Utf16Lesson(lesson.lines)))
-            return fail(u"cannot write "_s + lesson.name);
+        if (!WriteFile(out + u"字根练习/"_s + lesson.name, Utf16Lesson(lesson.lines), error))
+            return fail(error);
     // The common-character folder is the generator's own: lessons of an
     // older naming must not linger in it.
     QDir(out + u"基础练习/常用字"_s).removeRecursively();
     for (const Lesson& lesson : basicLessons(dict, frequencies, rng))
-        if (!WriteFile(out + u"基础练习/"_s + lesson.name, Utf16Lesson(lesson.lines)))
-            return fail(u"cannot write "_s + lesson.name);
+        if (!WriteFile(out + u"基础练习/"_s + lesson.name, Utf16Lesson(lesson.lines), error))
+            return fail(error);
     return 0;
 }
 
@@ -438,7 +438,8 @@ int sound(const QString& path)
     wav.append("data");
     u32(quint32(data.size()));
     wav.append(data);
-    return WriteFile(path, wav) ? 0 : fail(u"cannot write "_s + path);
+    QString why;
+    return WriteFile(path, wav, why) ? 0 : fail(why);
 }
 
 // Pale celadon with slow, soft waves; every wave has a whole number of
@@ -461,11 +462,12 @@ int picture(const QString& path)
                                 int(std::lround(236 + 6 * shade))));
         }
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
-        return fail(u"cannot write "_s + path);
-    return 0;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP"))
+        return fail(u"cannot make the picture for "_s + path);
+    QString why;
+    return WriteFile(path, bytes, why) ? 0 : fail(why);
 }
 
 } // namespace

@@ -69,6 +69,46 @@ void PageLayout::MakeFonts(int which)
     lineHeight = std::max(englishHeight, chineseHeight);
 }
 
+std::unique_ptr<PageLayout> PageLayout::Detached() const
+{
+    auto copy = std::make_unique<PageLayout>();
+    std::copy(widthCache.get(), widthCache.get() + CacheSize, copy->widthCache.get());
+    copy->options = options;
+    copy->blankLanguage = blankLanguage;
+    copy->englishHeight = englishHeight;
+    copy->chineseHeight = chineseHeight;
+    copy->lineHeight = lineHeight;
+    copy->mode = mode;
+    copy->box = box;
+    copy->lowerBox = lowerBox;
+    copy->textRect = textRect;
+    copy->keyboardArea = keyboardArea;
+    copy->typedRowOffset = typedRowOffset;
+    copy->linePitch = linePitch;
+    copy->linesPerPage = linesPerPage;
+    return copy;
+}
+
+int PageLayout::MeasureChars(const std::bitset<65536>& chars, int from, int most)
+{
+    int c = std::max(from, 0);
+    for (; c < CacheSize && most > 0; ++c) {
+        if (!chars.test(size_t(c)) || widthCache[c] != 0) continue;
+        measure(char16_t(c));
+        --most;
+    }
+    return c;
+}
+
+bool PageLayout::SameGeometry(const PageLayout& other) const
+{
+    // The fonts cannot change while a lesson loads (the settings are behind
+    // its modal progress); the window's size can.
+    return textRect == other.textRect && linePitch == other.linePitch &&
+           linesPerPage == other.linesPerPage && lineHeight == other.lineHeight &&
+           options.charExtra == other.options.charExtra;
+}
+
 void PageLayout::MeasureBlank(TextLanguage language)
 {
     blankLanguage = int(language);
@@ -194,7 +234,8 @@ qsizetype PageLayout::BreakLine(CHARDATA* cells, qsizetype start, qsizetype coun
     return count;
 }
 
-bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category)
+bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
+                          const std::function<bool(qsizetype)>& carryOn)
 {
     pageStarts.clear();
     try {
@@ -206,7 +247,13 @@ bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category)
         int y = top;
         qsizetype i = 0;
         while (i < count) {
-            if (line == 0) pageStarts.push_back(i);
+            if (line == 0) {
+                if (carryOn && !carryOn(i)) {
+                    pageStarts.clear();
+                    return false;
+                }
+                pageStarts.push_back(i);
+            }
             i = BreakLine(cells, i, count, left, y, blanksOnly);
             if (++line < perPage && i < count) {
                 y += linePitch;

@@ -60,7 +60,7 @@ bool TypingRun::BuildCells(QStringView text)
 {
     const qsizetype count = LessonChars(text);
     if (count == 0) return false;
-    std::unique_ptr<CHARDATA[]> fresh(new (std::nothrow) CHARDATA[size_t(count) + 1]);
+    CellBuffer fresh = AllocateCells(count + 1);
     if (!fresh) return false;
     LessonChars(text, fresh.get());
     fresh[size_t(count)] = CHARDATA{};
@@ -88,6 +88,22 @@ bool TypingRun::LoadText(QStringView text)
     pageStart = layout.PageStarts()[0];
     pageEnd = layout.PageStarts()[1];
     return true;
+}
+
+void TypingRun::AdoptLesson(CellBuffer fresh, qsizetype count, TextLanguage textLanguage,
+                            std::vector<qsizetype> pageStarts)
+{
+    DropLesson();
+    cells = std::move(fresh);
+    textLength = count;
+    language = textLanguage;
+    runStart = caret = focusStart = 0;
+    focusEnd = 1;
+    layout.MeasureBlank(language);
+    layout.SetPageStarts(std::move(pageStarts));
+    currentPage = 0;
+    pageStart = layout.PageStarts()[0];
+    pageEnd = layout.PageStarts()[1];
 }
 
 void TypingRun::DropLesson()

@@ -8,6 +8,7 @@
 #include "lessons/clessonlist.h"
 #include "lessons/coursetree.h"
 #include "lessons/lessoncategory.h"
+#include "lessons/lessonfilecheck.h"
 #include "lessons/lessontext.h"
 #include "res/artwork.h"
 
@@ -378,6 +379,12 @@ void CFileSelDlg::preview(const QString& nativePath)
         return;
     }
     const qint64 length = file.size();
+    if (!IsTextFile(file)) {
+        // Said in place of the text: browsing the tree asks nothing.
+        sizeLabel->setText(FormatFileSize(quint64(length)));
+        previewEdit->setPlainText(QFileInfo(nativePath).fileName() + u"\n不是文本文件"_s);
+        return;
+    }
     QString text, encoding;
     if (!ReadLessonText(file, PreviewBudget, length > PreviewBudget, text, encoding)) return;
     encodingLabel->setText(encoding);
@@ -399,6 +406,8 @@ void CFileSelDlg::accept()
         return;
     }
     if (!item || !IsFolderOrFile(CMyTreeCtrl::KindOf(item))) return;
+    // Refused or declined here, the dialog stays and nothing has changed.
+    if (IsFile(CMyTreeCtrl::KindOf(item)) && !importer.MayOpen(NativePath(selectedPath))) return;
     course.Clear();
     if (CMyTreeCtrl::KindOf(item) == BuiltIn && item->parent()) {
         QTreeWidgetItem* parent = item->parent();

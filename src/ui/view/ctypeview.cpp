@@ -9,7 +9,6 @@
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/runprogram.h"
-#include "common/waitcursor.h"
 #include "common/writenotice.h"
 #include "dict/ccodedict.h"
 #include "lessons/cfileseldlg.h"
@@ -25,9 +24,11 @@
 #include "settings/session.h"
 #include "stats/statisticswindow.h"
 #include "typing/commands.h"
+#include "typing/lessonload.h"
 #include "view/cpausedlg.h"
 #include "view/cposdlg.h"
 #include "view/hovertip.h"
+#include "view/lessonloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,16 +203,31 @@ void CTypeView::StartupLoad()
 
 bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
 {
-    if (path.isEmpty()) return false;
+    return openLesson(path, restorePlace, true) == Opening::Opened;
+}
+
+CTypeView::Opening CTypeView::openLesson(const QString& path, bool restorePlace, bool askSize)
+{
+    if (path.isEmpty()) return Opening::Failed;
     DiscardComposition();
-    if (run.IsRunning()) apply(run.StopRun(false));
     if (run.Layout().Box().IsNull()) Relayout();
-    if (!LoadFile(path)) {
+    LessonLoad load(path, lesson.category);
+    if (!LessonImporter(this, clock).MayOpen(path, askSize) ||
+        !LessonLoader::Run(this, load, run.Layout())) {
+        if (!run.HasLesson()) {
+            lesson.file = folderPart(lesson.file);
+            UpdateCaption();
+        }
+        return Opening::Declined;
+    }
+    // Only now: a declined or cancelled load leaves the run as it was.
+    if (run.IsRunning()) apply(run.StopRun(false));
+    if (!loadFile(load)) {
         if (!QFileInfo::exists(path)) lesson.file = folderPart(lesson.file);
         refresh();
         UpdateCaption();
         refreshControls();
-        return false;
+        return Opening::Failed;
     }
     apply(run.PlaceAfterLoad(restorePlace, settings.curPage, settings.charOffset));
     const bool radicals = lesson.category == CatZigen86 || lesson.category == CatZigen98;
@@ -226,40 +242,54 @@ bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
     }
     refresh();
     UpdateCaption();
-    return true;
+    return Opening::Opened;
+}
+
+CTypeView::Opening CTypeView::openRelative(const QString& relativePath)
+{
+    const QString before = lesson.file;
+    lesson.file = relativePath;
+    const Opening opened = openLesson(fullPath(), false, true);
+    if (opened == Opening::Declined) {
+        lesson.file = before;
+        UpdateCaption();
+    }
+    return opened;
 }
 
 bool CTypeView::OpenCourseLesson(const QString& relativePath)
 {
-    lesson.file = relativePath;
-    return OpenLesson(fullPath(), false);
+    return openRelative(relativePath) == Opening::Opened;
 }
 
-bool CTypeView::LoadFile(const QString& path)
+bool CTypeView::loadFile(LessonLoad& load)
 {
-    WaitCursor wait;
     DropLesson();
     emptyLesson = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageBox::Warning(this, u"无法打开文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path),
-                                                                  file.errorString()));
+    encodingName = load.EncodingName();
+    lastWrite = load.LastWrite();
+    switch (load.Result()) {
+    case LessonLoad::Ok:
+        break;
+    case LessonLoad::OpenFailed:
+        MessageBox::Warning(this, u"无法打开文件“%1”。\n%2"_s.arg(
+                                      QDir::toNativeSeparators(load.Path()), load.ErrorString()));
         return false;
-    }
-    QString text;
-    bool outOfMemory = false;
-    const bool read = ReadLessonText(file, quint32(qMin<qint64>(file.size(), 0xFFFFFFFF)), false,
-                                     text, encodingName, &outOfMemory);
-    lastWrite = QFileInfo(file).lastModified();
-    file.close();
-    if (!read || text.isEmpty()) {
-        if (outOfMemory) MessageBox::Warning(this, u"内存不足。"_s);
-        emptyLesson = !outOfMemory;
+    case LessonLoad::OutOfMemory:
+        MessageBox::Warning(this, u"内存不足。"_s);
+        return false;
+    case LessonLoad::Empty:
+    case LessonLoad::Cancelled:
+        emptyLesson = true;
         return false;
     }
     run.SetCategory(lesson.category);
-    if (!run.LoadText(text)) {
-        emptyLesson = true;
+    const bool sameGeometry = run.Layout().SameGeometry(*load.Layout());
+    run.AdoptLesson(load.TakeCells(), load.TextLength(), load.Language(), load.TakePageStarts());
+    // The window was resized while the lesson loaded.
+    if (!sameGeometry && !run.Paginate()) {
+        run.DropLesson();
+        MessageBox::Warning(this, u"内存不足。"_s);
         return false;
     }
     return true;
@@ -306,10 +336,8 @@ void CTypeView::CheckChangedOutside()
                                    QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::Yes) == QMessageBox::Yes;
     questionOpen = false;
-    if (reload)
-        OpenLesson(fullPath(), false);
-    else
-        lastWrite = written;
+    // Declined, the text on show stays, and this change is not asked about again.
+    if (!reload || openLesson(fullPath(), false, true) == Opening::Declined) lastWrite = written;
 }
 
 bool CTypeView::SaveTextAsLesson(const QString& text)
@@ -317,8 +345,7 @@ bool CTypeView::SaveTextAsLesson(const QString& text)
     const QString saved =
         LessonImporter(this, clock).SaveText(text, lessonFolder(), Category().caption);
     if (saved.isEmpty()) return false;
-    lesson.file = saved;
-    return OpenLesson(fullPath(), false);
+    return openRelative(saved) == Opening::Opened;
 }
 
 void CTypeView::TakeDroppedFiles(const QStringList& files)
@@ -336,10 +363,7 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
         break;
     }
     refresh();
-    if (!import.added.isEmpty()) {
-        lesson.file = folder + import.added.first();
-        OpenLesson(fullPath(), false);
-    }
+    if (!import.added.isEmpty()) openRelative(folder + import.added.first());
     importer.ReportFailures(import);
 }
 
@@ -509,6 +533,7 @@ void CTypeView::runCourseDialog()
     for (const Drills::Kind kind : kinds)
         drills.append({int(kind), Drills::Caption(kind), Drills::File(kind, Session::UserName()),
                        Drills::About(kind)});
+    const CLessonList courseBefore = course;
     CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, settings.categories,
                     this, clock, drills);
     dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
@@ -519,27 +544,41 @@ void CTypeView::runCourseDialog()
         OpenDrill(Drills::Kind(dlg.SelectedDrill()));
         return;
     }
-    changeLesson(dlg.SelectedPath(), dlg.SelectedCategory());
+    // The dialog asked about a large file before it closed.
+    changeLesson(dlg.SelectedPath(), dlg.SelectedCategory(), false, &courseBefore);
 }
 
-void CTypeView::changeLesson(const QString& file, int category)
+void CTypeView::changeLesson(const QString& file, int category, bool askSize,
+                             const CLessonList* courseBefore)
 {
+    const CurrentLesson previous = lesson;
     const LessonCategory before = Category();
     lesson.file = file;
     lesson.category = category;
+    categoryChanged(before);
+    if (lesson.NamesLesson()) {
+        if (openLesson(fullPath(), false, askSize) == Opening::Declined) {
+            const LessonCategory chosenCategory = Category();
+            lesson = previous;
+            if (courseBefore) course = *courseBefore;
+            categoryChanged(chosenCategory);
+            UpdateCaption();
+        }
+        return;
+    }
+    if (run.IsRunning()) apply(run.StopRun(false));
+    DropLesson();
+    UpdateCaption();
+}
+
+void CTypeView::categoryChanged(const LessonCategory& before)
+{
     const LessonCategory& now = Category();
     run.SetCategory(lesson.category);
     if (now.viewMode != before.viewMode || now.keyboardKind != before.keyboardKind ||
         now.showKeyboard != before.showKeyboard)
         Relayout();
     if (now.group != before.group && onTipGroup) onTipGroup(now.group);
-    if (lesson.NamesLesson()) {
-        OpenLesson(fullPath(), false);
-        return;
-    }
-    if (run.IsRunning()) apply(run.StopRun(false));
-    DropLesson();
-    UpdateCaption();
 }
 
 void CTypeView::goToPageDialog()
@@ -647,8 +686,12 @@ void CTypeView::apply(const RunOutcome& o)
     }
     if (o.testOver) apply(run.FinishTestOver(runTestOverDialog(*o.testOver)));
     if (o.openNextLesson) {
+        const CLessonList courseBefore = course;
         const QString next = course.GetNextLesson();
-        if (next.isEmpty() || !OpenCourseLesson(next)) apply(run.ContinueAfterResult());
+        const Opening opened = next.isEmpty() ? Opening::Failed : openRelative(next);
+        // Declined, the course stays at the lesson on show.
+        if (opened == Opening::Declined) course = courseBefore;
+        if (opened != Opening::Opened) apply(run.ContinueAfterResult());
     }
     if (o.record) AddTestRecord(Profile(), o.record->type, o.record->result);
 }

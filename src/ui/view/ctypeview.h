@@ -23,6 +23,7 @@
 #include <memory>
 
 class HoverTip;
+class LessonLoad;
 class QMenu;
 class QSoundEffect;
 
@@ -40,11 +41,13 @@ public:
 
     // Start-up: the last lesson, when AutoLoadLastFile is on.
     void StartupLoad();
+    // A file that is no text is refused, a large one asked about, and a
+    // large load can be cancelled: each time the lesson on show stays as it
+    // was (with none on show, the file stops being the current lesson).
     bool OpenLesson(const QString& fullPath, bool restorePlace);
     // Opens a lesson by its path relative to the program folder, as the
     // course does, without restoring a saved place.
     bool OpenCourseLesson(const QString& relativePath);
-    bool LoadFile(const QString& fullPath);
     // Writes a drill afresh (the review from the statistics) and opens it
     // in the practice category of the current code type. False, with the
     // learner told why, when there is nothing to practise or it cannot be
@@ -151,8 +154,21 @@ private:
     void flushStats(bool report);
     void statisticsDialog();
     int runTestOverDialog(const TestOverInfo& info);
-    // Opens a course lesson (relative to the program folder) without
-    // restoring a saved place.
+    enum class Opening
+    {
+        Opened,
+        Failed,   // no lesson now, as the file could not be made one
+        Declined, // refused, declined or cancelled: the lesson on show stays
+    };
+    // askSize false: the course dialog asked about a large file already.
+    Opening openLesson(const QString& fullPath, bool restorePlace, bool askSize);
+    // Opens another file of the current category; declined, the current
+    // file stays current.
+    Opening openRelative(const QString& relativePath);
+    // Takes a finished load; false, with no lesson, when it failed.
+    bool loadFile(LessonLoad& load);
+    // After the current category changed from before: view mode, keyboard, tips.
+    void categoryChanged(const LessonCategory& before);
     void makeFonts();
     void applyRunOptions();
     int shownKeyboardKind() const;
@@ -170,8 +186,10 @@ private:
     void startOutsideEditor(int id);
     void runCourseDialog();
     // Makes file (relative to the program folder) and category current and
-    // opens the lesson; a folder leaves none.
-    void changeLesson(const QString& file, int category);
+    // opens the lesson; a folder leaves none. A declined large file puts back
+    // the lesson, the category and the course list as they were.
+    void changeLesson(const QString& file, int category, bool askSize = true,
+                      const CLessonList* courseBefore = nullptr);
     // Tells the learner why a drill was not written; true when it was.
     bool drillWritten(const Drills::Written& written);
     bool openWrittenDrill(const Drills::Written& written);

@@ -409,6 +409,8 @@ private Q_SLOTS:
         QCOMPARE(run({u"words"_s, out, u"中国人民"_s}, &text), 0);
         QCOMPARE(QString::fromUtf8(text), u"中\tk\n中国\tkhlg\n中国人\tkllw\n"_s);
         QCOMPARE(run({u"find"_s, dir.filePath(u"none.dat"_s), u"中"_s}), 2);
+        // A dictionary that cannot be written (its folder is a file) fails.
+        QCOMPARE(run({u"build"_s, u"--name"_s, u"往返"_s, source, source + u"/rt.dat"_s}), 2);
         QCOMPARE(run({u"dump"_s, source}), 2);
         QCOMPARE(run({u"bogus"_s}), 2);
         QCOMPARE(run({u"--help"_s}), 0);
