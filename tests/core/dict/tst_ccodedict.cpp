@@ -285,6 +285,20 @@ private Q_SLOTS:
         QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
     }
 
+    // The file's strings end at a zero, so an entry holding one cannot be
+    // stored: a cut value would be wrong, a cut key would answer for another.
+    void entriesHoldingZeroAreLeftOut()
+    {
+        const QChar zero(0);
+        const QString tab = u"中\tx"_s + zero + u"k\n中\tk\n国"_s + zero + u"\tz\n国\tg\n"_s;
+        CCodeDict dict;
+        QVERIFY(
+            dict.Load(write(WriteDictionary(u"t"_s, ParseDictSource(tab, DictSourceFormat::Tab)))));
+        QCOMPARE(dict.EntryCount(), 2u);
+        QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
+        QCOMPARE(dict.Find(u"国")->Value(), QStringView(u"g"));
+    }
+
     // Shape codes weighed against reference tables: a code counts only when
     // a reference lists the character under it; references break ties; words
     // follow the table's [Rule].
