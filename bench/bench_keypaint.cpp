@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdio>
@@ -189,7 +189,8 @@ bool prepareFolder(const QString& appDir, const QString& folder)
     QFile::setPermissions(folder + u"/keywell"_s, QFile::permissions(appDir + u"keywell"_s));
     IniFile::WriteString(folder + u"/Config.ini"_s, u"Users", u"LastUserName", u"bench"_s);
     const QString settings = folder + u"/Users/bench.tcfg"_s;
-    IniFile::WriteString(settings, u"ItemInfo", u"FileName", u"Data\\英文测试\\04.The Old Clock.txt"_s);
+    IniFile::WriteString(settings, u"ItemInfo", u"FileName",
+                         u"Data\\英文测试\\04.The Old Clock.txt"_s);
     IniFile::WriteString(settings, u"ItemInfo", u"EntryIndex", u"9"_s);
     // From the first page, so that the keys stay within the lesson.
     IniFile::WriteString(settings, u"TestExercise", u"TestModeRandomPage", u"0"_s);
@@ -202,9 +203,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString build = QCoreApplication::applicationDirPath() + u'/';
-    const QString appDir =
-        argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/'
-                 : QStringLiteral(KEYWELL_APP_DIR);
+    const QString appDir = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/'
+                                    : QStringLiteral(KEYWELL_APP_DIR);
     const int count = argc > 1 ? std::max(RoundKeys, atoi(argv[1])) : 200;
 
     QTemporaryDir folder, runtime;
