@@ -401,7 +401,8 @@ int differences(const QStringList& args)
     if (!ReadRimeWeights(args[2], weights)) return fail(args[2] + u": not a readable rime table"_s);
     const QStringList lines =
         WubiDifferences::Lines(WubiDifferences::Find(wubi86, wubi98, weights));
-    return WriteFile(args[3], Utf16Lesson(lines)) ? 0 : fail(u"cannot write "_s + args[3]);
+    QString why;
+    return WriteFile(args[3], Utf16Lesson(lines), why) ? 0 : fail(why);
 }
 
 // 0.18 s of a 660 Hz tone with a soft start and a long fade to silence,
