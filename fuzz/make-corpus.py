@@ -149,6 +149,13 @@ SEEDS = {
                                     "TestModeRandomPage=0", "[ItemInfo]", "EntryIndex=2",
                                     "FileName=Data\\英文打字\\文章练习\\01.txt",
                                     "[EngText]", "ViewMode=1", "[BaseKey]", "ViewMode=0", "ShowKB=1"])),
+        # Found by fuzzing: the dialogs' own limits overflowed the box height,
+        # and the largest CharExtra the pen position.
+        "widest-gap.tcfg": crlf(["[InterFace]", "CharExtra=2147483647", "[ItemInfo]",
+                                 "EntryIndex=2"]).encode(),
+        "huge.tcfg": crlf(["[InterFace]", "RowExtra=10000", "LineCount=1000000",
+                           "CharExtra=2147483000", "[ItemInfo]", "EntryIndex=8", "[ChiTest]",
+                           "ViewMode=1"]).encode(),
         "hand-edited.tcfg": crlf(["[InterFace]", "RowExtra=-30", "LineCount=-2", "Top=900",
                                   "CharExtra=99999", "[TestExercise]", "CurPage=-7",
                                   "CharOffset=2147483647", "[ItemInfo]", "EntryIndex=4",
@@ -188,6 +195,9 @@ SEEDS = {
         "unicode.txt": b"4e2d 56FD\td83d de00 0 zz",
         "utf8.txt": "E4B8AD 61 C3A9 E282AC 80 E4B".encode(),
         "text.txt": "键苑 Keywell 〇€é한".encode(),
+        # Found by fuzzing: U+FEFF read back from its UTF-8 hex, and GBK's
+        # encoder leaving out invisible characters it lacks.
+        "invisible.txt": "EFBBBF 41 \ufeff \u200b".encode(),
     },
     "fuzz_dropped_text": {
         "utf8.txt": b"text/plain;charset=utf-8\n" + CHINESE.encode("utf-8"),
@@ -221,6 +231,8 @@ SEEDS = {
     },
     "fuzz_dict_build": {
         "tab.txt": "中\tk\n国\tl\n中国\tkhlg\n中\tkh\n坏行\n\tx\n".encode(),
+        # Found by fuzzing: a zero in a value or key cut the stored string.
+        "zero.txt": "中\tx\0k\n中\tk\n国\0\tz\n国\tg\n".encode(),
         "libime.txt": ("KeyCode=abcdefghijklmnopqrstuvwxy\nLength=4\n[Rule]\ne2=p11+p12+p21+p22\n"
                        "e3=p11+p21+p31+p32\na4=p11+p21+p31+n11\n[Data]\nk 中\nkhk 中\nkhkk 中\n"
                        "l 国\nlgyi 国\nw 人\nwwww 人\nkhlg 中国\n").encode()

@@ -8,6 +8,7 @@
 #
 # The targets are built by scripts/setup.sh --fuzz (into build-fuzz/);
 # FUZZ_BUILD names another build folder, FUZZ_WORK the work folder.
+# FUZZ_CONTINUE=1 goes on from the corpus an earlier run left in FUZZ_WORK.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ $# -lt 1 || ! "$1" =~ ^[0-9]+$ ]]; then
@@ -48,9 +49,12 @@ for name in "${targets[@]}"; do
     continue
   fi
   dir=$work/$name
-  rm -rf "$dir"
-  mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/tmp"
-  cp -R "fuzz/corpus/$name/." "$dir/corpus/"
+  if [[ "${FUZZ_CONTINUE:-0}" != 1 || ! -d "$dir/corpus" ]]; then
+    rm -rf "$dir"
+    mkdir -p "$dir/corpus"
+    cp -R "fuzz/corpus/$name/." "$dir/corpus/"
+  fi
+  mkdir -p "$dir/artifacts" "$dir/tmp"
   status=0
   TMPDIR=$dir/tmp "$binary" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/" "${flags[@]}" "$dir/corpus" >"$dir/log" 2>&1 || status=$?

@@ -239,7 +239,7 @@ qsizetype PageLayout::BreakLine(CHARDATA* cells, qsizetype start, qsizetype coun
         const char16_t t = cell.target;
         cell.x = quint16(x);
         cell.y = quint16(y);
-        x += CharWidth(t) + extra;
+        x += qint64(CharWidth(t)) + extra;
         if (t == Return) return i + 1;
         if (classes[t] & candidateBits) candidate = i;
         if (x <= right) continue;

@@ -268,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(layout.LowerBox().ToQRect(), QRect(0, 200, 600, 200));
 
         options = LayoutOptions();
-        options.charExtra = std::numeric_limits<int>::max() - 8;
+        options.charExtra = std::numeric_limits<int>::max();
         layout.SetOptions(options);
         layout.ApplyViewMode(PageLayout::Overlay, QSize(600, 400), false);
         std::vector<CHARDATA> cells = cellsOf(u"abc"_s);
