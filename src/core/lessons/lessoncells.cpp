@@ -1,6 +1,5 @@
 #include "lessoncells.h"
 
-#include "common/decodemultibyte.h"
 #include "lessons/lessonchars.h"
 
 #include <QIODevice>
@@ -38,7 +37,15 @@ public:
     void Finish()
     {
         out.cells[out.count] = CHARDATA{};
-        if (out.count + 1 < capacity) resize(out.count + 1);
+        // A shrink that fails only keeps the room.
+        if (out.count + 1 < capacity) {
+            if (auto* shrunk = static_cast<CHARDATA*>(
+                    std::realloc(out.cells.get(), size_t(out.count + 1) * sizeof(CHARDATA)))) {
+                (void)out.cells.release();
+                out.cells.reset(shrunk);
+                capacity = out.count + 1;
+            }
+        }
         bool chinese = false, ascii = false;
         for (int c = 0; c < 65536 && !chinese; ++c) {
             if (!out.used.test(size_t(c))) continue;
@@ -123,7 +130,7 @@ CellsRead readCells(QIODevice& file, quint32 budget, LessonCells& out,
     } else {
         out.encodingName = EncodingAnsi;
     }
-    if (!file.seek(skip) || n == 0) return CellsRead::Nothing;
+    if ((markBytes != skip && !file.seek(skip)) || n == 0) return CellsRead::Nothing;
 
     qint64 left = n - skip;
     // No room is taken for bytes a file cannot give any more.
