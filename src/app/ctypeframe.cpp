@@ -48,8 +48,10 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     view->onTipGroup = [this](const QString& group) {
         tipBar->LoadTips(NativePath(u"Data\\提示\\提示.txt"_s), group);
     };
-    infoPanel->SetPainter([this, painter = std::make_shared<InfoPanelPainter>()](
-                              QPainter& p, const QRect& r) { painter->Paint(p, r, view->Run()); });
+    infoPanel->SetPainter(
+        [this, painter = std::make_shared<InfoPanelPainter>()](QPainter& p, const QRect& r) {
+            painter->Paint(p, r, view->Run(), view->Coaching());
+        });
     view->onInfoPanelRepaint = [this] { infoPanel->update(); };
     view->layoutMode = [this] { return layoutMode; };
     view->onLayoutMode = [this](int mode) { SetLayoutMode(mode); };

@@ -1,6 +1,7 @@
 #include "keywellprocess.h"
 #include "results/recordstore.h"
 #include "settings/profilestore.h"
+#include "stats/statsstore.h"
 #include "support/utf16file.h"
 #include "support/xvfbsession.h"
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void wubiCodesAreJudgedOnlyWhenCommitted();
     void halfCodeNeverReachesTheRun();
     void pinyinSpacePicksTheFirstCandidate();
+    void longCodesAreCounted();
 
 private:
     // What fcitx5 knows of the program's input contexts.
@@ -392,6 +394,39 @@ void TstInputMethod::pinyinSpacePicksTheFirstCandidate()
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().characters, quint32(Lesson.size() - 1));
     QCOMPARE(records.first().accuracy, 100.0f);
+}
+
+// 国 typed by its full code l g y i (the fourth key commits it) and then by
+// its short code: the statistics count the keys of each commit, and the
+// long way once.
+void TstInputMethod::longCodesAreCounted()
+{
+    KeywellProcess keywell(*folder, environment());
+    QString window;
+    signIn(keywell, u"dan"_s, u"wbx"_s, window);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(typeFirstWord(u"k"_s), "中 was not composed and committed");
+    keys(u"l g y i"_s);
+    // An input method that waits for a choice after four keys gets one.
+    if (!waitFor([&] { return !composing(); }, 3000)) keys(u"space"_s);
+    QVERIFY2(waitFor([&] { return !composing(); }), "国 was not committed");
+    keys(u"w space n space k space l space w space n space Return"_s);
+    QList<TestRecord> records;
+    finish(keywell, u"dan"_s, window, records);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().accuracy, 100.0f);
+
+    StatsStore store(folder->Path(u"Users/dan/统计.db"_s));
+    QMap<QChar, QString> counted;
+    for (const StatsCharRow& r : store.Chars({}))
+        counted[QChar(r.ch)] =
+            u"%1/%2/%3"_s.arg(r.count.coded).arg(r.count.codeKeys).arg(r.count.longWay);
+    QVERIFY2(!counted.isEmpty(), qPrintable(store.Error()));
+    // Two commits each: 国 with 4 and 2 keys (l and space), 中 with 2 and 2.
+    QCOMPARE(counted.value(u'国'), u"2/6/1"_s);
+    QCOMPARE(counted.value(u'中'), u"2/4/0"_s);
+    QCOMPARE(counted.value(u'人'), u"2/4/0"_s);
 }
 
 QTEST_GUILESS_MAIN(TstInputMethod)

@@ -29,6 +29,23 @@ quint32 mix(QDate day, QStringView text)
     return h;
 }
 
+// The characters once more, mixed by the day, so that none is typed by its
+// place; nothing for a single character.
+QStringList mixedLines(const QString& chars, QDate day)
+{
+    QStringList mixed;
+    for (QChar c : chars)
+        mixed << QString(c);
+    std::mt19937 rng(quint32(day.toJulianDay()));
+    for (qsizetype i = mixed.size() - 1; i > 0; --i)
+        mixed.swapItemsAt(i, qsizetype(rng() % quint32(i + 1)));
+    QStringList lines;
+    if (mixed.size() > 1)
+        for (qsizetype i = 0; i < mixed.size(); i += MixedPerLine)
+            lines << mixed.mid(i, MixedPerLine).join(u' ');
+    return lines;
+}
+
 struct Candidate
 {
     QStringView word;
@@ -90,17 +107,18 @@ QStringList Lines(const QString& chars, const CCodeDict* dict, QDate day,
     QStringList lines;
     for (qsizetype i = 0; i < groups.size(); i += GroupsPerLine)
         lines << groups.mid(i, GroupsPerLine).join(u' ');
-    // The characters once more, mixed, so that none is typed by its place.
-    QStringList mixed;
+    return lines + mixedLines(chars, day);
+}
+
+QStringList RepeatLines(const QString& chars, QDate day)
+{
+    QStringList groups;
     for (QChar c : chars)
-        mixed << QString(c);
-    std::mt19937 rng(quint32(day.toJulianDay()));
-    for (qsizetype i = mixed.size() - 1; i > 0; --i)
-        mixed.swapItemsAt(i, qsizetype(rng() % quint32(i + 1)));
-    if (mixed.size() > 1)
-        for (qsizetype i = 0; i < mixed.size(); i += MixedPerLine)
-            lines << mixed.mid(i, MixedPerLine).join(u' ');
-    return lines;
+        groups << QStringList(RepeatCount, QString(c)).join(u' ');
+    QStringList lines;
+    for (qsizetype i = 0; i < groups.size(); i += RepeatsPerLine)
+        lines << groups.mid(i, RepeatsPerLine).join(u' ');
+    return lines + mixedLines(chars, day);
 }
 
 QByteArray Bytes(const QStringList& lines)

@@ -29,6 +29,12 @@ inline constexpr int MixedPerLine = 15;
 QStringList Lines(const QString& chars, const CCodeDict* dict, QDate day,
                   const QHash<char16_t, qint64>& familiar = {});
 
+// Characters to be typed by their short codes: each RepeatCount times,
+// RepeatsPerLine characters to a line, then all of them mixed by the day.
+inline constexpr int RepeatCount = 3;
+inline constexpr int RepeatsPerLine = 5;
+QStringList RepeatLines(const QString& chars, QDate day);
+
 // A lesson file as the program writes its own: FF FE, then the lines in
 // UTF-16LE separated by CR LF, no line break after the last.
 QByteArray Bytes(const QStringList& lines);

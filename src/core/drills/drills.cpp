@@ -22,6 +22,23 @@ QHash<char16_t, qint64> familiarChars(StatsStore& store)
     return counts;
 }
 
+// The Han ideographs of chars, each once, in their order.
+QString hanOnce(const QString& chars)
+{
+    QString unique;
+    for (QChar c : chars)
+        if (ReviewQueue::Reviews(c.unicode()) && !unique.contains(c)) unique += c;
+    return unique;
+}
+
+Written noChars()
+{
+    Written w;
+    w.result = Written::NoChars;
+    w.message = u"这里没有可以练习的汉字。"_s;
+    return w;
+}
+
 Written write(Kind kind, const QString& chars, StatsStore& store, const CCodeDict* dict,
               QDate today, const QString& userName)
 {
@@ -47,6 +64,8 @@ QString File(Kind kind, const QString& userName)
         return Folder(userName) + u"今日复习.txt"_s;
     case Kind::Chosen:
         return Folder(userName) + u"练习这些字.txt"_s;
+    case Kind::ShortCodes:
+        return Folder(userName) + u"简码练习.txt"_s;
     case Kind::Differences:
         break;
     }
@@ -60,6 +79,8 @@ QString Caption(Kind kind)
         return u"今日复习"_s;
     case Kind::Chosen:
         return u"练习这些字"_s;
+    case Kind::ShortCodes:
+        return u"简码练习"_s;
     case Kind::Differences:
         break;
     }
@@ -75,6 +96,10 @@ QString About(Kind kind)
                u"每次选择都按到今天为止的学习统计重新生成。"_s;
     case Kind::Chosen:
         return u"学习统计里列出的最慢、最常错的字，和含有它们的词。"_s;
+    case Kind::ShortCodes:
+        return u"简码练习：最近 30 天里用长码打的字（比它最短的编码多打了键），"
+               u"每个字连打几遍，照着提示的简码打。\n\n"
+               u"每次选择都按学习统计重新生成。"_s;
     case Kind::Differences:
         break;
     }
@@ -115,16 +140,40 @@ Written WriteReview(StatsStore& store, const CCodeDict* dict, QDate today, const
 Written WriteChosen(const QString& chars, StatsStore& store, const CCodeDict* dict, QDate today,
                     const QString& userName)
 {
-    QString unique;
-    for (QChar c : chars)
-        if (ReviewQueue::Reviews(c.unicode()) && !unique.contains(c)) unique += c;
-    if (unique.isEmpty()) {
-        Written w;
-        w.result = Written::NoChars;
-        w.message = u"这里没有可以练习的汉字。"_s;
+    const QString unique = hanOnce(chars);
+    if (unique.isEmpty()) return noChars();
+    return write(Kind::Chosen, unique, store, dict, today, userName);
+}
+
+Written WriteShortCodes(StatsStore& store, QDate today, const QString& userName)
+{
+    Written w;
+    if (!store.Open()) {
+        w.result = Written::StoreFailed;
+        w.message = store.Error();
         return w;
     }
-    return write(Kind::Chosen, unique, store, dict, today, userName);
+    QString chars;
+    for (const StatsCharRow& row :
+         StatsLongWay(store.Chars(today.addDays(1 - ShortCodeDays)), ShortCodeChars))
+        chars += QChar(row.ch);
+    if (hanOnce(chars).isEmpty()) {
+        w.result = Written::NothingDue;
+        w.message = u"最近 %1 天没有用长码打过的字。"_s.arg(ShortCodeDays);
+        return w;
+    }
+    return WriteShortCodesOf(chars, today, userName);
+}
+
+Written WriteShortCodesOf(const QString& chars, QDate today, const QString& userName)
+{
+    const QString unique = hanOnce(chars);
+    if (unique.isEmpty()) return noChars();
+    Written w;
+    w.file = File(Kind::ShortCodes, userName);
+    const QByteArray bytes = DrillLesson::Bytes(DrillLesson::RepeatLines(unique, today));
+    if (!CheckedFile::Write(WritablePath(w.file), bytes, &w.error)) w.result = Written::WriteFailed;
+    return w;
 }
 
 } // namespace Drills

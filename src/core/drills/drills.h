@@ -18,7 +18,12 @@ enum class Kind
     Review,      // "今日复习": the weak characters due today
     Differences, // "五笔86→98差异": made by the build, nothing to write
     Chosen,      // "练习这些字": the characters the statistics window shows
+    ShortCodes,  // "简码练习": characters typed with more keys than their code
 };
+
+// How far back the short-code drill looks, and how many characters it takes.
+inline constexpr int ShortCodeDays = 30;
+inline constexpr int ShortCodeChars = 20;
 
 // "Users\<name>\专项练习\"
 QString Folder(const QString& userName);
@@ -39,7 +44,7 @@ struct Written
     enum Result
     {
         Ok,
-        NothingDue,  // "今天没有需要复习的字。"
+        NothingDue,  // "今天没有需要复习的字。", or nothing typed the long way
         NoChars,     // nothing to make a lesson of
         StoreFailed, // message says why
         WriteFailed, // error says why
@@ -58,5 +63,12 @@ Written WriteReview(StatsStore& store, const CCodeDict* dict, QDate today, const
 // once, in the given order).
 Written WriteChosen(const QString& chars, StatsStore& store, const CCodeDict* dict, QDate today,
                     const QString& userName);
+
+// "简码练习" from the statistics: the characters most often typed with more
+// keys than their shortest code over the last ShortCodeDays days.
+Written WriteShortCodes(StatsStore& store, QDate today, const QString& userName);
+
+// "简码练习" of the given characters (Han ideographs, each once).
+Written WriteShortCodesOf(const QString& chars, QDate today, const QString& userName);
 
 } // namespace Drills

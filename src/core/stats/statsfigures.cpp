@@ -31,6 +31,8 @@ QList<StatsPeriod> StatsByWeek(const QList<StatsPeriod>& days)
         at->right += day.right;
         at->timedRight += day.timedRight;
         at->seconds += day.seconds;
+        at->coded += day.coded;
+        at->codeKeys += day.codeKeys;
     }
     std::sort(weeks.begin(), weeks.end(),
               [](const StatsPeriod& a, const StatsPeriod& b) { return a.first < b.first; });
@@ -54,6 +56,18 @@ QList<StatsCharRow> StatsMostMissed(QList<StatsCharRow> rows, int count)
     std::sort(rows.begin(), rows.end(), [](const StatsCharRow& a, const StatsCharRow& b) {
         if (a.count.missed != b.count.missed) return a.count.missed > b.count.missed;
         const double x = a.count.MissRate(), y = b.count.MissRate();
+        return x != y ? x > y : a.ch < b.ch;
+    });
+    if (rows.size() > count) rows.resize(count);
+    return rows;
+}
+
+QList<StatsCharRow> StatsLongWay(QList<StatsCharRow> rows, int count)
+{
+    rows.removeIf([](const StatsCharRow& r) { return r.count.longWay == 0; });
+    std::sort(rows.begin(), rows.end(), [](const StatsCharRow& a, const StatsCharRow& b) {
+        if (a.count.longWay != b.count.longWay) return a.count.longWay > b.count.longWay;
+        const double x = a.count.KeysPerChar(), y = b.count.KeysPerChar();
         return x != y ? x > y : a.ch < b.ch;
     });
     if (rows.size() > count) rows.resize(count);

@@ -30,13 +30,19 @@ struct StatsRun
 
 // Counts of one character or key: how often it was met (the first attempt
 // at a cell), how often that first attempt was wrong, and the time taken
-// from the commit before, over the cells that had one.
+// from the commit before, over the cells that had one. Characters typed
+// right through an input method also count the keys their commits took
+// (a word's keys shared among its characters) and how often a single
+// character took more keys than its shortest code.
 struct StatsCount
 {
     qint64 typed = 0;
     qint64 missed = 0;
     qint64 timed = 0;
     qint64 totalMs = 0;
+    qint64 coded = 0;
+    qint64 codeKeys = 0;
+    qint64 longWay = 0;
 
     void Add(const StatsCount& other)
     {
@@ -44,10 +50,15 @@ struct StatsCount
         missed += other.missed;
         timed += other.timed;
         totalMs += other.totalMs;
+        coded += other.coded;
+        codeKeys += other.codeKeys;
+        longWay += other.longWay;
     }
-    bool IsEmpty() const { return typed == 0 && timed == 0 && totalMs == 0; }
+    bool IsEmpty() const { return typed == 0 && timed == 0 && totalMs == 0 && coded == 0; }
     // Milliseconds per timed character, 0 without any.
     double AverageMs() const { return timed > 0 ? double(totalMs) / double(timed) : 0; }
+    // Keys per character typed through an input method, 0 without any.
+    double KeysPerChar() const { return coded > 0 ? double(codeKeys) / double(coded) : 0; }
     // Missed share of the met ones, 0 to 1.
     double MissRate() const { return typed > 0 ? double(missed) / double(typed) : 0; }
     bool operator==(const StatsCount&) const = default;
@@ -78,6 +89,8 @@ struct StatsPeriod
     qint64 right = 0;
     qint64 timedRight = 0; // right characters of runs that ran at least a second
     qint64 seconds = 0;
+    qint64 coded = 0; // characters typed right through an input method
+    qint64 codeKeys = 0;
 
     // Right characters per minute over the runs that had a clock.
     double Speed() const { return seconds > 0 ? double(timedRight) * 60 / double(seconds) : 0; }
@@ -86,6 +99,7 @@ struct StatsPeriod
         return characters > 0 ? double(right) * 100 / double(characters) : 0;
     }
     double Minutes() const { return double(seconds) / 60; }
+    double KeysPerChar() const { return coded > 0 ? double(codeKeys) / double(coded) : 0; }
 };
 
 struct StatsCharRow
@@ -118,6 +132,9 @@ QList<StatsPeriod> StatsByWeek(const QList<StatsPeriod>& days);
 QList<StatsCharRow> StatsSlowest(QList<StatsCharRow> rows, int count, int minTimed = 3);
 // The characters missed most often, most first (ties: the higher rate).
 QList<StatsCharRow> StatsMostMissed(QList<StatsCharRow> rows, int count);
+// The characters most often typed with more keys than their shortest code,
+// most first (ties: the more keys per character).
+QList<StatsCharRow> StatsLongWay(QList<StatsCharRow> rows, int count);
 // How a character is shown in a table: blanks and line ends by name.
 QString StatsCharText(char16_t ch);
 // The key of a keyboard kind that types ch, as StatsKeyRow::key; 0 for none.

@@ -73,9 +73,31 @@ void StatsRecorder::endPause(qint64 now)
     pausedAt.reset();
 }
 
+void StatsRecorder::BeginCommit(int keys, qsizetype units, bool longWay)
+{
+    if (keys > 0 && units > 0) inputCommit = InputCommit{keys, units, 0, longWay};
+}
+
+void StatsRecorder::EndCommit()
+{
+    inputCommit.reset();
+}
+
 void StatsRecorder::keystroke(const RunOutcome::Keystroke& k, qint64 now)
 {
     if (k.kind == RunOutcome::Keystroke::Undone) return;
+    if (inputCommit && k.kind == RunOutcome::Keystroke::Taken && !pending.isEmpty()) {
+        // Shares that add up to the keys, like the time of a commit.
+        InputCommit& c = *inputCommit;
+        const qsizetype n = c.taken++;
+        const qint64 share = qint64(c.keys) * (n + 1) / c.units - qint64(c.keys) * n / c.units;
+        if (k.typed == k.target) {
+            StatsCount& count = pending.last().chars[k.target];
+            ++count.coded;
+            count.codeKeys += share;
+            count.longWay += c.longWay;
+        }
+    }
     const qsizetype at = k.cell - base;
     if (at < 0) return;
     if (size_t(at) >= cells.size()) cells.resize(size_t(at) + 1 + cells.size() / 2, 0);

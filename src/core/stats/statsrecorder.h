@@ -44,6 +44,12 @@ public:
     std::function<StatsContext()> context;
 
     Wanted Observe(const TypingRun& run, const RunOutcome& outcome);
+    // The keystrokes observed between these came from one input-method
+    // commit of `units` code units that took `keys` keys: the cells it
+    // fills right count their share of the keys, and as typed the long way
+    // when longWay.
+    void BeginCommit(int keys, qsizetype units, bool longWay);
+    void EndCommit();
     // Writes what has been counted; on failure it is kept for the next try
     // and the store's Error() tells why.
     bool Flush();
@@ -89,7 +95,15 @@ private:
     std::vector<Sample> samples;
     qint64 pausedMs = 0;
     std::optional<qint64> pausedAt;
-    qint64 lastCommit = -1;     // run time of the last commit, -1 before the first
+    qint64 lastCommit = -1; // run time of the last commit, -1 before the first
+    struct InputCommit
+    {
+        int keys = 0;
+        qsizetype units = 0;
+        qsizetype taken = 0; // units typed so far
+        bool longWay = false;
+    };
+    std::optional<InputCommit> inputCommit;
     qsizetype untimedCell = -1; // the run's first cell taken has no time before it
 
     // Runs counted but not yet written; the run under way is the last one

@@ -58,6 +58,10 @@ const char* const Steps[] = {
     " timed INTEGER NOT NULL,"
     " total_ms INTEGER NOT NULL,"
     " PRIMARY KEY (day, kind, key)) WITHOUT ROWID;",
+    // The keys of the characters typed through an input method.
+    "ALTER TABLE chars ADD COLUMN coded INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE chars ADD COLUMN code_keys INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE chars ADD COLUMN long_way INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(std::size(Steps) == StatsStore::SchemaVersion);
 
@@ -73,6 +77,16 @@ StatsCount countAt(const QSqlQuery& q, int first)
     c.missed = q.value(first + 1).toLongLong();
     c.timed = q.value(first + 2).toLongLong();
     c.totalMs = q.value(first + 3).toLongLong();
+    return c;
+}
+
+// A character's counts: those of a key, then the input method's.
+StatsCount charCountAt(const QSqlQuery& q, int first)
+{
+    StatsCount c = countAt(q, first);
+    c.coded = q.value(first + 4).toLongLong();
+    c.codeKeys = q.value(first + 5).toLongLong();
+    c.longWay = q.value(first + 6).toLongLong();
     return c;
 }
 
@@ -241,10 +255,12 @@ bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
     if (r.id == 0) batch.run.id = q.lastInsertId().toLongLong();
 
     if (!batch.chars.isEmpty()) {
-        q.prepare(u"INSERT INTO chars (day, ch, typed, missed, timed, total_ms) "
-                  u"VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (day, ch) DO UPDATE SET "
-                  u"typed = typed + excluded.typed, missed = missed + excluded.missed, "
-                  u"timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms"_s);
+        q.prepare(u"INSERT INTO chars (day, ch, typed, missed, timed, total_ms, coded, code_keys, "
+                  u"long_way) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (day, ch) DO UPDATE "
+                  u"SET typed = typed + excluded.typed, missed = missed + excluded.missed, "
+                  u"timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms, "
+                  u"coded = coded + excluded.coded, code_keys = code_keys + excluded.code_keys, "
+                  u"long_way = long_way + excluded.long_way"_s);
         for (auto it = batch.chars.cbegin(); it != batch.chars.cend(); ++it) {
             q.addBindValue(day);
             q.addBindValue(int(it.key()));
@@ -252,6 +268,9 @@ bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
             q.addBindValue(it->missed);
             q.addBindValue(it->timed);
             q.addBindValue(it->totalMs);
+            q.addBindValue(it->coded);
+            q.addBindValue(it->codeKeys);
+            q.addBindValue(it->longWay);
             if (!q.exec()) {
                 detail = q.lastError().text();
                 return false;
@@ -338,6 +357,20 @@ QList<StatsPeriod> StatsStore::Days(QDate from)
         d.seconds = q.value(5).toLongLong();
         days.append(d);
     }
+    // The input method's keys, from the characters of the same days.
+    q.prepare(u"SELECT day, SUM(coded), SUM(code_keys) FROM chars WHERE day >= ? AND coded > 0 "
+              u"GROUP BY day ORDER BY day"_s);
+    q.addBindValue(dayFrom(from));
+    if (!q.exec()) return days;
+    qsizetype at = 0;
+    while (q.next()) {
+        const QDate day = QDate::fromString(q.value(0).toString(), DayFormat);
+        while (at < days.size() && days[at].first < day)
+            ++at;
+        if (at == days.size() || days[at].first != day) continue;
+        days[at].coded = q.value(1).toLongLong();
+        days[at].codeKeys = q.value(2).toLongLong();
+    }
     return days;
 }
 
@@ -347,12 +380,12 @@ QList<StatsCharRow> StatsStore::Chars(QDate from)
     if (!Open()) return rows;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(u"SELECT ch, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms) FROM chars "
-              u"WHERE day >= ? GROUP BY ch ORDER BY ch"_s);
+    q.prepare(u"SELECT ch, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms), SUM(coded), "
+              u"SUM(code_keys), SUM(long_way) FROM chars WHERE day >= ? GROUP BY ch ORDER BY ch"_s);
     q.addBindValue(dayFrom(from));
     if (!q.exec()) return rows;
     while (q.next())
-        rows.append(StatsCharRow{char16_t(q.value(0).toInt()), countAt(q, 1)});
+        rows.append(StatsCharRow{char16_t(q.value(0).toInt()), charCountAt(q, 1)});
     return rows;
 }
 
@@ -362,13 +395,13 @@ QList<StatsCharDay> StatsStore::CharDays(QDate from)
     if (!Open()) return rows;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(u"SELECT day, ch, typed, missed, timed, total_ms FROM chars WHERE day >= ? "
-              u"ORDER BY day, ch"_s);
+    q.prepare(u"SELECT day, ch, typed, missed, timed, total_ms, coded, code_keys, long_way "
+              u"FROM chars WHERE day >= ? ORDER BY day, ch"_s);
     q.addBindValue(dayFrom(from));
     if (!q.exec()) return rows;
     while (q.next())
         rows.append(StatsCharDay{QDate::fromString(q.value(0).toString(), DayFormat),
-                                 char16_t(q.value(1).toInt()), countAt(q, 2)});
+                                 char16_t(q.value(1).toInt()), charCountAt(q, 2)});
     return rows;
 }
 

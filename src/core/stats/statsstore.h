@@ -17,7 +17,7 @@
 class StatsStore final
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Users/<name>/统计.db
     static QString PathFor(const QString& userName);

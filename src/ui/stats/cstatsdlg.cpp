@@ -119,6 +119,21 @@ void setRow(QTableWidget* table, int row, const QStringList& texts)
     }
 }
 
+// The Chinese characters in the first column of the tables, each once.
+QString hanCharsOf(std::initializer_list<const QTableWidget*> tables)
+{
+    QString chars;
+    for (const QTableWidget* table : tables) {
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QString text = table->item(r, 0)->text();
+            if (text.size() == 1 && QChar::script(text[0].unicode()) == QChar::Script_Han &&
+                !chars.contains(text))
+                chars += text;
+        }
+    }
+    return chars;
+}
+
 } // namespace
 
 CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& clock,
@@ -209,6 +224,50 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     tabs->addTab(charsPage, u"薄弱的字(&Z)"_s);
     tabs->addTab(keysPage, u"薄弱键位(&K)"_s);
 
+    // Keys per character day by day, and the characters typed the long way.
+    auto* keysChart = new QChart;
+    keysChart->setTitle(u"每天平均每个字的键数（用输入法打对的字）"_s);
+    keysChart->legend()->hide();
+    auto* keysSeries = new QLineSeries;
+    keysSeries->setName(u"键数/字"_s);
+    keysSeries->setPointsVisible(true);
+    keysChart->addSeries(keysSeries);
+    auto* keysX = new QDateTimeAxis;
+    keysX->setFormat(u"MM-dd"_s);
+    keysChart->addAxis(keysX, Qt::AlignBottom);
+    auto* keysY = new QValueAxis;
+    keysY->setTitleText(u"键数/字"_s);
+    keysY->setLabelFormat(u"%.1f"_s);
+    keysChart->addAxis(keysY, Qt::AlignLeft);
+    keysSeries->attachAxis(keysX);
+    keysSeries->attachAxis(keysY);
+    keysPerChar = new QChartView(keysChart);
+    keysPerChar->setObjectName(u"keysPerChar"_s);
+    keysPerChar->setRenderHint(QPainter::Antialiasing);
+    noCodes = new QLabel(u"这段时间没有用输入法打字的记录。"_s);
+    noCodes->setAlignment(Qt::AlignCenter);
+    longWay = charTable(u"longway"_s, {u"字"_s, u"简码"_s, u"长码次数"_s, u"平均键数"_s});
+    auto* longWayLabel = new QLabel(u"用长码打得最多的 %1 个字(&G):"_s.arg(ListLength));
+    longWayLabel->setBuddy(longWay);
+    shortCodesButton = new QPushButton(u"练习简码(&L)"_s);
+    shortCodesButton->setAutoDefault(false);
+    shortCodesButton->setVisible(false);
+    auto* codesNote =
+        new QLabel(u"键数包括选字的空格或数字键；一个字的最短编码只要它的字母加一个空格。"
+                   u"打一个词组时，它的键数分给其中的每个字。"_s);
+    codesNote->setWordWrap(true);
+    auto* codesPage = new QWidget;
+    auto* codesGrid = new QGridLayout(codesPage);
+    codesGrid->addWidget(keysPerChar, 0, 0, 3, 1);
+    codesGrid->addWidget(noCodes, 0, 0, 3, 1);
+    codesGrid->addWidget(longWayLabel, 0, 1);
+    codesGrid->addWidget(longWay, 1, 1);
+    codesGrid->addWidget(shortCodesButton, 2, 1, Qt::AlignLeft);
+    codesGrid->addWidget(codesNote, 3, 0, 1, 2);
+    codesGrid->setColumnStretch(0, 3);
+    codesGrid->setColumnStretch(1, 2);
+    tabs->addTab(codesPage, u"简码(&J)"_s);
+
     pages = new QStackedWidget;
     pages->addWidget(empty);
     pages->addWidget(tabs);
@@ -230,7 +289,10 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     connect(range, &QComboBox::currentIndexChanged, this, &CStatsDlg::reload);
     connect(exportButton, &QPushButton::clicked, this, &CStatsDlg::ExportCsv);
     connect(practiseButton, &QPushButton::clicked, this, [this] {
-        if (practise && practise(ShownChars())) accept();
+        if (practise && practise(StatisticsPractice::Chars, ShownChars())) accept();
+    });
+    connect(shortCodesButton, &QPushButton::clicked, this, [this] {
+        if (practise && practise(StatisticsPractice::ShortCodes, LongWayChars())) accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     reload();
@@ -308,8 +370,10 @@ void CStatsDlg::reload()
                 .arg(qRound(total.Speed()))
                 .arg(total.Accuracy(), 0, 'f', 1));
     fillCharts(days);
-    fillTables(store.Chars(from));
+    const QList<StatsCharRow> chars = store.Chars(from);
+    fillTables(chars);
     fillKeys(store.Keys(from));
+    fillShortCodes(days, chars);
 }
 
 void CStatsDlg::fillCharts(const QList<StatsPeriod>& days)
@@ -390,23 +454,53 @@ void CStatsDlg::fillKeys(const QList<StatsKeyRow>& keys)
 
 QString CStatsDlg::ShownChars() const
 {
-    QString chars;
-    for (const QTableWidget* table : {slowest, missed}) {
-        for (int r = 0; r < table->rowCount(); ++r) {
-            const QString text = table->item(r, 0)->text();
-            if (text.size() == 1 && QChar::script(text[0].unicode()) == QChar::Script_Han &&
-                !chars.contains(text))
-                chars += text;
-        }
-    }
-    return chars;
+    return hanCharsOf({slowest, missed});
 }
 
-void CStatsDlg::SetPractise(std::function<bool(const QString&)> practiseChars)
+QString CStatsDlg::LongWayChars() const
+{
+    return hanCharsOf({longWay});
+}
+
+void CStatsDlg::SetPractise(StatisticsPracticeFn practiseChars)
 {
     practise = std::move(practiseChars);
     practiseButton->setVisible(bool(practise));
     practiseButton->setEnabled(!ShownChars().isEmpty());
+    shortCodesButton->setVisible(bool(practise));
+    shortCodesButton->setEnabled(!LongWayChars().isEmpty());
+}
+
+void CStatsDlg::fillShortCodes(const QList<StatsPeriod>& days, const QList<StatsCharRow>& chars)
+{
+    QChart* chart = keysPerChar->chart();
+    auto* series = static_cast<QLineSeries*>(chart->series()[0]);
+    QList<QPointF> points;
+    double top = 0;
+    for (const StatsPeriod& d : days) {
+        if (d.coded == 0) continue;
+        points.append(QPointF(atNoon(d.first), d.KeysPerChar()));
+        top = qMax(top, d.KeysPerChar());
+    }
+    series->replace(points);
+    const QDate today = clock.Now().date();
+    const QDate first = from.isValid() ? from : (days.isEmpty() ? today : days.first().first);
+    static_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal)[0])
+        ->setRange(QDateTime(first, QTime(0, 0)), QDateTime(today, QTime(23, 59)));
+    auto* y = static_cast<QValueAxis*>(chart->axes(Qt::Vertical)[0]);
+    y->setRange(0, qMax(5.0, top * 1.1));
+    keysPerChar->setVisible(!points.isEmpty());
+    noCodes->setVisible(points.isEmpty());
+
+    const QList<StatsCharRow> rows = StatsLongWay(chars, ListLength);
+    longWay->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const StatsCharRow& r = rows[i];
+        setRow(longWay, i,
+               {StatsCharText(r.ch), codeOf(r.ch), QString::number(r.count.longWay),
+                QString::number(r.count.KeysPerChar(), 'f', 1)});
+    }
+    shortCodesButton->setEnabled(!LongWayChars().isEmpty());
 }
 
 bool CStatsDlg::ExportCsv()

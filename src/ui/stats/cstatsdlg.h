@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/statisticswindow.h"
 #include "stats/statsfigures.h"
 
 #include <QDate>
@@ -21,9 +22,10 @@ class StatsStore;
 
 // "学习统计": the learner's speed and accuracy by day and by week, the time
 // practised each day, the slowest and the most missed characters with their
-// codes in the current code type, and the missed keys of the keyboard
-// drills, over the last 7 days, the last 30 days or all time; the runs can
-// be exported as CSV.
+// codes in the current code type, the keys per character typed through an
+// input method and the characters typed with more keys than their shortest
+// code, and the missed keys of the keyboard drills, over the last 7 days,
+// the last 30 days or all time; the runs can be exported as CSV.
 class CStatsDlg final : public QDialog
 {
     Q_OBJECT
@@ -54,16 +56,19 @@ public:
     // The Chinese characters of the slowest and the most missed lists, in
     // their order, each once.
     QString ShownChars() const;
-    // "练习这些字": hands them to the program, which makes a lesson of them
-    // and opens it once the window has closed; true closes the window.
-    // Without it the button is not shown.
-    void SetPractise(std::function<bool(const QString&)> practise);
+    // The Chinese characters of the list of those typed the long way.
+    QString LongWayChars() const;
+    // "练习这些字" and "练习简码": hand the characters to the program, which
+    // makes a lesson of them and opens it once the window has closed; true
+    // closes the window. Without it the buttons are not shown.
+    void SetPractise(StatisticsPracticeFn practise);
 
 private:
     void reload();
     void fillCharts(const QList<StatsPeriod>& days);
     void fillTables(const QList<StatsCharRow>& chars);
     void fillKeys(const QList<StatsKeyRow>& keys);
+    void fillShortCodes(const QList<StatsPeriod>& days, const QList<StatsCharRow>& chars);
     QString codeOf(char16_t ch) const;
 
     StatsStore& store;
@@ -87,5 +92,9 @@ private:
     CKeyHeatMap* keypad;
     QPushButton* exportButton;
     QPushButton* practiseButton;
-    std::function<bool(const QString&)> practise;
+    QChartView* keysPerChar;
+    QLabel* noCodes;
+    QTableWidget* longWay;
+    QPushButton* shortCodesButton;
+    StatisticsPracticeFn practise;
 };

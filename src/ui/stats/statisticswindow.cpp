@@ -36,7 +36,7 @@ void SetStatisticsModuleFolder(const QString& folder)
 }
 
 bool ShowStatisticsWindow(StatsStore& store, const CCodeDict* dict, const Clock& clock,
-                          QWidget* parent, std::function<bool(const QString&)> practise)
+                          QWidget* parent, StatisticsPracticeFn practise)
 {
     // Loaded once and kept: its window classes must outlive every window.
     static QLibrary module;

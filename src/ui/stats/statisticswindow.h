@@ -13,6 +13,14 @@ class StatsStore;
 // first time the window is opened: Qt Charts and the OpenGL libraries under
 // it are then never loaded at start-up.
 
+// What the window asks the program to make a lesson of.
+enum class StatisticsPractice
+{
+    Chars,      // "练习这些字": the slowest and most missed characters
+    ShortCodes, // "练习简码": the characters typed the long way
+};
+using StatisticsPracticeFn = std::function<bool(StatisticsPractice, const QString&)>;
+
 // What the program hands the module.
 struct StatisticsWindowRequest
 {
@@ -22,8 +30,8 @@ struct StatisticsWindowRequest
     const Clock* clock = nullptr;
     MessageBox* boxes = nullptr; // the program's message boxes
     QWidget* parent = nullptr;
-    // "练习这些字": makes a lesson of the characters; true closes the window.
-    std::function<bool(const QString&)> practise;
+    // Makes a lesson of the characters; true closes the window.
+    StatisticsPracticeFn practise;
 };
 
 // The module's one entry: runs the window modally; -1 for a request it does
@@ -35,7 +43,7 @@ inline constexpr char StatisticsModuleName[] = "keywell-statistics";
 // Opens the window from the module; when the module cannot be loaded the
 // learner is told so and false is returned.
 bool ShowStatisticsWindow(StatsStore& store, const CCodeDict* dict, const Clock& clock,
-                          QWidget* parent, std::function<bool(const QString&)> practise = {});
+                          QWidget* parent, StatisticsPracticeFn practise = {});
 
 // The folder the module is loaded from: the program's own, unless a test
 // sets another.

@@ -103,9 +103,8 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     applyRunOptions();
     makeFonts();
     run.SetCategory(lesson.category);
-    const int codeType = settings.codeType;
-    run.SetDictionary(
-        codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType) : nullptr);
+    run.SetDictionary(codeDictionary());
+    coach.SetDictionary(codeDictionary(), settings.codeType == 0 || settings.codeType == 1);
     hoverTip = std::make_unique<HoverTip>(this, run, clock);
 }
 
@@ -298,6 +297,8 @@ bool CTypeView::loadFile(LessonLoad& load)
 void CTypeView::DropLesson()
 {
     run.DropLesson();
+    coach.Reset();
+    coaching.clear();
     // No lesson, no next key: a failed load or a folder leaves no key lit.
     if (run.Keyboard()) run.Keyboard()->Clear();
     refresh();
@@ -527,9 +528,10 @@ void CTypeView::runCourseDialog()
 {
     QList<CFileSelDlg::DrillItem> drills;
     QList<Drills::Kind> kinds{Drills::Kind::Review};
-    // The differences are typed with a Wubi code hint; with pinyin they
-    // would teach nothing.
-    if (settings.codeType == 0 || settings.codeType == 1) kinds << Drills::Kind::Differences;
+    // The differences and short codes are Wubi's; with pinyin they would
+    // teach nothing.
+    if (settings.codeType == 0 || settings.codeType == 1)
+        kinds << Drills::Kind::Differences << Drills::Kind::ShortCodes;
     for (const Drills::Kind kind : kinds)
         drills.append({int(kind), Drills::Caption(kind), Drills::File(kind, Session::UserName()),
                        Drills::About(kind)});
@@ -725,9 +727,12 @@ void CTypeView::statisticsDialog()
     flushStats(false);
     // The lesson opens once the window has closed.
     std::optional<Drills::Written> chosen;
-    const auto practise = [this, &chosen](const QString& chars) {
-        chosen = Drills::WriteChosen(chars, stats, codeDictionary(), clock.Now().date(),
-                                     Session::UserName());
+    const auto practise = [this, &chosen](StatisticsPractice what, const QString& chars) {
+        const QDate today = clock.Now().date();
+        chosen =
+            what == StatisticsPractice::ShortCodes
+                ? Drills::WriteShortCodesOf(chars, today, Session::UserName())
+                : Drills::WriteChosen(chars, stats, codeDictionary(), today, Session::UserName());
         return drillWritten(*chosen);
     };
     ShowStatisticsWindow(stats, codeDictionary(), clock, this, practise);
@@ -743,16 +748,24 @@ const CCodeDict* CTypeView::codeDictionary() const
 
 bool CTypeView::OpenDrill(Drills::Kind kind)
 {
-    if (kind != Drills::Kind::Review) {
-        course.Clear();
-        changeLesson(Drills::File(kind, Session::UserName()),
-                     Drills::PracticeCategory(settings.codeType));
-        return run.HasLesson();
+    const QDate today = clock.Now().date();
+    switch (kind) {
+    case Drills::Kind::Review:
+        // The runs so far count, the one under way included.
+        flushStats(false);
+        return openWrittenDrill(
+            Drills::WriteReview(stats, codeDictionary(), today, Session::UserName()));
+    case Drills::Kind::ShortCodes:
+        flushStats(false);
+        return openWrittenDrill(Drills::WriteShortCodes(stats, today, Session::UserName()));
+    case Drills::Kind::Differences:
+    case Drills::Kind::Chosen:
+        break;
     }
-    // The runs so far count, the one under way included.
-    flushStats(false);
-    return openWrittenDrill(
-        Drills::WriteReview(stats, codeDictionary(), clock.Now().date(), Session::UserName()));
+    course.Clear();
+    changeLesson(Drills::File(kind, Session::UserName()),
+                 Drills::PracticeCategory(settings.codeType));
+    return run.HasLesson();
 }
 
 bool CTypeView::drillWritten(const Drills::Written& written)
@@ -943,6 +956,8 @@ void CTypeView::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
+    // A key between two commits: they make no word together.
+    coach.Reset();
     typeText(text);
 }
 
@@ -970,6 +985,7 @@ void CTypeView::DiscardComposition()
         preedit.Clear();
         update();
     }
+    coach.Reset();
     if (!testAttribute(Qt::WA_InputMethodEnabled)) return;
     // reset(), not commit(); still some input methods hand the composition
     // over as committed text while they reset, and that is dropped here.
@@ -990,17 +1006,30 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
     // Some input methods hand a dropped composition over again, late, when
     // the focus moves: it is still no keystroke. A key or a new composition
     // ends that wait.
-    const bool stale = !discarded.isEmpty() && event->commitString() == discarded;
+    const QString commit = event->commitString();
+    const bool stale = !discarded.isEmpty() && commit == discarded;
     if (!event->preeditString().isEmpty()) discarded.clear();
-    if (!event->commitString().isEmpty() && !stale && takesCommittedText()) {
+    if (commit.isEmpty()) {
+        coach.Composing(event->preeditString());
+    } else if (!stale && takesCommittedText()) {
+        const ShortCodeCoach::Commit c = coach.Committed(commit, event->preeditString());
+        if (!c.advice.isEmpty()) {
+            coaching = settings.codeUpperCase ? c.advice.toUpper() : c.advice;
+            repaintInfoPanel();
+        }
         KeyPaint paint{ViewRenderer::SpotOf(run), {}};
+        statsRecorder.BeginCommit(c.keys, commit.size(), c.longWay);
         {
             const QScopedValueRollback<KeyPaint*> active(keyPaint, &paint);
-            for (const RunOutcome& o : TypeCommittedText(run, event->commitString()))
+            for (const RunOutcome& o : TypeCommittedText(run, commit))
                 apply(o);
         }
+        statsRecorder.EndCommit();
         caretBlink.Restart();
         paintKeys(paint);
+    } else {
+        // No keystroke of the run: it starts nothing the next commit adds to.
+        coach.Reset();
     }
 }
 

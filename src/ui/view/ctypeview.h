@@ -13,6 +13,7 @@
 #include "typing/preedit.h"
 #include "typing/runqueries.h"
 #include "typing/shiftkeys.h"
+#include "typing/shortcodecoach.h"
 #include "typing/typingrun.h"
 #include "view/caretblink.h"
 #include "view/viewrenderer.h"
@@ -89,6 +90,9 @@ public:
     const Preedit& Composition() const { return preedit; }
     // Drops the composition without committing it.
     void DiscardComposition();
+    // What the info panel says of the last character or word that had a
+    // shorter code than the one typed ("国 简码 l"); empty when none did.
+    QString Coaching() const { return coaching; }
 
     // Re-applies the current category's view mode and lays the lesson out.
     void Relayout();
@@ -224,6 +228,8 @@ private:
     ShiftKeys shiftKeys;
     CaretBlink caretBlink{[this] { update(renderer.CaretRect(run, preedit)); }};
     Preedit preedit;
+    ShortCodeCoach coach;
+    QString coaching;
     // Commands and their dialogs under way: nothing committed meanwhile is typed.
     int commandDepth = 0;
     // The composition last dropped, until a key or another composition.

@@ -71,8 +71,9 @@ void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome
         break;
     case SettingsStep::SwitchDictionary: {
         const int type = settings.codeType;
-        run.SetDictionary(type >= 0 && type < Session::DictionaryCount ? &Session::Dict(type)
-                                                                       : nullptr);
+        run.SetDictionary(codeDictionary());
+        coach.SetDictionary(codeDictionary(), type == 0 || type == 1);
+        coaching.clear();
         hoverTip->Hide();
         // New codes for the focus word, its hint and the keyboard's keys.
         run.FocusLookup();

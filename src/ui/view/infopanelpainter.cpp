@@ -15,6 +15,8 @@ namespace {
 const QColor Panel(165, 206, 173);
 const QColor Blue(74, 107, 198);
 const QColor RowFace(231, 247, 231);
+// Pale yellow on the blue title bar: seen without drawing the eye for long.
+const QColor Coaching(255, 240, 150);
 
 // Windows-style box from left, top, right, bottom (right and bottom outside).
 QRect box(int left, int top, int right, int bottom)
@@ -82,7 +84,8 @@ const QImage& InfoPanelPainter::clockStrip(qreal ratio)
     return strip;
 }
 
-void InfoPanelPainter::Paint(QPainter& p, const QRect& rect, const TypingRun& run)
+void InfoPanelPainter::Paint(QPainter& p, const QRect& rect, const TypingRun& run,
+                             const QString& coaching)
 {
     p.save();
     p.fillRect(rect, Panel);
@@ -94,6 +97,11 @@ void InfoPanelPainter::Paint(QPainter& p, const QRect& rect, const TypingRun& ru
     p.setPen(Qt::white);
     p.drawText(title.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                u"信息"_s);
+    if (!coaching.isEmpty()) {
+        p.setPen(Coaching);
+        p.drawText(title.adjusted(8, 0, -8, 0),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, coaching);
+    }
 
     const auto texts = run.StatusTexts();
     for (int row = 0; row < RowCount; ++row) {

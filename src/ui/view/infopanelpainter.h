@@ -10,8 +10,8 @@ class QPainter;
 class TypingRun;
 
 // Paints the information panel beside the typing view from the run: the
-// title bar, the progress row with its bar, the six status lines and the
-// clock with the run's state sign.
+// title bar (with the view's short-code coaching), the progress row with
+// its bar, the six status lines and the clock with the run's state sign.
 class InfoPanelPainter final
 {
 public:
@@ -22,7 +22,8 @@ public:
 
     InfoPanelPainter();
 
-    void Paint(QPainter& p, const QRect& rect, const TypingRun& run);
+    // coaching: said in the title bar, right-aligned ("国 简码 l").
+    void Paint(QPainter& p, const QRect& rect, const TypingRun& run, const QString& coaching = {});
 
     // Row 0 is the progress row, rows 1 to 6 the status lines, row 7 the
     // clock (40 pixels tall); the rows share the spare height in nine gaps.

@@ -72,8 +72,9 @@ struct Typist
     }
 
     // Steps "ms:what": after ms milliseconds, type what (several characters
-    // come as one input-method commit), "<" for backspace, "stop" for F4;
-    // "pause:ms" pauses for ms.
+    // come as one input-method commit; "what#keys" one that took keys keys,
+    // "#keys+" the long way), "<" for backspace, "stop" for F4; "pause:ms"
+    // pauses for ms.
     void Play(const QString& script)
     {
         for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
@@ -85,7 +86,16 @@ struct Typist
                 continue;
             }
             clock.Advance(head.toInt());
-            if (what == u"<")
+            if (const qsizetype hash = what.indexOf(u'#'); hash > 0) {
+                const QString text = what.left(hash);
+                QString keys = what.mid(hash + 1);
+                const bool longWay = keys.endsWith(u'+');
+                if (longWay) keys.chop(1);
+                recorder.BeginCommit(keys.toInt(), text.size(), longWay);
+                for (const RunOutcome& o : TypeCommittedText(run, text))
+                    host.Play(run, o);
+                recorder.EndCommit();
+            } else if (what == u"<")
                 host.Play(run, run.TypeBackspace());
             else if (what == u"stop")
                 host.Play(run, run.StopRun(true));
@@ -248,6 +258,23 @@ private Q_SLOTS:
         QCOMPARE(runText(runs[1]), u"2/1/0/0/0/50.00/0/done"_s);
         QVERIFY(runs[1].start > runs[0].end);
         QCOMPARE(countsText(t.store.Chars({})), u"a=2/0/0/0 b=2/1/2/800"_s);
+    }
+
+    // The keys of input-method commits: a word's shared among its
+    // characters, the long way marked; a wrong character counts none.
+    void inputMethodKeys()
+    {
+        Typist t(CatChiTest, u"中国人民中"_s);
+        t.Play(u"0:中#2 300:国#4+ 400:人民#5 500:申#2"_s);
+        QVERIFY(!t.run.IsRunning());
+        QStringList keys;
+        for (const StatsCharRow& r : t.store.Chars({}))
+            keys << u"%1=%2/%3/%4"_s.arg(QChar(r.ch))
+                        .arg(r.count.coded)
+                        .arg(r.count.codeKeys)
+                        .arg(r.count.longWay);
+        QCOMPARE(keys.join(u' '), u"中=1/2/0 人=1/2/0 国=1/4/1 民=1/3/0"_s);
+        QCOMPARE(t.store.Days({}).value(0).codeKeys, 11);
     }
 
     // A page turn asks for a write soon; that write holds the pages typed so

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,7 +127,7 @@ private Q_SLOTS:
             QVERIFY(store.Days({}).isEmpty());
             QVERIFY(store.Chars({}).isEmpty());
         }
-        QCOMPARE(scalar(file, u"PRAGMA user_version"_s), u"1"_s);
+        QCOMPARE(scalar(file, u"PRAGMA user_version"_s), u"2"_s);
         QCOMPARE(scalar(file, u"PRAGMA journal_mode"_s), u"wal"_s);
     }
 
@@ -293,6 +294,76 @@ private Q_SLOTS:
     }
 
     // Files it cannot take as its own are reported and left byte for byte.
+    // A file of the first version (no input-method keys) opens, keeps its
+    // runs and counts, and takes the keys from then on.
+    void firstVersionUpgrades()
+    {
+        const QString file = path(u"v1.db"_s);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"v1"_s);
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            // As the first version made it.
+            for (const char* sql : {
+                     "CREATE TABLE runs (id INTEGER PRIMARY KEY, start_ms INTEGER NOT NULL, "
+                     "end_ms INTEGER NOT NULL, day TEXT NOT NULL, lesson TEXT NOT NULL, "
+                     "category INTEGER NOT NULL, view_mode INTEGER NOT NULL, code_type INTEGER "
+                     "NOT NULL, characters INTEGER NOT NULL, errors INTEGER NOT NULL, backspaces "
+                     "INTEGER NOT NULL, seconds INTEGER NOT NULL, speed INTEGER NOT NULL, "
+                     "accuracy REAL NOT NULL, paused_ms INTEGER NOT NULL, finished INTEGER NOT "
+                     "NULL)",
+                     "CREATE INDEX runs_by_day ON runs(day)",
+                     "CREATE TABLE chars (day TEXT NOT NULL, ch INTEGER NOT NULL, typed INTEGER "
+                     "NOT NULL, missed INTEGER NOT NULL, timed INTEGER NOT NULL, total_ms INTEGER "
+                     "NOT NULL, PRIMARY KEY (day, ch)) WITHOUT ROWID",
+                     "CREATE TABLE keys (day TEXT NOT NULL, kind INTEGER NOT NULL, key INTEGER "
+                     "NOT NULL, typed INTEGER NOT NULL, missed INTEGER NOT NULL, timed INTEGER "
+                     "NOT NULL, total_ms INTEGER NOT NULL, PRIMARY KEY (day, kind, key)) WITHOUT "
+                     "ROWID",
+                     "INSERT INTO runs VALUES (5, 1459501200000, 1459501260000, '2016-04-01', "
+                     "'Data\\中文测试\\春.txt', 8, 3, 0, 40, 2, 1, 60, 38, 95.0, 0, 1)",
+                     "INSERT INTO chars VALUES ('2016-04-01', 22269, 10, 2, 9, 9000)",
+                     "PRAGMA user_version = 1",
+                 })
+                QVERIFY2(q.exec(QString::fromUtf8(sql)), qPrintable(q.lastError().text()));
+            q.finish();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(u"v1"_s);
+        }
+        {
+            StatsStore store(file);
+            QVERIFY2(store.Open(), qPrintable(store.Error()));
+            const QList<StatsRun> runs = store.Runs({});
+            QCOMPARE(runs.size(), 1);
+            QCOMPARE(runs[0].id, 5);
+            QCOMPARE(runs[0].lesson, u"Data\\中文测试\\春.txt"_s);
+            QCOMPARE(store.Chars({}).size(), 1);
+            QCOMPARE(store.Chars({})[0].count, (StatsCount{10, 2, 9, 9000}));
+
+            QList<StatsBatch> more(1);
+            more[0].run = plainRun(5);
+            StatsCount& guo = more[0].chars[u'国'];
+            guo = StatsCount{3, 0, 3, 900};
+            guo.coded = 3;
+            guo.codeKeys = 8;
+            guo.longWay = 1;
+            QVERIFY(store.Write(more));
+            StatsCount both{13, 2, 12, 9900};
+            both.coded = 3;
+            both.codeKeys = 8;
+            both.longWay = 1;
+            QCOMPARE(store.Chars({})[0].ch, u'国');
+            QCOMPARE(store.Chars({})[0].count, both);
+            const QList<StatsPeriod> days = store.Days({});
+            QCOMPARE(days.size(), 1);
+            QCOMPARE(days[0].coded, 3);
+            QCOMPARE(days[0].KeysPerChar(), 8.0 / 3);
+        }
+        QCOMPARE(scalar(file, u"PRAGMA user_version"_s), u"2"_s);
+    }
+
     void refusesWhatItCannotRead_data()
     {
         QTest::addColumn<QString>("name");

@@ -196,8 +196,8 @@ private Q_SLOTS:
         dlg.SetRange(CStatsDlg::AllTime);
         QStringList handed;
         bool take = false;
-        dlg.SetPractise([&](const QString& chars) {
-            handed << chars;
+        dlg.SetPractise([&](StatisticsPractice what, const QString& chars) {
+            if (what == StatisticsPractice::Chars) handed << chars;
             return take;
         });
         dlg.show();
@@ -219,6 +219,58 @@ private Q_SLOTS:
         CStatsDlg week(*store, nullptr, clock, boxes);
         week.SetRange(CStatsDlg::LastWeek);
         QCOMPARE(week.ShownChars(), u"国中的人"_s);
+    }
+
+    // Keys per character day by day, and the characters typed with more
+    // keys than their shortest code, whose button hands them over; without
+    // any input-method keys the chart gives way to a note.
+    void shortCodesTab()
+    {
+        StatsStore keyed(dir.filePath(u"简码.db"_s));
+        QList<StatsBatch> b(2);
+        const auto count = [](qint64 coded, qint64 keys, qint64 longWay) {
+            StatsCount c{coded, 0, coded, coded * 1000};
+            c.coded = coded;
+            c.codeKeys = keys;
+            c.longWay = longWay;
+            return c;
+        };
+        b[0].run = StatsFixture::Run(QDate(2016, 4, 30), 9, 0, 8, 5, 0, 60);
+        b[0].chars[u'国'] = count(2, 8, 2);
+        b[0].chars[u'中'] = count(2, 4, 0);
+        b[0].chars[u'经'] = count(1, 4, 1);
+        b[1].run = StatsFixture::Run(QDate(2016, 5, 1), 9, 0, 8, 3, 0, 60);
+        b[1].chars[u'国'] = count(1, 2, 0);
+        b[1].chars[u'人'] = count(2, 4, 0);
+        QVERIFY(keyed.Write(b));
+
+        CStatsDlg dlg(keyed, &wubi86(), clock, boxes);
+        QStringList handed;
+        dlg.SetPractise([&handed](StatisticsPractice what, const QString& chars) {
+            if (what == StatisticsPractice::ShortCodes) handed << chars;
+            return true;
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_J, Qt::AltModifier);
+        const auto* chart = dlg.findChild<QChartView*>(u"keysPerChar"_s);
+        QVERIFY(chart->isVisible());
+        QCOMPARE(points(seriesOf(chart, 0)), u"04-30=3.20 05-01=2.00"_s);
+        const auto* table = dlg.findChild<QTableWidget*>(u"longway"_s);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(row(table, 0), u"国|l|2|3.3"_s);
+        QCOMPARE(row(table, 1), u"经|x|1|4.0"_s);
+        QCOMPARE(dlg.LongWayChars(), u"国经"_s);
+        QTest::keyClick(&dlg, Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(!dlg.isVisible());
+        QCOMPARE(handed, QStringList{u"国经"_s});
+
+        CStatsDlg plain(*store, &wubi86(), clock, boxes);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowActive(&plain));
+        QTest::keyClick(&plain, Qt::Key_J, Qt::AltModifier);
+        QVERIFY(!plain.findChild<QChartView*>(u"keysPerChar"_s)->isVisible());
+        QCOMPARE(plain.findChild<QTableWidget*>(u"longway"_s)->rowCount(), 0);
     }
 
     void missedKeysOnTheKeyboard()
@@ -292,7 +344,7 @@ private Q_SLOTS:
             QVERIFY2(!keys.contains(key), qPrintable(text));
             keys.insert(key);
         }
-        QCOMPARE(keys.size(), 11);
+        QCOMPARE(keys.size(), 14);
         QTest::keyClick(&dlg, Qt::Key_Z, Qt::AltModifier);
         QCOMPARE(tabs->currentIndex(), 3);
 

@@ -174,7 +174,7 @@ private Q_SLOTS:
             QTest::keyClick(tree, Qt::Key_Return);
         });
         QTest::keyClick(v, Qt::Key_F2);
-        QCOMPARE(drills, (QStringList{u"今日复习"_s, u"五笔86→98差异"_s}));
+        QCOMPARE(drills, (QStringList{u"今日复习"_s, u"五笔86→98差异"_s, u"简码练习"_s}));
         QCOMPARE(view->Lesson().file, review);
         QCOMPARE(view->Lesson().category, int(CatWbBase98));
         QVERIFY(view->Run().HasLesson());
@@ -241,6 +241,70 @@ private Q_SLOTS:
         QCOMPARE(firsts.size(), 3 * qMin<qsizetype>(shown.size(), 4));
         for (qsizetype i = 0; i < firsts.size() / 3; ++i)
             QCOMPARE(firsts[3 * i], shown[i]);
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    // Compositions and commits as an input method sends them: 国 typed
+    // the long way (l g y, then the fourth key commits) and 经济 one
+    // character at a time are coached in the info panel; the statistics
+    // count each commit's keys.
+    void shortCodeCoaching()
+    {
+        WriteUtf16File(NativePath(u"Data\\中文测试\\简码.txt"_s), u"国中经济"_s);
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\中文测试\\简码.txt"_s);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        // Codes as the dictionary holds them (upper case is the default).
+        Profile().WriteProfileInt(u"TestExercise", u"CodeUpperCase", 0);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->Run().HasLesson());
+        auto type = [&view](const QStringList& compositions, const QString& commit) {
+            for (const QString& text : compositions) {
+                QInputMethodEvent composing(text, {});
+                QApplication::sendEvent(view.get(), &composing);
+            }
+            QInputMethodEvent committing;
+            committing.setCommitString(commit);
+            QApplication::sendEvent(view.get(), &committing);
+        };
+        type({u"l"_s, u"lg"_s, u"lgy"_s}, u"国"_s);
+        QCOMPARE(view->Coaching(), u"国 简码 l"_s);
+        type({u"k"_s}, u"中"_s);
+        QCOMPARE(view->Coaching(), u"国 简码 l"_s);
+        type({u"x"_s, u"xc"_s, u"xca"_s}, u"经"_s);
+        QCOMPARE(view->Coaching(), u"经 简码 x"_s);
+        bool over = false;
+        onNextModal([&over](QWidget* w) {
+            over = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        type({u"i"_s, u"iy"_s, u"iyj"_s}, u"济"_s);
+        QCOMPARE(view->Coaching(), u"经济 词组 xciy"_s);
+        QVERIFY(QTest::qWaitFor([&over] { return over; }));
+
+        QMap<QChar, QString> keys;
+        for (const StatsCharRow& r : view->Statistics().Chars(StatsFixture::Today().addDays(1)))
+            keys[QChar(r.ch)] =
+                u"%1/%2/%3"_s.arg(r.count.coded).arg(r.count.codeKeys).arg(r.count.longWay);
+        QCOMPARE(keys.value(u'国'), u"1/4/1"_s);
+        QCOMPARE(keys.value(u'中'), u"1/2/0"_s);
+        QCOMPARE(keys.value(u'经'), u"1/4/1"_s);
+        QCOMPARE(keys.value(u'济'), u"1/4/0"_s);
+
+        // A new lesson starts without advice.
+        view->OpenLesson(view->Lesson().FullPath(), false);
+        QCOMPARE(view->Coaching(), QString());
+
+        // 简码练习: 国 and 经 went the long way today, each once with four
+        // keys: by character.
+        QVERIFY(view->OpenDrill(Drills::Kind::ShortCodes));
+        QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\简码练习.txt"_s);
+        QCOMPARE(view->Lesson().category, int(CatWbBase86));
+        QString text;
+        for (qsizetype i = 0; i < view->Run().TextLength(); ++i)
+            text += QChar(view->Run().Cells()[i].target);
+        QVERIFY2(text.startsWith(u"国 国 国 经 经 经\r"_s), qPrintable(text));
         QVERIFY(boxes.texts.isEmpty());
     }
 };

@@ -36,12 +36,12 @@ struct Panel
         run.ApplyViewMode(PageLayout::SingleLine, QSize(600, 400), -1, 9);
         if (!text.isEmpty() && run.LoadText(text)) run.PlaceAfterLoad(false, 0, 0);
     }
-    QImage paint()
+    QImage paint(const QString& coaching = {})
     {
         QImage image(PanelSize, QImage::Format_RGB32);
         image.fill(Qt::magenta);
         QPainter p(&image);
-        painter.Paint(p, image.rect(), run);
+        painter.Paint(p, image.rect(), run, coaching);
         return image;
     }
     void type(const QString& keys) { host.Type(run, keys); }
@@ -103,6 +103,22 @@ private Q_SLOTS:
         QCOMPARE(image.pixel(6, ClockTop), qRgb(0, 0, 0));
         QCOMPARE(image.pixel(6, ClockTop + 39), qRgb(0, 0, 0));
         QCOMPARE(image.pixel(6, ClockTop + 40), qRgb(165, 206, 173));
+    }
+
+    // The short-code advice, pale yellow at the right of the title bar;
+    // the rest of the panel as without it.
+    void coachingInTheTitleBar()
+    {
+        Panel panel(u"国"_s, CatChiTest);
+        const QImage plain = panel.paint();
+        const QImage coached = panel.paint(u"国 简码 l"_s);
+        const QRgb yellow = qRgb(255, 240, 150);
+        const QRect right(100, 2, 92, 21);
+        QCOMPARE(countPixels(plain, right, yellow), 0);
+        QVERIFY(countPixels(coached, right, yellow) > 10);
+        QCOMPARE(countPixels(coached, QRect(1, 2, 60, 21), yellow), 0);
+        QCOMPARE(countPixels(coached, QRect(192, 1, 8, 23), yellow), 0);
+        QCOMPARE(coached.copy(0, 25, 200, 336), plain.copy(0, 25, 200, 336));
     }
 
     void progressBar_data()
