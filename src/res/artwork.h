@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/loadimagefile.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringView>
@@ -75,13 +77,13 @@ inline QString Path(QStringView name, int scale = 1)
 inline QImage Load(QStringView name, qreal devicePixelRatio = 1.0)
 {
     if (devicePixelRatio > 1.0) {
-        QImage image(Path(name, 2));
+        QImage image = LoadPngResource(Path(name, 2));
         if (!image.isNull()) {
             image.setDevicePixelRatio(2.0);
             return image;
         }
     }
-    return QImage(Path(name, 1));
+    return LoadPngResource(Path(name, 1));
 }
 
 } // namespace Artwork

@@ -1,5 +1,6 @@
 #include "keywellicon.h"
 
+#include "common/loadimagefile.h"
 #include "common/programicon.h"
 #include "res/artwork.h"
 
@@ -21,7 +22,7 @@ QImage KeywellIconImage(int size)
             break;
         }
     }
-    const QImage image(picturePath(drawn));
+    const QImage image = LoadPngResource(picturePath(drawn));
     if (image.isNull() || drawn == size) return image;
     return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
