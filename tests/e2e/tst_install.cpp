@@ -52,7 +52,14 @@ void TstInstall::layout()
     for (const QString& program : {u"keywell"_s, u"chama"_s, u"zigen"_s})
         QVERIFY(QFileInfo(installed(u"bin/"_s + program)).isExecutable());
     QCOMPARE(QDir(prefix.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             (QStringList{u"bin"_s, u"share"_s}));
+             (QStringList{u"bin"_s, u"lib"_s, u"share"_s}));
+    // The sound module, where the programs look for it when installed.
+    QCOMPARE(QDir(installed(u"lib"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"keywell"_s});
+    QCOMPARE(QDir(installed(u"lib/keywell"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"plugins"_s});
+    QCOMPARE(QDir(installed(u"lib/keywell/plugins"_s)).entryList(QDir::Files),
+             QStringList{u"keywell-sound.so"_s});
 
     const QString data = u"share/keywell/"_s;
     for (const QString& file :

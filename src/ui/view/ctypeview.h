@@ -6,6 +6,7 @@
 #include "lessons/currentlesson.h"
 #include "settings/settingschange.h"
 #include "settings/viewsettings.h"
+#include "sound/errorsound.h"
 #include "typing/commands.h"
 #include "typing/preedit.h"
 #include "typing/runqueries.h"
@@ -21,7 +22,6 @@
 
 class HoverTip;
 class QMenu;
-class QSoundEffect;
 
 // The typing view: owns the lesson's typing run, takes the learner's keys,
 // mouse and commands, acts on what the run reports, opens lessons and keeps
@@ -160,8 +160,7 @@ private:
     bool pointerHidden = false;
     bool saved = false;
     QPoint lastMousePos;
-    QSoundEffect* sound = nullptr;
-    bool soundTried = false;
+    ErrorSound errorSound{this};
     std::unique_ptr<HoverTip> hoverTip;
     QHash<int, bool> controlsShown; // control-panel button -> enabled, as last reported
     ShiftKeys shiftKeys;
