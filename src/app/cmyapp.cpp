@@ -86,7 +86,7 @@ bool CMyApp::InitInstance()
     const QPoint def = CTypeFrame::DefaultPosition();
     const QPoint at(Profile().GetProfileInt(u"MainWnd", u"left", def.x()),
                     Profile().GetProfileInt(u"MainWnd", u"top", def.y()));
-    frame->setWindowIcon(KeywellIcon());
+    ShowKeywellIcon(frame.get());
     frame->move(at);
     connect(frame.get(), &CTypeFrame::SwitchUserRequested, this, &CMyApp::SwitchUser);
     connect(frame.get(), &CTypeFrame::ExitRequested, this, &CMyApp::Exit);

@@ -39,7 +39,9 @@ public:
                     continue;
                 }
                 decoded.insert(best->size);
-                shown.addPixmap(QPixmap::fromImage(image));
+                // Kept as decoded, unpremultiplied: the window system takes
+                // the icon in that form.
+                shown.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
             }
             // Among the decoded pictures the best one is this one, so the
             // pixmap engine scales it and makes the other modes from it.

@@ -131,7 +131,7 @@ QImage CLoginDlg::BackgroundPicture()
 CLoginDlg::CLoginDlg(QWidget* parent) : QDialog(parent), background(BackgroundPicture())
 {
     setWindowTitle(MessageBox::Title() + u" - 用户登录"_s);
-    setWindowIcon(KeywellIcon());
+    ShowKeywellIcon(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(QFont(u"宋体"_s, 10));

@@ -4,6 +4,9 @@
 #include "common/programicon.h"
 #include "res/artwork.h"
 
+#include <QGuiApplication>
+#include <QWidget>
+
 namespace {
 
 QString picturePath(int size)
@@ -29,5 +32,15 @@ QImage KeywellIconImage(int size)
 
 QIcon KeywellIcon()
 {
-    return IconFromPictures(Artwork::ProgramIconSizes, picturePath);
+    // One icon for every window: each size is decoded once.
+    static const QIcon icon = IconFromPictures(Artwork::ProgramIconSizes, picturePath);
+    return icon;
+}
+
+void ShowKeywellIcon(QWidget* window)
+{
+    // A window takes the application's icon; set on the window as well, the
+    // same pictures would go to the window system a second time.
+    if (QGuiApplication::windowIcon().cacheKey() != KeywellIcon().cacheKey())
+        window->setWindowIcon(KeywellIcon());
 }
