@@ -56,6 +56,10 @@ inline constexpr QRgb FontKindKey = 0xffffffff;
 // 390 x 312, a blue abstract background (control panel, sign-in dialog).
 inline constexpr QStringView Background = u"background";
 
+// 390 x 312, 24 bits, at 1x only: morning light over a rice field, behind the
+// sign-in dialog's controls, which shows it unscaled.
+inline constexpr QStringView SignIn = u"signin";
+
 // 64 x 64 with transparency, shown by the pause dialog.
 inline constexpr QStringView Pause = u"pause";
 
