@@ -8,6 +8,7 @@
 // runs of each is compared. Prints the ratios of this run (targets: 1.3x
 // time and 1.5x memory to the sign-in dialog; the main window in less than
 // one bare start-up).
+// Usage: bench_startup [runs, default 9] [another build's keywell]
 #include "support/xvfbserver.h"
 
 #include <QCoreApplication>
@@ -243,18 +244,24 @@ int main(int argc, char** argv)
     const QString build = QCoreApplication::applicationDirPath() + u'/';
     const QString appDir = QStringLiteral(KEYWELL_APP_DIR);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    // Another build's keywell, with this build's data: how a change moved the ratios.
+    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : appDir + u"keywell"_s;
 
     // The program, its data and a learner who signed in before, so that the
     // dialog offers that name and Enter signs in.
     QTemporaryDir folder;
-    for (const char* name : {"keywell", "winwb86U.dat", "winwb98U.dat", "winqpU.dat"}) {
+    for (const char* name : {"winwb86U.dat", "winwb98U.dat", "winqpU.dat"}) {
         const QString file = QString::fromLatin1(name);
         if (!QFile::copy(appDir + file, folder.filePath(file))) {
             std::fprintf(stderr, "%s is missing: build keywell first\n", name);
             return 1;
         }
     }
-    QFile::setPermissions(folder.filePath(u"keywell"_s), QFile::permissions(appDir + u"keywell"_s));
+    if (!QFile::copy(program, folder.filePath(u"keywell"_s))) {
+        std::fprintf(stderr, "%s is missing: build keywell first\n", qPrintable(program));
+        return 1;
+    }
+    QFile::setPermissions(folder.filePath(u"keywell"_s), QFile::permissions(program));
     if (!copyTree(appDir + u"Data"_s, folder.filePath(u"Data"_s)) ||
         !QDir(folder.path()).mkpath(u"Users"_s)) {
         std::fprintf(stderr, "the lessons could not be copied\n");
