@@ -9,7 +9,11 @@
 #  - painting a page and a whole keystroke, 10 MB lesson against 10 KB
 #    (bench_render);
 #  - typing Chinese lessons through TypeChar, in instructions per keystroke
-#    counted by callgrind (bench_typing).
+#    counted by callgrind (bench_typing);
+#  - the same with the learning statistics recorder, and the write at a page
+#    turn (bench_stats);
+#  - key press to pixels in the typing view against a bare QLineEdit (XTest
+#    presses, XDamage sees the window change; bench_keypaint).
 # The machine may be shared: the timings run at a raised priority where that
 # is allowed, and the load average is printed with them.
 # Usage: bench/run.sh [build folder]     (default: build/)
@@ -24,7 +28,7 @@ else
   cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
 fi
 cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
-  keywell_appdir
+  bench_stats bench_keypaint keywell_appdir
 
 # nice -n -5 needs the right to raise priority; without it, run as is.
 timed=()
@@ -62,5 +66,24 @@ instructions="$(sed -n 's/^totals: //p' "$out/callgrind.out" | awk '{ print $1 }
 awk -v i="$instructions" -v k="$keys" 'BEGIN {
   printf "%d keystrokes, %d instructions: %.0f instructions per keystroke (target: under 5,000)\n",
          k, i, i / k }'
+
+echo
+echo "== Typing with the learning statistics"
+"${timed[@]}" "$build/bench/bench_stats"
+valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/stats.out" \
+  "$build/bench/bench_stats" --callgrind >"$out/stats-keys" 2>"$out/valgrind.log" || {
+  cat "$out/valgrind.log" >&2
+  exit 1
+}
+stats_keys="$(sed -n 's/^keystrokes: //p' "$out/stats-keys")"
+stats_instructions="$(sed -n 's/^totals: //p' "$out/stats.out" | awk '{ print $1 }')"
+awk -v i="$stats_instructions" -v k="$stats_keys" -v b="$instructions" -v bk="$keys" 'BEGIN {
+  printf "%d keystrokes: %.0f instructions per keystroke with the statistics, %+.0f over bare typing\n",
+         k, i / k, i / k - b / bk }'
+
+echo
+echo "== Key press to pixels"
+"${timed[@]}" "$build/bench/bench_keypaint"
+
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

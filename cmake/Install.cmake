@@ -4,10 +4,8 @@
 set(KEYWELL_INSTALL_DATA share/keywell)
 
 install(TARGETS keywell chama zigen RUNTIME DESTINATION bin)
-# Loaded by the programs from ../lib/keywell/plugins (src/ui/sound); a folder
-# below lib/keywell, since a library right in lib/<name> makes the package run
-# ldconfig when installed.
-install(TARGETS keywell-sound LIBRARY DESTINATION lib/keywell/plugins)
+# The statistics window and the error sound, each loaded on first use.
+install(TARGETS keywell-statistics keywell-sound LIBRARY DESTINATION ${KEYWELL_INSTALL_MODULES})
 install(FILES ${KEYWELL_APP_DIR}/winwb86U.dat ${KEYWELL_APP_DIR}/winwb98U.dat
     ${KEYWELL_APP_DIR}/winqpU.dat DESTINATION ${KEYWELL_INSTALL_DATA})
 

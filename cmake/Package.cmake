@@ -1,7 +1,8 @@
 # cpack -G DEB (from the build folder): a Debian package of what
 # cmake --install lays out, under /usr. dpkg-shlibdeps finds the libraries
 # the programs link; Depends adds what they load at run time without linking
-# it: the picture plugins, Qt's own translations and the fonts that the
+# it: the picture plugins, the SQLite driver of the statistics, Qt's own
+# translations and the fonts that the
 # Chinese faces of the settings resolve to. There are no maintainer scripts:
 # removing the package leaves every learner's files where they are.
 set(CPACK_GENERATOR DEB)
@@ -20,7 +21,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-image-formats-plugins, qt6-translations-l10n, fonts-dejavu-core, fonts-noto-cjk | fonts-arphic-uming")
+    "qt6-image-formats-plugins, libqt6sql6-sqlite, qt6-translations-l10n, fonts-dejavu-core, fonts-noto-cjk | fonts-arphic-uming")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-noto-cjk, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6 | ibus")
 include(CPack)

@@ -48,6 +48,18 @@ foreach(version 86 98)
     list(APPEND lesson_outputs ${outputs})
 endforeach()
 
+# The characters and words typed differently in Wubi 86 and 98, for a
+# learner moving from one to the other.
+set(differences_lesson ${KEYWELL_APP_DIR}/Data/五笔打字/五笔86→98差异.txt)
+add_custom_command(OUTPUT ${differences_lesson}
+    COMMAND keywell-datagen differences ${KEYWELL_APP_DIR}/winwb86U.dat
+        ${KEYWELL_APP_DIR}/winwb98U.dat ${PINYIN_SOURCE} ${differences_lesson}
+    DEPENDS keywell-datagen ${KEYWELL_APP_DIR}/winwb86U.dat ${KEYWELL_APP_DIR}/winwb98U.dat
+        ${PINYIN_SOURCE}
+    COMMENT "Writing the Wubi 86 and 98 differences"
+    VERBATIM)
+list(APPEND lesson_outputs ${differences_lesson})
+
 # The lesson library made from texts in Debian packages (scripts/packages.txt):
 # one folder per collection under the article and test folders, and
 # Data/SOURCES. The generator empties its folders first, so the file names it

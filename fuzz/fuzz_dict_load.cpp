@@ -2,22 +2,17 @@
 // refused or load into a dictionary whose every entry can be looked up
 // without reading outside the file image.
 #include "dict/ccodedict.h"
+#include "fuzzinput.h"
 
-#include <QFile>
-#include <QString>
+#include <QByteArray>
 #include <cstdint>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString path = u"/tmp/keywell-fuzz-dict-%1.dat"_s.arg(qint64(getpid()));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = FuzzInput::WriteScratch(
+        u"dict.dat"_s, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     CCodeDict dict;
     if (!dict.Load(path)) return 0;
     (void)dict.Name();

@@ -4,7 +4,11 @@
 # everyone (warnings are errors), so switching between the two never rebuilds.
 # Each stage prints one line; what the tools say goes to build/setup.log, and
 # a stage that fails shows the end of it and names the file.
+# With --fuzz (test.sh) it also builds the fuzz targets with clang into
+# build-fuzz/: only they and the core libraries they read with.
 set -euo pipefail
+fuzz=0
+[[ "${1:-}" == --fuzz ]] && fuzz=1
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 mkdir -p build
 log=build/setup.log
@@ -38,3 +42,12 @@ else
   stage "Configuring" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 stage "Building" cmake --build build
+((fuzz)) || exit 0
+if [[ -f build-fuzz/CMakeCache.txt ]]; then
+  echo "Configuring the fuzz targets... already done"
+else
+  stage "Configuring the fuzz targets" cmake -S . -B build-fuzz -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DKEYWELL_FUZZ=ON \
+    -DKEYWELL_BENCH=OFF
+fi
+stage "Building the fuzz targets" cmake --build build-fuzz --target fuzz_targets

@@ -35,10 +35,12 @@ inline constexpr int ClockColon = 10, ClockPlay = 11, ClockPause = 12, ClockStop
 // (RGB 0, 255, 255), which is the key colour.
 inline constexpr QStringView ReturnMark = u"returnmark";
 
-// 352 x 20: the sixteen control-panel icons of 22 x 20 in button order;
-// RGB(192, 192, 192) is transparent.
+// 374 x 20: the seventeen control-panel icons of 22 x 20 in button order
+// (the last for the button in the caption strip); RGB(192, 192, 192) is
+// transparent.
 inline constexpr QStringView ControlIcons = u"ctrlicons";
 inline constexpr int ControlIconWidth = 22;
+inline constexpr int ControlIconCount = 17;
 inline constexpr QRgb ControlIconKey = 0xffc0c0c0;
 
 // 90 x 16: five course-tree icons of 18 x 16 (tree diagram, purple gem, blue

@@ -53,13 +53,9 @@ void TstInstall::layout()
         QVERIFY(QFileInfo(installed(u"bin/"_s + program)).isExecutable());
     QCOMPARE(QDir(prefix.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{u"bin"_s, u"lib"_s, u"share"_s}));
-    // The sound module, where the programs look for it when installed.
-    QCOMPARE(QDir(installed(u"lib"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{u"keywell"_s});
-    QCOMPARE(QDir(installed(u"lib/keywell"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{u"plugins"_s});
-    QCOMPARE(QDir(installed(u"lib/keywell/plugins"_s)).entryList(QDir::Files),
-             QStringList{u"keywell-sound.so"_s});
+    // The modules, loaded on first use: the statistics window, the error sound.
+    QCOMPARE(QDir(installed(QStringLiteral(KEYWELL_INSTALL_MODULES))).entryList(QDir::Files),
+             (QStringList{u"keywell-sound.so"_s, u"keywell-statistics.so"_s}));
 
     const QString data = u"share/keywell/"_s;
     for (const QString& file :
@@ -176,6 +172,14 @@ void TstInstall::installedProgramKeepsTheLearnersFilesAtHome()
     QVERIFY(!chama.isEmpty());
     xdo({u"key"_s, u"--window"_s, chama, u"Escape"_s});
     QVERIFY(session->WaitForNoWindow(u"编码查询"_s));
+    // The statistics window comes from lib/keywell.
+    QVERIFY(focus(main));
+    xdo({u"key"_s, u"ctrl+t"_s});
+    const QString statistics = waitForWindow(u"学习统计"_s);
+    QVERIFY(!statistics.isEmpty());
+    QVERIFY(focus(statistics));
+    xdo({u"key"_s, u"Escape"_s});
+    QVERIFY(session->WaitForNoWindow(u"学习统计"_s));
 
     QVERIFY(focus(main));
     xdo({u"key"_s, u"ctrl+x"_s});

@@ -76,10 +76,10 @@ void TstPackage::files()
     }
     for (const QString& expected :
          {u"./usr/bin/keywell"_s, u"./usr/bin/chama"_s, u"./usr/bin/zigen"_s,
-          u"./usr/lib/keywell/plugins/keywell-sound.so"_s, u"./usr/share/keywell/winwb86U.dat"_s,
-          u"./usr/share/keywell/winwb98U.dat"_s, u"./usr/share/keywell/winqpU.dat"_s,
-          u"./usr/share/keywell/Error.wav"_s, u"./usr/share/keywell/BackPic.bmp"_s,
-          u"./usr/share/keywell/Data/提示/提示.txt"_s,
+          u"./usr/" KEYWELL_INSTALL_MODULES "/keywell-sound.so"_s,
+          u"./usr/share/keywell/winwb86U.dat"_s, u"./usr/share/keywell/winwb98U.dat"_s,
+          u"./usr/share/keywell/winqpU.dat"_s, u"./usr/share/keywell/Error.wav"_s,
+          u"./usr/share/keywell/BackPic.bmp"_s, u"./usr/share/keywell/Data/提示/提示.txt"_s,
           u"./usr/share/keywell/Data/中文测试/如何使用.txt"_s,
           u"./usr/share/applications/org.keywell.Keywell.desktop"_s,
           u"./usr/share/applications/org.keywell.Chama.desktop"_s,
@@ -102,9 +102,12 @@ void TstPackage::dependencies()
     // Found by dpkg-shlibdeps in the programs and the sound module.
     QVERIFY2(depends.contains(u"libqt6widgets6"_s), qPrintable(depends));
     QVERIFY2(depends.contains(u"libqt6multimedia6"_s), qPrintable(depends));
+    // And in the statistics module.
+    QVERIFY2(depends.contains(u"libqt6charts6"_s), qPrintable(depends));
     // Loaded at run time without being linked.
-    for (const QString& runtime : {u"qt6-image-formats-plugins"_s, u"qt6-translations-l10n"_s,
-                                   u"fonts-noto-cjk | fonts-arphic-uming"_s})
+    for (const QString& runtime :
+         {u"qt6-image-formats-plugins"_s, u"libqt6sql6-sqlite"_s, u"qt6-translations-l10n"_s,
+          u"fonts-noto-cjk | fonts-arphic-uming"_s})
         QVERIFY2(depends.contains(runtime), qPrintable(depends));
     QCOMPARE(field(u"Package"_s), u"keywell"_s);
 }

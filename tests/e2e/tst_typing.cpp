@@ -3,6 +3,7 @@
 #include "lessons/lessontext.h"
 #include "results/recordstore.h"
 #include "settings/profilestore.h"
+#include "stats/statsstore.h"
 #include "support/xvfbsession.h"
 
 #include <QElapsedTimer>
@@ -101,6 +102,21 @@ void TstTyping::typeTheDefaultLessonAndClose()
              u"Data\\中文测试\\如何使用.txt"_s);
     QCOMPARE(IniFile::ReadString(tcfg, u"TestExercise", u"CharOffset", {}), u"3"_s);
     QCOMPARE(IniFile::ReadString(tcfg, u"TestExercise", u"CurPage", {}), u"0"_s);
+
+    // Quitting stopped the run; the learner's statistics hold it.
+    StatsStore stats(folder->Path(u"Users/amy/统计.db"_s));
+    const QList<StatsRun> runs = stats.Runs({});
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].lesson, u"Data\\中文测试\\如何使用.txt"_s);
+    QCOMPARE(runs[0].characters, 3);
+    QCOMPARE(runs[0].errors, 0);
+    QCOMPARE(runs[0].backspaces, 1);
+    QVERIFY(runs[0].finished);
+    // The fourth character was met as a wrong x, and taken back.
+    QString missed;
+    for (const StatsCharRow& r : stats.Chars({}))
+        if (r.count.missed > 0) missed += QChar(r.ch);
+    QCOMPARE(missed, lessonText.mid(3, 1));
 }
 
 void TstTyping::testEndedWithF4BecomesARecord()
@@ -159,11 +175,26 @@ void TstTyping::testEndedWithF4BecomesARecord()
     xdo({u"windowfocus"_s, u"--sync"_s, dialog.first()});
     xdo({u"key"_s, u"Escape"_s});
     QVERIFY(session->WaitForNoWindow(records));
+
+    // So do the statistics.
+    xdo({u"windowfocus"_s, u"--sync"_s, window});
+    xdo({u"key"_s, u"ctrl+t"_s});
+    const QStringList statistics = session->WaitForWindows(u"学习统计"_s);
+    QVERIFY(!statistics.isEmpty());
+    xdo({u"windowfocus"_s, u"--sync"_s, statistics.first()});
+    xdo({u"key"_s, u"Escape"_s});
+    QVERIFY(session->WaitForNoWindow(u"学习统计"_s));
     xdo({u"windowfocus"_s, u"--sync"_s, window});
     xdo({u"key"_s, u"ctrl+x"_s});
     QVERIFY(keywell.Finish());
     QCOMPARE(keywell.Process().exitCode(), 0);
     QCOMPARE(StoredTestRecords(store, u"ChiTest").size(), 1);
+    StatsStore stats(folder->Path(u"Users/ben/统计.db"_s));
+    const QList<StatsRun> runs = stats.Runs({});
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].characters, 4);
+    QCOMPARE(runs[0].seconds, qint32(stored.first().seconds));
+    QCOMPARE(runs[0].speed, qint32(stored.first().speed));
 }
 
 QTEST_GUILESS_MAIN(TstTyping)

@@ -73,7 +73,7 @@ private Q_SLOTS:
         row(Artwork::RightHand, {190, 279}, true);
         row(Artwork::ClockStrip, {210, 25}, false);
         row(Artwork::ReturnMark, {18, 9}, false);
-        row(Artwork::ControlIcons, {352, 20}, false);
+        row(Artwork::ControlIcons, {374, 20}, false);
         row(Artwork::TreeIcons, {90, 16}, false);
         row(Artwork::FontKinds, {96, 17}, false);
         row(Artwork::Background, {390, 312}, false);

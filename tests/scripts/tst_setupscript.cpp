@@ -31,6 +31,7 @@ class TestSetupScript : public QObject
 private Q_SLOTS:
     void oneLinePerStage_data()
     {
+        QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("packages"); // the stand-in install-packages.sh
         QTest::addColumn<QByteArray>("cmake");    // the stand-in cmake
         QTest::addColumn<bool>("configured");     // build/CMakeCache.txt is there
@@ -42,32 +43,49 @@ private Q_SLOTS:
         const QByteArray cmake = "echo \"ran cmake $*\"\n";
         const QString failed = u"setup.sh: %1 failed; the whole output is in %2/build/setup.log"_s;
         QTest::newRow("first time")
-            << quiet << cmake << false << 0
+            << QStringList() << quiet << cmake << false << 0
             << u"Debian packages... ok\nConfiguring... ok\nBuilding... ok\n"_s << QString()
             << QString();
         QTest::newRow("configured before")
-            << quiet << cmake << true << 0
+            << QStringList() << quiet << cmake << true << 0
             << u"Debian packages... ok\nConfiguring... already done\nBuilding... ok\n"_s
             << QString() << QString();
         // As anyone but root the package step prints the line to run.
         QTest::newRow("packages missing")
+            << QStringList()
             << QByteArray("echo 'Some packages are missing. Run this once, then start again:'\n"
                           "echo '  sudo apt-get install -y xvfb'\nexit 1\n")
             << cmake << false << 1 << u"Debian packages... failed\n"_s
             << failed.arg(u"Debian packages"_s) << u"  sudo apt-get install -y xvfb"_s;
         QTest::newRow("configure fails")
-            << quiet
+            << QStringList() << quiet
             << QByteArray("if [[ $1 == -S ]]; then echo 'CMake Error: no Qt' >&2; exit 2; fi\n")
             << false << 2 << u"Debian packages... ok\nConfiguring... failed\n"_s
             << failed.arg(u"Configuring"_s) << u"CMake Error: no Qt"_s;
         QTest::newRow("build fails")
-            << quiet << QByteArray("if [[ $1 == --build ]]; then echo 'error: x.cpp'; exit 1; fi\n")
-            << false << 1 << u"Debian packages... ok\nConfiguring... ok\nBuilding... failed\n"_s
+            << QStringList() << quiet
+            << QByteArray("if [[ $1 == --build ]]; then echo 'error: x.cpp'; exit 1; fi\n") << false
+            << 1 << u"Debian packages... ok\nConfiguring... ok\nBuilding... failed\n"_s
             << failed.arg(u"Building"_s) << u"error: x.cpp"_s;
+        // test.sh also builds the fuzz targets, in their own folder.
+        QTest::newRow("with the fuzz targets")
+            << QStringList{u"--fuzz"_s} << quiet << cmake << true << 0
+            << u"Debian packages... ok\nConfiguring... already done\nBuilding... ok\n"
+               u"Configuring the fuzz targets... ok\nBuilding the fuzz targets... ok\n"_s
+            << QString() << QString();
+        QTest::newRow("fuzz build fails")
+            << QStringList{u"--fuzz"_s} << quiet
+            << QByteArray("if [[ $2 == build-fuzz && $1 == --build ]]; then echo 'error: asan'; "
+                          "exit 1; fi\n")
+            << true << 1
+            << u"Debian packages... ok\nConfiguring... already done\nBuilding... ok\n"
+               u"Configuring the fuzz targets... ok\nBuilding the fuzz targets... failed\n"_s
+            << failed.arg(u"Building the fuzz targets"_s) << u"error: asan"_s;
     }
 
     void oneLinePerStage()
     {
+        QFETCH(QStringList, args);
         QFETCH(QByteArray, packages);
         QFETCH(QByteArray, cmake);
         QFETCH(bool, configured);
@@ -92,7 +110,7 @@ private Q_SLOTS:
         env.insert(u"PATH"_s, root.filePath(u"bin"_s) + u':' + env.value(u"PATH"_s));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(QDir::tempPath());
-        p.start(u"bash"_s, {root.filePath(u"scripts/setup.sh"_s)});
+        p.start(u"bash"_s, QStringList{root.filePath(u"scripts/setup.sh"_s)} + args);
         QVERIFY(p.waitForFinished(30000));
         QTEST(p.exitCode(), "exitCode");
         QTEST(QString::fromUtf8(p.readAllStandardOutput()), "out");
@@ -111,6 +129,13 @@ private Q_SLOTS:
         if (p.exitCode() == 0) {
             QVERIFY(log.contains("ran cmake --build build\n"));
             QCOMPARE(log.contains("ran cmake -S . -B build -G Ninja"), !configured);
+            // Only with --fuzz, and then with clang and the sanitizers' option.
+            QCOMPARE(log.contains("ran cmake -S . -B build-fuzz -G Ninja "
+                                  "-DCMAKE_BUILD_TYPE=RelWithDebInfo "
+                                  "-DCMAKE_CXX_COMPILER=clang++-14 -DKEYWELL_FUZZ=ON"),
+                     !args.isEmpty());
+            QCOMPARE(log.contains("ran cmake --build build-fuzz --target fuzz_targets\n"),
+                     !args.isEmpty());
         }
     }
 };

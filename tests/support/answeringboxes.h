@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-// Answers every message box (with answer) and open-file dialog (with
-// filesToOpen), keeps the texts shown and the last icon; save dialogs are
-// cancelled.
+// Answers every message box (with answer), open-file dialog (with
+// filesToOpen) and save dialog (with fileToSave, empty: cancelled), keeps
+// the texts shown and the last icon.
 class AnsweringBoxes final : public MessageBox
 {
 public:
@@ -14,6 +14,8 @@ public:
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     QStringList filesToOpen;
     QMessageBox::Icon lastIcon = QMessageBox::NoIcon;
+    QString fileToSave;
+    QString saveCaption;
 
     QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon icon, const QString& text,
                                      QMessageBox::StandardButtons,
@@ -24,5 +26,9 @@ public:
         return answer;
     }
     QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return filesToOpen; }
-    QString SaveFile(QWidget*, const FileRequest&) override { return {}; }
+    QString SaveFile(QWidget*, const FileRequest& request) override
+    {
+        saveCaption = request.caption;
+        return fileToSave;
+    }
 };

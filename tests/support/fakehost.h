@@ -49,10 +49,14 @@ public:
     bool IsLastLesson() const override { return course.isEmpty(); }
     int RandomBetween(int low, int high) override { return qBound(low, random, high); }
 
+    // Sees every outcome first, as the view's statistics recorder does.
+    std::function<void(TypingRun&, const RunOutcome&)> observe;
+
     // The view's order: simple effects first, then the dialogs, the next
     // lesson and the record.
     void Play(TypingRun& run, const RunOutcome& o)
     {
+        if (observe) observe(run, o);
         if (o.pointer != RunOutcome::Pointer::Keep)
             pointerHidden = o.pointer == RunOutcome::Pointer::Hide;
         if (!o.information.isEmpty()) messages << o.information;
@@ -93,4 +97,5 @@ class FakeClock : public Clock
 public:
     QDateTime now = QDateTime(QDate(2016, 5, 1), QTime(12, 30, 0));
     QDateTime Now() const override { return now; }
+    qint64 SteadyMs() const override { return now.toMSecsSinceEpoch(); }
 };

@@ -17,6 +17,7 @@ public:
     std::unique_ptr<WindowTimer> MakeTimer(std::function<void()> onTimeout) override;
     void Advance(int milliseconds);
     QDateTime Now() const override;
+    qint64 SteadyMs() const override { return *now; }
 
     struct Entry
     {

@@ -1,18 +1,25 @@
 #include "lessonfile.h"
 
+#include "common/checkedfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
+bool WriteFile(const QString& path, const QByteArray& bytes, QString& why)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // A plain write: a build step that fails is run again, and syncing every
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        why = u"cannot make the folder "_s + folder;
+        return false;
+    }
+    // Unsynced: a build step that fails is run again, and syncing every
     // lesson to the disk would make the library take seconds to write.
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    WriteError error;
+    if (CheckedFile::WriteUnsynced(path, bytes, &error)) return true;
+    why = u"cannot write %1: %2"_s.arg(path, error.Reason());
+    return false;
 }
 
 QByteArray Utf16Lesson(const QStringList& lines)

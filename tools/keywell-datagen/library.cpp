@@ -767,8 +767,8 @@ int WriteLibrary(const QStringList& args)
         for (qsizetype i = 0; i < lessons.size(); ++i) {
             const QString name = c.prefix + u"%1 "_s.arg(i + 1, digits, 10, QLatin1Char('0')) +
                                  fileLabel(lessons[i].label, c.script) + u".txt"_s;
-            if (!WriteFile(folder + name, Utf16Lesson(lessons[i].lines)))
-                return fail(u"cannot write "_s + folder + name);
+            if (QString why; !WriteFile(folder + name, Utf16Lesson(lessons[i].lines), why))
+                return fail(why);
         }
         sources += u"\nFolder: %1\nCollection: %2\nLessons: %3\nLeft out: %4\nSource: %5\n"
                    "Package: %6\nUpstream: %7\nLicence: %8\n"_s.arg(c.folder, c.title)
@@ -776,7 +776,6 @@ int WriteLibrary(const QStringList& args)
                        .arg(c.leftOut)
                        .arg(c.source, c.package, c.upstream, c.licence);
     }
-    if (!WriteFile(out + u"Data/SOURCES"_s, sources.toUtf8()))
-        return fail(u"cannot write "_s + out + u"Data/SOURCES"_s);
+    if (QString why; !WriteFile(out + u"Data/SOURCES"_s, sources.toUtf8(), why)) return fail(why);
     return 0;
 }

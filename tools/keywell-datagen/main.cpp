@@ -8,14 +8,21 @@
 //   keywell-datagen library WB86 WB98 PINYIN FORTUNES-ZH TOM-SAWYER SHERLOCK APPDIR
 //       the lesson collections made from texts in Debian packages, with
 //       APPDIR/Data/SOURCES naming their sources and licences (library.h)
+//   keywell-datagen differences WB86 WB98 FREQ FILE
+//       the lesson of the characters and words whose codes differ between
+//       the Wubi 86 and Wubi 98 dictionaries, most frequent first by the
+//       rime table FREQ (WubiDifferences)
 //   keywell-datagen sound FILE      a short soft beep (RIFF WAVE, 16-bit PCM)
 //   keywell-datagen picture FILE    a calm, seamlessly tiling background (BMP)
 #include "dict/ccodedict.h"
+#include "dict/rimeweights.h"
+#include "drills/wubidifferences.h"
 #include "lessonfile.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/wubiradicals.h"
 #include "library.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,7 +30,6 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QTextStream>
 #include <QtEndian>
@@ -86,32 +92,6 @@ bool isGb2312Hanzi(QStringView s)
     const auto lead = uchar(b[0]);
     const auto trail = uchar(b[1]);
     return lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE;
-}
-
-// Frequencies from a rime table: "text<TAB>pinyin<TAB>weight" lines after
-// the "..." that ends the header; a text's weights add up over readings.
-bool readFrequencies(const QString& path, QHash<QString, double>& weights)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    bool body = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!body) {
-            body = line == u"...";
-            continue;
-        }
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
-        const QStringList fields = line.split(u'\t');
-        if (fields.size() < 3) continue;
-        QString w = fields[2];
-        const bool percent = w.endsWith(u'%');
-        if (percent) w.chop(1);
-        bool ok = false;
-        const double weight = w.toDouble(&ok);
-        if (ok) weights[fields[0]] += weight;
-    }
-    return body;
 }
 
 // The standard list of common characters (Unihan kTGH "2013:n"): level one
@@ -387,7 +367,7 @@ int wubi(const QStringList& args)
     CCodeDict dict;
     if (!dict.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_s);
     Frequencies frequencies;
-    if (!readFrequencies(args[2], frequencies.weights))
+    if (!ReadRimeWeights(args[2], frequencies.weights))
         return fail(args[2] + u": not a readable rime table"_s);
     if (!readStandardList(args[3], frequencies.standard))
         return fail(args[3] + u": no standard list (kTGH) in it"_s);
@@ -400,15 +380,29 @@ int wubi(const QStringList& args)
     const QList<Lesson> radicals = radicalLessons(version, dict, rng, error);
     if (!error.isEmpty()) return fail(error);
     for (const Lesson& lesson : radicals)
-        if (!WriteFile(out + u"字根练习/"_s + lesson.name, Utf16Lesson(lesson.lines)))
-            return fail(u"cannot write "_s + lesson.name);
+        if (!WriteFile(out + u"字根练习/"_s + lesson.name, Utf16Lesson(lesson.lines), error))
+            return fail(error);
     // The common-character folder is the generator's own: lessons of an
     // older naming must not linger in it.
     QDir(out + u"基础练习/常用字"_s).removeRecursively();
     for (const Lesson& lesson : basicLessons(dict, frequencies, rng))
-        if (!WriteFile(out + u"基础练习/"_s + lesson.name, Utf16Lesson(lesson.lines)))
-            return fail(u"cannot write "_s + lesson.name);
+        if (!WriteFile(out + u"基础练习/"_s + lesson.name, Utf16Lesson(lesson.lines), error))
+            return fail(error);
     return 0;
+}
+
+int differences(const QStringList& args)
+{
+    if (args.size() != 4) return fail(u"usage: differences WB86 WB98 FREQ FILE"_s);
+    CCodeDict wubi86, wubi98;
+    if (!wubi86.Load(args[0])) return fail(args[0] + u": not a readable dictionary"_s);
+    if (!wubi98.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_s);
+    QHash<QString, double> weights;
+    if (!ReadRimeWeights(args[2], weights)) return fail(args[2] + u": not a readable rime table"_s);
+    const QStringList lines =
+        WubiDifferences::Lines(WubiDifferences::Find(wubi86, wubi98, weights));
+    QString why;
+    return WriteFile(args[3], Utf16Lesson(lines), why) ? 0 : fail(why);
 }
 
 // 0.18 s of a 660 Hz tone with a soft start and a long fade to silence,
@@ -445,7 +439,8 @@ int sound(const QString& path)
     wav.append("data");
     u32(quint32(data.size()));
     wav.append(data);
-    return WriteFile(path, wav) ? 0 : fail(u"cannot write "_s + path);
+    QString why;
+    return WriteFile(path, wav, why) ? 0 : fail(why);
 }
 
 // Pale celadon with slow, soft waves; every wave has a whole number of
@@ -468,11 +463,12 @@ int picture(const QString& path)
                                 int(std::lround(236 + 6 * shade))));
         }
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
-        return fail(u"cannot write "_s + path);
-    return 0;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP"))
+        return fail(u"cannot make the picture for "_s + path);
+    QString why;
+    return WriteFile(path, bytes, why) ? 0 : fail(why);
 }
 
 } // namespace
@@ -481,11 +477,13 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return fail(u"usage: keywell-datagen wubi|library|sound|picture ..."_s);
+    if (args.isEmpty())
+        return fail(u"usage: keywell-datagen wubi|library|differences|sound|picture ..."_s);
     const QString command = args.takeFirst();
     if (command == u"wubi") return wubi(args);
     if (command == u"library") return WriteLibrary(args);
+    if (command == u"differences") return differences(args);
     if (command == u"sound" && args.size() == 1) return sound(args[0]);
     if (command == u"picture" && args.size() == 1) return picture(args[0]);
-    return fail(u"usage: keywell-datagen wubi|library|sound|picture ..."_s);
+    return fail(u"usage: keywell-datagen wubi|library|differences|sound|picture ..."_s);
 }

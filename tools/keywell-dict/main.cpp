@@ -1,11 +1,11 @@
 // keywell-dict: builds and inspects code dictionary files.
+#include "common/checkedfile.h"
 #include "dict/ccodedict.h"
 #include "dict/dictbuilder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -125,10 +125,9 @@ int build(QStringList args)
         return fail(u"%1: cannot be read"_s.arg(unihanPath));
 
     const QByteArray image = WriteDictionary(name, ParseDictSource(text, format, references));
-    QSaveFile target(files[1]);
-    if (!target.open(QIODevice::WriteOnly) || target.write(image) != image.size() ||
-        !target.commit())
-        return fail(u"%1: cannot be written"_s.arg(files[1]));
+    WriteError error;
+    if (!CheckedFile::Write(files[1], image, &error))
+        return fail(u"%1: cannot be written: %2"_s.arg(files[1], error.Reason()));
     return 0;
 }
 

@@ -78,18 +78,22 @@ uint tokenValue(QStringView token)
 
 QString TextToAnsiHex(QStringView text)
 {
-    QStringEncoder encoder("GBK");
+    QStringEncoder encoder("GBK", QStringEncoder::Flag::Stateless);
     if (!encoder.isValid()) return {};
-    // The encoder would hold back a high surrogate at the end, waiting for
-    // more text; an unpaired surrogate is a character GBK lacks like any other.
-    QString units = text.toString();
-    for (qsizetype i = 0; i < units.size(); ++i) {
-        if (units[i].isHighSurrogate() && i + 1 < units.size() && units[i + 1].isLowSurrogate())
-            ++i;
-        else if (units[i].isSurrogate())
-            units[i] = u'?';
+    // One character at a time: the encoder leaves out some characters GBK
+    // lacks (U+FEFF, U+200B) instead of writing '?', and would hold back a
+    // high surrogate at the end; an unpaired surrogate is a character GBK
+    // lacks like any other.
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const QByteArray one =
+            pair || !text[i].isSurrogate() ? encoder.encode(text.mid(i, length)) : QByteArray();
+        bytes += one.isEmpty() ? QByteArray("?") : one;
+        i += length;
     }
-    const QByteArray bytes = encoder.encode(units);
     QString out;
     out.reserve(bytes.size() * 3);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -165,6 +169,9 @@ QString Utf8HexToText(QStringView hex)
         QByteArray bytes;
         for (qsizetype k = 0; k + 1 < token.size(); k += 2)
             bytes += char(token.mid(k, 2).toUInt(nullptr, 16));
-        appendWithoutNul(text, QString::fromUtf8(bytes));
+        // EF BB BF is the character U+FEFF here, not a mark to skip.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
+        appendWithoutNul(text, decoder.decode(bytes));
     });
 }

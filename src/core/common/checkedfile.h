@@ -29,12 +29,24 @@ struct WriteError
 // beside the target, writes and flushes it to disk, checks each of those
 // steps, renames it over the target and syncs the folder. Whatever fails,
 // the old file stays whole and the error says where and why.
+//
+// The new file is hidden, named ".<name>~keywell-" and twelve hex digits,
+// and locked while it is written. A process killed mid-write leaves it
+// behind; the folder's next successful write removes such files when they
+// are older than that write and no live writer holds their lock.
 class CheckedFile final
 {
 public:
     // Replaces path with bytes (or creates it). A symbolic link stays: the
     // file it points to is replaced. An existing file keeps its permissions.
     static bool Write(const QString& path, QByteArrayView bytes, WriteError* error = nullptr);
+
+    // Like Write, without waiting for the disk: for files a build makes and
+    // makes again when it fails, where syncing each of thousands of files
+    // would take seconds. A killed process still leaves the old file or the
+    // new one; only a power cut may leave less.
+    static bool WriteUnsynced(const QString& path, QByteArrayView bytes,
+                              WriteError* error = nullptr);
 
     // Like Write, but never replaces an existing file (it fails with EEXIST).
     static bool WriteNew(const QString& path, QByteArrayView bytes, WriteError* error = nullptr);

@@ -1,6 +1,7 @@
 #include "clock.h"
 
 #include <QTimer>
+#include <chrono>
 
 namespace {
 
@@ -24,6 +25,12 @@ private:
 QDateTime Clock::Now() const
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 Clock::SteadyMs() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::unique_ptr<WindowTimer> Clock::MakeTimer(std::function<void()> onTimeout)

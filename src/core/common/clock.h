@@ -23,6 +23,9 @@ class Clock
 public:
     virtual ~Clock() = default;
     virtual QDateTime Now() const;
+    // Milliseconds on a clock that never jumps; only differences mean
+    // anything. Far cheaper than Now(), so it may be read per keystroke.
+    virtual qint64 SteadyMs() const;
     virtual std::unique_ptr<WindowTimer> MakeTimer(std::function<void()> onTimeout);
 
     static Clock& System();

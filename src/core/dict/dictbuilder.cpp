@@ -477,6 +477,11 @@ std::vector<DictEntry> ParseDictSource(const QString& text, DictSourceFormat for
 
 QByteArray WriteDictionary(const QString& name, std::vector<DictEntry> entries)
 {
+    // The file's strings end at a zero: a key or value holding one would be
+    // cut short, and a cut key would answer for another.
+    std::erase_if(entries, [](const DictEntry& e) {
+        return e.key.contains(QChar(0)) || e.value.contains(QChar(0));
+    });
     // Stable, so that of two equal keys the first one stays first and wins.
     std::stable_sort(entries.begin(), entries.end(), [](const DictEntry& a, const DictEntry& b) {
         return std::lexicographical_compare(

@@ -63,4 +63,5 @@ QString TonelessPinyin(QStringView reading);
 
 // The file image: header with the name (cut to 35 characters), entries in
 // ascending order of UTF-16 code units, keys made unique (first one kept).
+// Entries whose key or value holds a zero code unit are left out first.
 QByteArray WriteDictionary(const QString& name, std::vector<DictEntry> entries);

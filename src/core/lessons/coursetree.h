@@ -17,6 +17,7 @@ enum Kind : int
     BuiltIn = 2,     // built-in lesson of a category with a keyboard
     GroupClosed = 3, // lesson group, collapsed
     GroupOpen = 4,   // lesson group, expanded
+    Drill = 5,       // a lesson made on request (shown with the lesson icon)
 };
 
 inline bool IsFile(int kind)

@@ -2,13 +2,24 @@
 
 qsizetype LessonChars(QStringView text, CHARDATA* cells)
 {
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
+    return LessonCharStream().Append(text, cells);
+}
+
+qsizetype LessonCharStream::Append(QStringView piece, CHARDATA* cells)
+{
+    if (piece.isEmpty()) return 0;
+    const char16_t* p = piece.utf16();
+    const char16_t* const end = p + piece.size();
     qsizetype n = 0;
+    if (afterReturn && *p == u'\n') ++p;
+    afterReturn = false;
     while (p < end) {
         char16_t c = *p++;
         if (c == u'\r') {
-            if (p < end && *p == u'\n') ++p;
+            if (p == end)
+                afterReturn = true;
+            else if (*p == u'\n')
+                ++p;
         } else if (c == u'\n') {
             c = u'\r';
         } else if (c == 0 || c == u'\t') {

@@ -9,3 +9,16 @@
 // With cells given (room for the returned count), writes their targets and
 // clears their other fields. Returns the number of cells the text makes.
 qsizetype LessonChars(QStringView text, CHARDATA* cells = nullptr);
+
+// The same over a text that comes in pieces: a CR that ends one piece
+// swallows the LF that begins the next.
+class LessonCharStream final
+{
+public:
+    // Cells for the next piece (room for piece.size() of them, or none to
+    // count only); the number made.
+    qsizetype Append(QStringView piece, CHARDATA* cells = nullptr);
+
+private:
+    bool afterReturn = false;
+};

@@ -4,6 +4,7 @@
 #include "common/programfolder.h"
 #include "common/resolveshortcut.h"
 #include "lessons/coursetree.h"
+#include "lessons/lessonfilecheck.h"
 
 #include <QFileInfo>
 
@@ -21,6 +22,10 @@ LessonImport ImportLessonFiles(const QStringList& files, const QString& relative
             continue;
         }
         const QString name = QFileInfo(file).fileName();
+        if (!IsTextFile(file)) {
+            result.notText.append(name);
+            continue;
+        }
         // Never replaced, nor shadowed: a name the built-in folder holds is
         // taken too (and the copy never replaces the learner's file).
         if (name.isEmpty() || QFileInfo::exists(NativePath(relativeFolder + name)) ||

@@ -47,6 +47,12 @@ bool caretAway(const CommandState& s)
     return ready(s) && s.caretPastPageStart;
 }
 
+// Nothing under way: every run so far has been counted.
+bool idle(const CommandState& s)
+{
+    return !s.running && !s.paused;
+}
+
 bool hasLesson(const CommandState& s)
 {
     return s.hasLesson;
@@ -78,6 +84,7 @@ constexpr CommandInfo Table[] = {
     {CmdChama, nullptr, nullptr, {Qt::CTRL | Qt::Key_C, None}, u"Ctrl + C", 10, u"编码查询", nullptr},
     {CmdZigen, nullptr, nullptr, {Qt::CTRL | Qt::Key_W, None}, u"Ctrl + W", 11, u"字根表", nullptr},
     {CmdSwitchUser, nullptr, nullptr, {Qt::CTRL | Qt::Key_L, None}, u"Ctrl + L", 14, u"切换用户", nullptr},
+    {CmdStatistics, u"学习统计(&T)...", nullptr, {Qt::CTRL | Qt::Key_T, None}, u"Ctrl + T", 16, u"学习统计", idle},
     {CmdPause, nullptr, nullptr, {QKeyCombination(Qt::Key_Escape), None}, u"Esc", 1, u"暂停", running},
     {CmdStop, nullptr, nullptr, {QKeyCombination(Qt::Key_F4), None}, u"F4", 2, u"结束", stoppable},
     {CmdFirstPage, nullptr, nullptr, {QKeyCombination(Qt::Key_Home), None}, u"Home", 4, u"首页", backward},

@@ -21,6 +21,7 @@ enum Command : int
     CmdChama = 160,
     CmdZigen = 168,
     CmdSwitchUser = 173,
+    CmdStatistics = 175,
     CmdPause = 32778,
     CmdStop = 32779,
     CmdFirstPage = 32784,

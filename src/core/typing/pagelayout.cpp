@@ -42,6 +42,27 @@ bool isPrintableAscii(char16_t c)
     return c >= 0x21 && c <= 0x7F;
 }
 
+// Spacing, margins and the line count come from the settings file unchecked
+// (the dialogs allow up to a million lines and 10000-pixel gaps). Cut to this
+// before the sums below, which are made in 64 bits, they cannot overflow.
+constexpr qint64 Far = 1 << 20;
+
+qint64 bounded(int v)
+{
+    return std::clamp<qint64>(v, -Far, Far);
+}
+
+// A coordinate of the layout, kept where the difference of two still fits.
+int coordinate(qint64 v)
+{
+    return int(std::clamp<qint64>(v, -(1 << 29), 1 << 29));
+}
+
+ViewRect rectOf(qint64 left, qint64 top, qint64 right, qint64 bottom)
+{
+    return {coordinate(left), coordinate(top), coordinate(right), coordinate(bottom)};
+}
+
 } // namespace
 
 PageLayout::PageLayout(const CharMetrics* metrics)
@@ -69,6 +90,46 @@ void PageLayout::MakeFonts(int which)
     lineHeight = std::max(englishHeight, chineseHeight);
 }
 
+std::unique_ptr<PageLayout> PageLayout::Detached() const
+{
+    auto copy = std::make_unique<PageLayout>();
+    std::copy(widthCache.get(), widthCache.get() + CacheSize, copy->widthCache.get());
+    copy->options = options;
+    copy->blankLanguage = blankLanguage;
+    copy->englishHeight = englishHeight;
+    copy->chineseHeight = chineseHeight;
+    copy->lineHeight = lineHeight;
+    copy->mode = mode;
+    copy->box = box;
+    copy->lowerBox = lowerBox;
+    copy->textRect = textRect;
+    copy->keyboardArea = keyboardArea;
+    copy->typedRowOffset = typedRowOffset;
+    copy->linePitch = linePitch;
+    copy->linesPerPage = linesPerPage;
+    return copy;
+}
+
+int PageLayout::MeasureChars(const std::bitset<65536>& chars, int from, int most)
+{
+    int c = std::max(from, 0);
+    for (; c < CacheSize && most > 0; ++c) {
+        if (!chars.test(size_t(c)) || widthCache[c] != 0) continue;
+        measure(char16_t(c));
+        --most;
+    }
+    return c;
+}
+
+bool PageLayout::SameGeometry(const PageLayout& other) const
+{
+    // The fonts cannot change while a lesson loads (the settings are behind
+    // its modal progress); the window's size can.
+    return textRect == other.textRect && linePitch == other.linePitch &&
+           linesPerPage == other.linesPerPage && lineHeight == other.lineHeight &&
+           options.charExtra == other.options.charExtra;
+}
+
 void PageLayout::MeasureBlank(TextLanguage language)
 {
     blankLanguage = int(language);
@@ -94,65 +155,66 @@ int PageLayout::measure(char16_t c)
 void PageLayout::ApplyViewMode(int newMode, QSize client, bool withKeyboard)
 {
     mode = newMode >= LinePairs && newMode <= Overlay ? newMode : SingleLine;
-    const int W = client.width();
-    const int H = client.height();
-    const int Lh = lineHeight;
-    const int R = options.rowExtra;
-    const int N = options.lineCount;
-    const int margins = options.marginTop + options.marginBottom + 8;
+    const qint64 W = bounded(client.width());
+    const qint64 H = bounded(client.height());
+    const qint64 Lh = bounded(lineHeight);
+    const qint64 R = bounded(options.rowExtra);
+    const qint64 N = bounded(options.lineCount);
+    const qint64 margins = bounded(options.marginTop) + bounded(options.marginBottom) + 8;
     lowerBox = {};
     keyboardArea = {};
 
     switch (mode) {
     case LinePairs: {
-        int h = N >= 1 ? N * (R + 2 * Lh) + (N - 1) * R + margins : H;
+        qint64 h = N >= 1 ? N * (R + 2 * Lh) + (N - 1) * R + margins : H;
         h = std::min(h, H);
-        box = {0, (H - h) / 2, W, (H - h) / 2 + h};
-        typedRowOffset = Lh + R;
-        linePitch = 2 * Lh + 2 * R;
+        box = rectOf(0, (H - h) / 2, W, (H - h) / 2 + h);
+        typedRowOffset = coordinate(Lh + R);
+        linePitch = coordinate(2 * Lh + 2 * R);
         break;
     }
     case TwoBoxes: {
-        int d = N >= 1 ? (N - 1) * R + N * Lh + margins : H / 2;
+        qint64 d = N >= 1 ? (N - 1) * R + N * Lh + margins : H / 2;
         d = std::min(d, H / 2);
-        const int g = (H - 2 * d) / 2;
-        box = {0, g, W, g + d};
-        lowerBox = {0, g + d, W, g + 2 * d};
-        typedRowOffset = d;
-        linePitch = Lh + R;
+        const qint64 g = (H - 2 * d) / 2;
+        box = rectOf(0, g, W, g + d);
+        lowerBox = rectOf(0, g + d, W, g + 2 * d);
+        typedRowOffset = coordinate(d);
+        linePitch = coordinate(Lh + R);
         break;
     }
     case Overlay: {
-        int h = N >= 1 ? (N - 1) * R + N * Lh + margins : H;
+        qint64 h = N >= 1 ? (N - 1) * R + N * Lh + margins : H;
         h = std::min(h, H);
-        box = {0, (H - h) / 2, W, (H - h) / 2 + h};
+        box = rectOf(0, (H - h) / 2, W, (H - h) / 2 + h);
         typedRowOffset = 0;
-        linePitch = Lh + R;
+        linePitch = coordinate(Lh + R);
         break;
     }
     default: {
-        const int h = R + 2 * Lh + margins;
-        box = {0, 0, W, h};
+        const qint64 h = R + 2 * Lh + margins;
         if (withKeyboard) {
-            keyboardArea = {0, h, W, H};
+            box = rectOf(0, 0, W, h);
+            keyboardArea = rectOf(0, h, W, H);
         } else {
-            box.top += (H - h) / 2;
-            box.bottom += (H - h) / 2;
+            box = rectOf(0, (H - h) / 2, W, (H - h) / 2 + h);
         }
-        typedRowOffset = R + Lh;
-        linePitch = R + 2 * Lh;
+        typedRowOffset = coordinate(R + Lh);
+        linePitch = coordinate(R + 2 * Lh);
         break;
     }
     }
 
-    textRect = {box.left + 4 + options.marginLeft, box.top + 4 + options.marginTop,
-                box.right - 4 - options.marginRight, box.bottom - 4 - options.marginBottom};
+    textRect =
+        rectOf(box.left + 4 + bounded(options.marginLeft), box.top + 4 + bounded(options.marginTop),
+               box.right - 4 - bounded(options.marginRight),
+               box.bottom - 4 - bounded(options.marginBottom));
 
     if (mode == SingleLine) {
         linesPerPage = 1;
     } else {
         const int T = textRect.Height();
-        const int need = mode == LinePairs ? 2 * Lh + R : Lh;
+        const qint64 need = mode == LinePairs ? 2 * Lh + R : Lh;
         linesPerPage = 1;
         if (linePitch > 0) {
             linesPerPage = T / linePitch;
@@ -169,7 +231,8 @@ qsizetype PageLayout::BreakLine(CHARDATA* cells, qsizetype start, qsizetype coun
     const quint8 candidateBits = blanksOnly ? SpaceBit : (SpaceBit | ChineseBit);
     const int right = textRect.right;
     const int extra = options.charExtra;
-    int x = x0;
+    // 64 bits: a huge CharExtra from the settings must overflow the line, not the sum.
+    qint64 x = x0;
     qsizetype candidate = -1;
     for (qsizetype i = start; i < count; ++i) {
         CHARDATA& cell = cells[i];
@@ -194,7 +257,8 @@ qsizetype PageLayout::BreakLine(CHARDATA* cells, qsizetype start, qsizetype coun
     return count;
 }
 
-bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category)
+bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
+                          const std::function<bool(qsizetype)>& carryOn)
 {
     pageStarts.clear();
     try {
@@ -206,7 +270,13 @@ bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category)
         int y = top;
         qsizetype i = 0;
         while (i < count) {
-            if (line == 0) pageStarts.push_back(i);
+            if (line == 0) {
+                if (carryOn && !carryOn(i)) {
+                    pageStarts.clear();
+                    return false;
+                }
+                pageStarts.push_back(i);
+            }
             i = BreakLine(cells, i, count, left, y, blanksOnly);
             if (++line < perPage && i < count) {
                 y += linePitch;

@@ -5,7 +5,10 @@
 
 #include <QRect>
 #include <QSize>
+#include <bitset>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CharMetrics;
@@ -95,8 +98,11 @@ public:
     int LinesPerPage() const { return linesPerPage; }
 
     // Lays out count cells (the terminator not included) from the first one
-    // into lines and pages. False when memory ran out.
-    bool Paginate(CHARDATA* cells, qsizetype count, int category);
+    // into lines and pages. False when memory ran out, or when carryOn,
+    // which hears the cells laid out so far at each page, said stop; no
+    // pages are left then.
+    bool Paginate(CHARDATA* cells, qsizetype count, int category,
+                  const std::function<bool(qsizetype done)>& carryOn = {});
     // Lays out one line from start at (x0, y); returns the first cell of the
     // next line.
     qsizetype BreakLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
@@ -105,6 +111,22 @@ public:
     const std::vector<qsizetype>& PageStarts() const { return pageStarts; }
     int PageCount() const { return int(pageStarts.empty() ? 0 : pageStarts.size() - 1); }
     void ClearPages() { pageStarts.clear(); }
+    // Pages laid out elsewhere (on a Detached copy of the same geometry).
+    void SetPageStarts(std::vector<qsizetype> starts) { pageStarts = std::move(starts); }
+    std::vector<qsizetype> TakePageStarts() { return std::exchange(pageStarts, {}); }
+
+    // A copy to lay a lesson out on another thread: the geometry, options
+    // and widths measured so far, without metrics and without pages. Every
+    // character the lesson holds must be measured on it (MeasureChars, with
+    // metrics lent for the time) before it goes: a copy without metrics
+    // measures nothing.
+    std::unique_ptr<PageLayout> Detached() const;
+    // Measures the marked code units not measured yet, from the code unit
+    // from on and at most most of them; returns where to go on (65536 once
+    // every one is measured).
+    int MeasureChars(const std::bitset<65536>& chars, int from = 0, int most = 65536);
+    // Whether lines and pages would break the same in both.
+    bool SameGeometry(const PageLayout& other) const;
 
     // The Wubi basic practice categories break lines only at blanks.
     static bool BreaksOnlyAtBlanks(int category);

@@ -55,4 +55,37 @@ struct RunOutcome
     bool openNextLesson = false;
     // A finished test for the records, written after the dialogs.
     std::optional<Record> record;
+
+    // What the keystroke of this call did, for the learning statistics:
+    // a cell taken (typed is what it now holds), a key refused at a cell,
+    // or a cell taken back by backspace.
+    struct Keystroke
+    {
+        enum Kind : quint8
+        {
+            Taken,
+            Refused,
+            Undone
+        };
+        Kind kind = Taken;
+        char16_t target = 0;
+        char16_t typed = 0;
+        bool startedRun = false;
+        bool pageTurned = false;
+        qsizetype cell = 0;
+    };
+    std::optional<Keystroke> keystroke;
+
+    // Every stop of a run, quiet or not, with the figures it stopped with.
+    struct Stopped
+    {
+        qint32 seconds = 0;
+        qint32 speed = 0;
+        double accuracy = 0;
+        qsizetype characters = 0;
+        quint32 right = 0;
+        quint32 backspaces = 0;
+        bool textEnd = false;
+    };
+    std::optional<Stopped> stopped;
 };

@@ -60,7 +60,7 @@ bool TypingRun::BuildCells(QStringView text)
 {
     const qsizetype count = LessonChars(text);
     if (count == 0) return false;
-    std::unique_ptr<CHARDATA[]> fresh(new (std::nothrow) CHARDATA[size_t(count) + 1]);
+    CellBuffer fresh = AllocateCells(count + 1);
     if (!fresh) return false;
     LessonChars(text, fresh.get());
     fresh[size_t(count)] = CHARDATA{};
@@ -88,6 +88,22 @@ bool TypingRun::LoadText(QStringView text)
     pageStart = layout.PageStarts()[0];
     pageEnd = layout.PageStarts()[1];
     return true;
+}
+
+void TypingRun::AdoptLesson(CellBuffer fresh, qsizetype count, TextLanguage textLanguage,
+                            std::vector<qsizetype> pageStarts)
+{
+    DropLesson();
+    cells = std::move(fresh);
+    textLength = count;
+    language = textLanguage;
+    runStart = caret = focusStart = 0;
+    focusEnd = 1;
+    layout.MeasureBlank(language);
+    layout.SetPageStarts(std::move(pageStarts));
+    currentPage = 0;
+    pageStart = layout.PageStarts()[0];
+    pageEnd = layout.PageStarts()[1];
 }
 
 void TypingRun::DropLesson()
@@ -265,7 +281,8 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
     if (t != Return && ch == Return) return {};
     // A character wider than the target is refused; a narrower one is taken.
     if (layout.CharWidth(ch) > layout.CharWidth(t) && ch != u' ') return {};
-    if (!running) startRun();
+    const bool starting = !running;
+    if (starting) startRun();
     pending.pointer = RunOutcome::Pointer::Hide;
     if (focusStart != caret) {
         focusStart = caret;
@@ -294,6 +311,11 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             playErrorSound();
             if (refuse) {
                 pending.repaint = true;
+                pending.keystroke = RunOutcome::Keystroke{.kind = RunOutcome::Keystroke::Refused,
+                                                          .target = t,
+                                                          .typed = ch,
+                                                          .startedRun = starting,
+                                                          .cell = caret};
                 return takeOutcome();
             }
         }
@@ -303,6 +325,11 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             playErrorSound();
             if (isPrintableAscii(t) || t == Return) {
                 pending.repaint = true;
+                pending.keystroke = RunOutcome::Keystroke{.kind = RunOutcome::Keystroke::Refused,
+                                                          .target = t,
+                                                          .typed = ch,
+                                                          .startedRun = starting,
+                                                          .cell = caret};
                 return takeOutcome();
             }
         }
@@ -314,6 +341,11 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
         ++rightCount;
     else if (IsChineseChar(t))
         ++wrongChineseCount;
+    RunOutcome::Keystroke stroke{.kind = RunOutcome::Keystroke::Taken,
+                                 .target = t,
+                                 .typed = ch,
+                                 .startedRun = starting,
+                                 .cell = caret};
     ++caret;
 
     if (caret < textLength) {
@@ -323,8 +355,11 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             pending.repaint = true;
         } else {
             goToPage(NextPage, 0, false);
+            stroke.pageTurned = true;
         }
+        pending.keystroke = stroke;
     } else {
+        pending.keystroke = stroke;
         focusStart = focusEnd = NoPosition;
         clearCodes();
         if (keyboard) keyboard->Clear();
@@ -348,7 +383,13 @@ RunOutcome TypingRun::TypeBackspace()
     } else if (IsChineseChar(cell.target)) {
         if (wrongChineseCount > 0) --wrongChineseCount;
     }
-    if (caret < pageStart) goToPage(PreviousPage, 0, false);
+    const bool turn = caret < pageStart;
+    if (turn) goToPage(PreviousPage, 0, false);
+    pending.keystroke = RunOutcome::Keystroke{.kind = RunOutcome::Keystroke::Undone,
+                                              .target = cell.target,
+                                              .typed = cell.typed,
+                                              .pageTurned = turn,
+                                              .cell = caret};
     pending.repaint = true;
     return takeOutcome();
 }
@@ -448,6 +489,8 @@ void TypingRun::stopRun(bool showResult)
     }
 
     pending.timer = RunOutcome::Timer::Stop;
+    pending.stopped = RunOutcome::Stopped{seconds,    speed,          accuracy,           typed,
+                                          rightCount, backspaceCount, caret == textLength};
 
     if (IsTestCategory(runCategory) && seconds > 0) {
         RunResult result;

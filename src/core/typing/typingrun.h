@@ -69,6 +69,11 @@ public:
     bool BuildCells(QStringView text);
     // BuildCells and Paginate on a fresh lesson; nothing stays on failure.
     bool LoadText(QStringView text);
+    // A lesson whose cells (count of them and the terminator) were made and
+    // laid out elsewhere, on a layout of this one's geometry: positions go to
+    // the first cell, as after LoadText.
+    void AdoptLesson(CellBuffer fresh, qsizetype count, TextLanguage textLanguage,
+                     std::vector<qsizetype> pageStarts);
     // Forgets the lesson: cells, pages, positions, counters, codes, samples.
     void DropLesson();
     bool HasLesson() const { return cells != nullptr; }
@@ -178,7 +183,7 @@ private:
     PageLayout layout;
     std::unique_ptr<KeyboardModel> keyboard;
 
-    std::unique_ptr<CHARDATA[]> cells;
+    CellBuffer cells;
     qsizetype textLength = 0;
     TextLanguage language = TextLanguage::Other;
 

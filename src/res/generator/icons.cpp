@@ -53,7 +53,7 @@ void roundBadge(QPainter& p, QColor light, QColor dark)
     p.drawEllipse(QRectF(2.5, 1.5, 17, 17));
 }
 
-// ---- the sixteen control-panel icons, in button order ----------------------
+// ---- the control-panel icons, in button order ------------------------------
 
 void courseIcon(QPainter& p) // an open book
 {
@@ -269,6 +269,24 @@ void exitIcon(QPainter& p) // an open door and an arrow leaving through it
     p.drawPolyline(QPolygonF({{16, 7}, {19.5, 10}, {16, 13}}));
 }
 
+void statisticsIcon(QPainter& p) // a calendar page with a rising trend line
+{
+    p.setPen(pen(Outline));
+    p.setBrush(QColor(250, 250, 252));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 19, 16), 1.5, 1.5);
+    p.setBrush(QColor(214, 64, 52));
+    p.drawRect(QRectF(1.5, 2.5, 19, 4));
+    p.setPen(pen(QColor(90, 96, 110), 1.2));
+    p.drawLine(QPointF(6, 1), QPointF(6, 4.5));
+    p.drawLine(QPointF(16, 1), QPointF(16, 4.5));
+    p.setPen(pen(QColor(70, 120, 220), 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({{4, 15.5}, {8, 12}, {11.5, 13.5}, {17.5, 8.5}}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 170, 90));
+    p.drawEllipse(QPointF(17.5, 8.5), 1.8, 1.8);
+}
+
 void controlIcon(QPainter& p, int index)
 {
     switch (index) {
@@ -316,6 +334,9 @@ void controlIcon(QPainter& p, int index)
         break;
     case 14:
         switchUserIcon(p);
+        break;
+    case 16:
+        statisticsIcon(p);
         break;
     default:
         exitIcon(p);
@@ -456,8 +477,8 @@ void programIcon(QPainter& p, qreal line)
 
 QImage DrawControlIcons(int scale)
 {
-    return iconStrip(QSize(Artwork::ControlIconWidth, 20), 16, scale, Artwork::ControlIconKey,
-                     controlIcon);
+    return iconStrip(QSize(Artwork::ControlIconWidth, 20), Artwork::ControlIconCount, scale,
+                     Artwork::ControlIconKey, controlIcon);
 }
 
 QImage DrawTreeIcons(int scale)

@@ -15,6 +15,7 @@ namespace {
 constexpr int BlockWidth = 185, BlockHeight = 247;
 constexpr int ColumnPitch = 93, RowPitch = 31;
 constexpr int ButtonWidth = 92, ButtonHeight = 30;
+constexpr int StripButtonWidth = 26;
 
 const QColor Blue(74, 107, 198);
 const QColor Face(222, 214, 255);
@@ -31,7 +32,7 @@ CCtrlWnd::CCtrlWnd(Clock& clock, QWidget* parent)
     // The icon strip is in button order.
     for (const CommandInfo& command : Commands()) {
         const int i = command.panelButton;
-        if (i < 0 || i >= ButtonCount) continue;
+        if (i < 0 || i >= AllButtons) continue;
         buttons[i].name = QString::fromUtf16(command.panelName);
         buttons[i].key = QString::fromUtf16(command.keyText);
         buttons[i].image = i;
@@ -57,6 +58,8 @@ void CCtrlWnd::layoutButtons()
         buttons[i].rect = QRect(blockOrigin.x() + ColumnPitch * column,
                                 blockOrigin.y() + RowPitch * row, ButtonWidth, ButtonHeight);
     }
+    buttons[StripButton].rect =
+        QRect(width() - 2 - StripButtonWidth, 1, StripButtonWidth, CaptionHeight - 1);
 }
 
 void CCtrlWnd::resizeEvent(QResizeEvent* event)
@@ -67,6 +70,7 @@ void CCtrlWnd::resizeEvent(QResizeEvent* event)
 
 int CCtrlWnd::HitTest(QPoint point) const
 {
+    if (buttons[StripButton].rect.contains(point)) return StripButton;
     const int x = point.x() - blockOrigin.x(), y = point.y() - blockOrigin.y();
     if (x < 0 || y < 0 || x >= BlockWidth || y >= BlockHeight) return -1;
     if (y % RowPitch == RowPitch - 1 || x % ColumnPitch == ColumnPitch - 1) return -1;
@@ -75,7 +79,7 @@ int CCtrlWnd::HitTest(QPoint point) const
 
 void CCtrlWnd::EnableButton(int index, bool enable)
 {
-    if (index < 0 || index >= ButtonCount) return;
+    if (index < 0 || index >= AllButtons) return;
     setState(index, enable ? (index == hot ? BtnHot : BtnNormal) : BtnDisabled);
 }
 
@@ -164,8 +168,46 @@ const QImage& CCtrlWnd::icons() const
     return iconStrip;
 }
 
+void CCtrlWnd::drawStripButton(QPainter& p, const BTNINFO& button) const
+{
+    // Only its icon on the strip until the pointer comes: then the bevel of
+    // the other buttons.
+    const QRect r = button.rect;
+    p.fillRect(r, Blue);
+    if (button.state == BtnHot || button.state == BtnPressed) {
+        p.fillRect(r.adjusted(1, 1, -1, -1), Blue.lighter(125));
+        const QColor topLeft = button.state == BtnHot ? Qt::white : BevelDark;
+        const QColor bottomRight = button.state == BtnHot ? BevelDark : Qt::white;
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    }
+    const QImage& strip = icons();
+    const int w = Artwork::ControlIconWidth;
+    if (!strip.isNull() && strip.width() >= (button.image + 1) * w * strip.devicePixelRatio()) {
+        const qreal ratio = strip.devicePixelRatio();
+        p.drawImage(QRectF(r.left() + (r.width() - w) / 2, r.top() + (r.height() - 20) / 2, w, 20),
+                    strip, QRectF(button.image * w * ratio, 0, w * ratio, 20 * ratio));
+    } else {
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, button.name.left(1));
+    }
+    if (button.state == BtnDisabled) {
+        p.save();
+        p.setOpacity(192 / 255.0);
+        p.fillRect(r, Blue);
+        p.restore();
+    }
+}
+
 void CCtrlWnd::drawButton(QPainter& p, const BTNINFO& button) const
 {
+    if (&button == &buttons[StripButton]) {
+        drawStripButton(p, button);
+        return;
+    }
     const QRect r = button.rect;
     const bool lit = button.state == BtnHot || button.state == BtnPressed;
     p.fillRect(r, lit ? Blue : Face);
@@ -212,8 +254,10 @@ void CCtrlWnd::paintEvent(QPaintEvent*)
     p.fillRect(strip, Blue);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(strip.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               caption.isEmpty() ? u"请选择..."_s : caption);
+    const QRect captionRect = strip.adjusted(8, 0, -StripButtonWidth - 4, 0);
+    p.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(caption.isEmpty() ? u"请选择..."_s : caption,
+                                          Qt::ElideRight, captionRect.width()));
     p.setPen(Border);
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));

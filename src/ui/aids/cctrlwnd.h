@@ -21,9 +21,9 @@ struct BTNINFO
     QRect rect;    // in the panel
 };
 
-// The control panel: a caption strip naming the lesson category and sixteen
-// picture buttons in two columns. A click sends the button's command number
-// (the same as its menu item and shortcut) through Command; resting the
+// The control panel: a caption strip naming the lesson category, sixteen
+// picture buttons in two columns and one icon button at the strip's right end. A click sends the
+// button's command number (the same as its menu item and shortcut) through Command; resting the
 // pointer on a button shows its shortcut in a hover tip.
 class CCtrlWnd final : public QWidget
 {
@@ -37,7 +37,9 @@ public:
         BtnPressed = 2,
         BtnDisabled = 3
     };
-    static constexpr int ButtonCount = 16;
+    static constexpr int ButtonCount = 16; // the two columns
+    static constexpr int StripButton = 16; // the icon at the caption strip's right end
+    static constexpr int AllButtons = 17;
     static constexpr int CaptionHeight = 24;
     static constexpr int HoverDelay = 400;
 
@@ -77,7 +79,9 @@ private:
     void showTip();
     const QImage& icons() const;
 
-    std::array<BTNINFO, ButtonCount> buttons;
+    void drawStripButton(QPainter& p, const BTNINFO& button) const;
+
+    std::array<BTNINFO, AllButtons> buttons;
     QPoint blockOrigin;
     int hot = -1;
     bool pressed = false;

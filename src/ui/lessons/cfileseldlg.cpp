@@ -8,6 +8,7 @@
 #include "lessons/clessonlist.h"
 #include "lessons/coursetree.h"
 #include "lessons/lessoncategory.h"
+#include "lessons/lessonfilecheck.h"
 #include "lessons/lessontext.h"
 #include "res/artwork.h"
 
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -73,9 +75,9 @@ std::array<QIcon, 5> treeIcons(qreal ratio)
 
 CFileSelDlg::CFileSelDlg(int codeType, const QString& currentFile, int currentCategory,
                          CLessonList& course, const LessonCategoryTable& categories,
-                         QWidget* parent, const Clock& clock)
+                         QWidget* parent, const Clock& clock, const QList<DrillItem>& drills)
     : QDialog(parent), codeType(codeType), selectedPath(currentFile),
-      selectedCategory(currentCategory), course(course), categories(categories),
+      selectedCategory(currentCategory), drills(drills), course(course), categories(categories),
       importer(this, clock)
 {
     setWindowTitle(u"课程"_s);
@@ -182,7 +184,7 @@ QTreeWidgetItem* CFileSelDlg::addItem(QTreeWidgetItem* parent, const QString& te
     auto* item = parent ? new CourseItem(parent) : new CourseItem(tree);
     item->setText(0, text);
     item->setData(0, CMyTreeCtrl::KindRole, kind);
-    item->setIcon(0, icons[kind]);
+    item->setIcon(0, icons[kind == Drill ? Lesson : kind]);
     if (kind == Folder)
         item->setChildIndicatorPolicy(holdsLesson ? QTreeWidgetItem::ShowIndicator
                                                   : QTreeWidgetItem::DontShowIndicator);
@@ -221,12 +223,40 @@ void CFileSelDlg::Refresh()
     addCategory(nullptr, u"中文测试"_s, CatChiTest);
     addCategory(nullptr, u"英文测试"_s, CatEngTest);
     addCategory(nullptr, u"错字重练"_s, CatWrongWord);
+    if (!drills.isEmpty()) {
+        QTreeWidgetItem* group = addItem(nullptr, u"专项练习"_s, GroupClosed, false);
+        for (const DrillItem& drill : drills)
+            addItem(group, drill.caption, Drill, false)
+                ->setData(0, CMyTreeCtrl::DrillRole, drill.id);
+    }
     tree->setCurrentItem(nullptr);
     silenced = false;
     clearPreview();
     updateButtons(nullptr);
-    selectCurrent();
+    if (!selectCurrentDrill()) selectCurrent();
     tree->setFocus();
+}
+
+const CFileSelDlg::DrillItem* CFileSelDlg::drillOf(const QTreeWidgetItem* item) const
+{
+    if (CMyTreeCtrl::KindOf(item) != Drill) return nullptr;
+    const int id = item->data(0, CMyTreeCtrl::DrillRole).toInt();
+    for (const DrillItem& drill : drills)
+        if (drill.id == id) return &drill;
+    return nullptr;
+}
+
+bool CFileSelDlg::selectCurrentDrill()
+{
+    // A drill's lesson lies outside the folder of the category it is typed in.
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const DrillItem* drill = drillOf(*it);
+        if (!drill || drill->file.compare(selectedPath, Qt::CaseInsensitive) != 0) continue;
+        tree->setCurrentItem(*it);
+        tree->scrollToItem(*it);
+        return true;
+    }
+    return false;
 }
 
 void CFileSelDlg::loadChildren(QTreeWidgetItem* folder)
@@ -311,6 +341,13 @@ void CFileSelDlg::selectionChanged(QTreeWidgetItem* item)
             preview(NativePath(selectedPath));
         else
             clearPreview();
+    } else if (const DrillItem* drill = drillOf(item)) {
+        if (drill->about.isEmpty()) {
+            preview(NativePath(drill->file));
+        } else {
+            clearPreview();
+            previewEdit->setPlainText(drill->about);
+        }
     } else {
         clearPreview();
     }
@@ -320,7 +357,7 @@ void CFileSelDlg::selectionChanged(QTreeWidgetItem* item)
 void CFileSelDlg::updateButtons(QTreeWidgetItem* item)
 {
     const int kind = CMyTreeCtrl::KindOf(item);
-    okButton->setEnabled(IsFolderOrFile(kind));
+    okButton->setEnabled(IsFolderOrFile(kind) || kind == Drill);
     addButton->setEnabled(IsFolderOrFile(kind));
     deleteButton->setEnabled(IsFile(kind));
 }
@@ -342,6 +379,12 @@ void CFileSelDlg::preview(const QString& nativePath)
         return;
     }
     const qint64 length = file.size();
+    if (!IsTextFile(file)) {
+        // Said in place of the text: browsing the tree asks nothing.
+        sizeLabel->setText(FormatFileSize(quint64(length)));
+        previewEdit->setPlainText(QFileInfo(nativePath).fileName() + u"\n不是文本文件"_s);
+        return;
+    }
     QString text, encoding;
     if (!ReadLessonText(file, PreviewBudget, length > PreviewBudget, text, encoding)) return;
     encodingLabel->setText(encoding);
@@ -357,7 +400,14 @@ void CFileSelDlg::preview(const QString& nativePath)
 void CFileSelDlg::accept()
 {
     QTreeWidgetItem* item = tree->currentItem();
+    if (const DrillItem* drill = drillOf(item)) {
+        selectedDrill = drill->id;
+        QDialog::accept();
+        return;
+    }
     if (!item || !IsFolderOrFile(CMyTreeCtrl::KindOf(item))) return;
+    // Refused or declined here, the dialog stays and nothing has changed.
+    if (IsFile(CMyTreeCtrl::KindOf(item)) && !importer.MayOpen(NativePath(selectedPath))) return;
     course.Clear();
     if (CMyTreeCtrl::KindOf(item) == BuiltIn && item->parent()) {
         QTreeWidgetItem* parent = item->parent();

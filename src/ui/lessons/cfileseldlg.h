@@ -38,15 +38,27 @@ public:
         IdRefresh = 32933,
     };
 
+    // A lesson the program makes when it is chosen, listed in the group
+    // "专项练习" after the categories.
+    struct DrillItem
+    {
+        int id = 0;
+        QString caption;
+        QString file;  // relative to the program folder, once made
+        QString about; // the preview; empty: the file's text
+    };
+
     // codeType: 0 Wubi 86, 1 Wubi 98, 2 full pinyin (no Wubi group).
     CFileSelDlg(int codeType, const QString& currentFile, int currentCategory, CLessonList& course,
                 const LessonCategoryTable& categories, QWidget* parent = nullptr,
-                const Clock& clock = Clock::System());
+                const Clock& clock = Clock::System(), const QList<DrillItem>& drills = {});
 
     // The chosen path relative to the program folder (a lesson, or a folder
     // ending in '\') and its category.
     QString SelectedPath() const { return selectedPath; }
     int SelectedCategory() const { return selectedCategory; }
+    // The drill chosen instead of a lesson, else -1; the caller makes it.
+    int SelectedDrill() const { return selectedDrill; }
 
     // Whether deleting warns that every user loses the file (the caller
     // keeps it in the settings).
@@ -76,6 +88,8 @@ private:
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& text, int kind,
                              bool holdsLesson);
     QTreeWidgetItem* addCategory(QTreeWidgetItem* parent, const QString& text, int category);
+    const DrillItem* drillOf(const QTreeWidgetItem* item) const;
+    bool selectCurrentDrill();
     void loadChildren(QTreeWidgetItem* folder);
     void expandFolder(QTreeWidgetItem* folder);
     void selectCurrent();
@@ -94,6 +108,8 @@ private:
     int codeType;
     QString selectedPath;
     int selectedCategory;
+    int selectedDrill = -1;
+    QList<DrillItem> drills;
     CLessonList& course;
     const LessonCategoryTable& categories;
     LessonImporter importer;

@@ -16,10 +16,11 @@ class CMyTreeCtrl final : public QTreeWidget
 
 public:
     // Item data: the item kind (CourseTree::Kind), a category item's index,
-    // whether a folder's children were loaded.
+    // whether a folder's children were loaded, a drill item's id.
     static constexpr int KindRole = Qt::UserRole;
     static constexpr int CategoryRole = Qt::UserRole + 1;
     static constexpr int LoadedRole = Qt::UserRole + 2;
+    static constexpr int DrillRole = Qt::UserRole + 3;
     static constexpr int ScrollInterval = 50;
 
     explicit CMyTreeCtrl(QWidget* parent = nullptr);

@@ -6,11 +6,21 @@
 #include "common/programfolder.h"
 #include "common/waitcursor.h"
 #include "lessons/cinputfndlg.h"
+#include "lessons/coursetree.h"
+#include "lessons/lessonfilecheck.h"
 #include "lessons/savetext.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 largeSize = LargeLessonSize;
+
+} // namespace
 
 LessonImporter::LessonImporter(QWidget* parent, const Clock& clock) : parent(parent), clock(clock)
 {
@@ -52,10 +62,34 @@ LessonImport LessonImporter::AddFiles(const QStringList& files, const QString& r
 
 void LessonImporter::ReportFailures(const LessonImport& import) const
 {
+    if (!import.notText.isEmpty())
+        MessageBox::Warning(parent, import.notText.join(u'\n') + u"\n不是文本文件"_s);
     if (import.failed > 0)
         MessageBox::Plain(
             parent,
             u"共添加 %1 个文件，失败 %2 个。"_s.arg(import.added.size()).arg(import.failed));
+}
+
+bool LessonImporter::MayOpen(const QString& nativePath, bool askSize) const
+{
+    QFile file(nativePath);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    const QString name = QFileInfo(nativePath).fileName();
+    if (!IsTextFile(file)) {
+        MessageBox::Warning(parent, name + u"\n不是文本文件"_s);
+        return false;
+    }
+    const qint64 size = file.size();
+    if (!askSize || size <= largeSize) return true;
+    return MessageBox::Question(parent,
+                                u"%1\n这个文件有 %2，打开它可能要花一些时间。\n要打开吗？"_s.arg(
+                                    name, CourseTree::FormatFileSize(quint64(size))),
+                                true);
+}
+
+void LessonImporter::SetLargeSize(qint64 bytes)
+{
+    largeSize = bytes > 0 ? bytes : LargeLessonSize;
 }
 
 void LessonImporter::OpenOutside(Outside program, const QString& nativePath)

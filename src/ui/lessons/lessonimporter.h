@@ -28,8 +28,18 @@ public:
     // Copies the files in, with a wait cursor meanwhile.
     LessonImport AddFiles(const QStringList& files, const QString& relativeFolder,
                           ImportFilter filter) const;
+    // "<names>\n不是文本文件" for files refused as no text, then
     // "共添加 %d 个文件，失败 %d 个。" when some failed; nothing otherwise.
     void ReportFailures(const LessonImport& import) const;
+
+    // Asked before a lesson file is opened. A file that is no text is
+    // refused with "<name>\n不是文本文件"; with askSize, one larger than
+    // LargeLessonSize is opened only when the learner says yes. True when
+    // the file may be opened, also when it cannot be read (the opener says
+    // why).
+    bool MayOpen(const QString& nativePath, bool askSize = true) const;
+    // Test seam: the size above which MayOpen asks; 0 puts LargeLessonSize back.
+    static void SetLargeSize(qint64 bytes);
 
     enum class Outside
     {

@@ -1,5 +1,7 @@
 #include "errorsound.h"
 
+#include "common/programfolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,10 +11,13 @@ using namespace Qt::StringLiterals;
 
 QString ErrorSound::DefaultModule()
 {
-    const QString programs = QCoreApplication::applicationDirPath();
-    const QString beside = programs + u"/keywell-sound.so"_s;
-    if (QFileInfo::exists(beside)) return beside;
-    return QDir::cleanPath(programs + u"/../lib/keywell/plugins/keywell-sound.so"_s);
+    // Installed, the programs are in bin/ and the module in the private
+    // library folder; in the build and in a portable folder it lies beside them.
+    const QString folder = CurrentDataLayout() == DataLayout::Installed
+                               ? QDir::cleanPath(ProgramFolder() + u"../"_s +
+                                                 QLatin1StringView(KEYWELL_INSTALL_MODULES))
+                               : QCoreApplication::applicationDirPath();
+    return QDir(folder).filePath(u"keywell-sound.so"_s);
 }
 
 ErrorSound::ErrorSound(QObject* owner, const QString& module) : owner(owner), module(module) {}

@@ -10,7 +10,8 @@
 class ErrorSound final
 {
 public:
-    // keywell-sound.so beside the program, else in ../lib/keywell/plugins/.
+    // keywell-sound.so beside the program, or in the private library folder
+    // of an installed copy.
     static QString DefaultModule();
 
     explicit ErrorSound(QObject* owner, const QString& module = DefaultModule());

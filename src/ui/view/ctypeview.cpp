@@ -9,7 +9,6 @@
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/runprogram.h"
-#include "common/waitcursor.h"
 #include "common/writenotice.h"
 #include "dict/ccodedict.h"
 #include "lessons/cfileseldlg.h"
@@ -23,10 +22,13 @@
 #include "settings/cviewmodedlg.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "stats/statisticswindow.h"
 #include "typing/commands.h"
+#include "typing/lessonload.h"
 #include "view/cpausedlg.h"
 #include "view/cposdlg.h"
 #include "view/hovertip.h"
+#include "view/lessonloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,7 +67,8 @@ QString folderPart(const QString& relative)
 } // namespace
 
 CTypeView::CTypeView(QWidget* parent, Clock& clock)
-    : QWidget(parent), run(this, &clock), clock(clock)
+    : QWidget(parent), run(this, &clock), clock(clock),
+      stats(StatsStore::PathFor(Session::UserName()))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -80,6 +83,21 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     if (Category().keyboardKind != KbNone) course.Load(lesson.file);
 
     secondTimer = clock.MakeTimer([this] { apply(run.OnSecondTick()); });
+    statsTimer = clock.MakeTimer([this] {
+        statsTimer->Stop();
+        flushStats(false);
+    });
+    statsRecorder.context = [this] {
+        StatsContext c;
+        c.lesson = lesson.file;
+        c.category = lesson.category;
+        c.viewMode = Category().viewMode;
+        c.codeType = settings.codeType;
+        const int kind = Category().keyboardKind;
+        if (kind == KbEnglish || kind == KbNumber)
+            c.keyKind = kind == KbNumber && settings.numKbType == 1 ? int(KbEnglish) : kind;
+        return c;
+    };
 
     applyRunOptions();
     makeFonts();
@@ -111,6 +129,7 @@ void CTypeView::SaveState()
     // Settings first: a list older than FileName still starts at it.
     settings.Save(Profile());
     if (WriteError error; !course.Save(&error)) WriteNotice::Report(this, error);
+    flushStats(false);
 }
 
 void CTypeView::applyRunOptions()
@@ -160,7 +179,7 @@ void CTypeView::Relayout()
         apply(run.Relayout());
         if (!run.HasLesson()) UpdateCaption();
     }
-    update();
+    refresh();
 }
 
 void CTypeView::prepareSurface()
@@ -183,16 +202,31 @@ void CTypeView::StartupLoad()
 
 bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
 {
-    if (path.isEmpty()) return false;
+    return openLesson(path, restorePlace, true) == Opening::Opened;
+}
+
+CTypeView::Opening CTypeView::openLesson(const QString& path, bool restorePlace, bool askSize)
+{
+    if (path.isEmpty()) return Opening::Failed;
     DiscardComposition();
-    if (run.IsRunning()) apply(run.StopRun(false));
     if (run.Layout().Box().IsNull()) Relayout();
-    if (!LoadFile(path)) {
+    LessonLoad load(path, lesson.category);
+    if (!LessonImporter(this, clock).MayOpen(path, askSize) ||
+        !LessonLoader::Run(this, load, run.Layout())) {
+        if (!run.HasLesson()) {
+            lesson.file = folderPart(lesson.file);
+            UpdateCaption();
+        }
+        return Opening::Declined;
+    }
+    // Only now: a declined or cancelled load leaves the run as it was.
+    if (run.IsRunning()) apply(run.StopRun(false));
+    if (!loadFile(load)) {
         if (!QFileInfo::exists(path)) lesson.file = folderPart(lesson.file);
-        update();
+        refresh();
         UpdateCaption();
         refreshControls();
-        return false;
+        return Opening::Failed;
     }
     apply(run.PlaceAfterLoad(restorePlace, settings.curPage, settings.charOffset));
     const bool radicals = lesson.category == CatZigen86 || lesson.category == CatZigen98;
@@ -205,42 +239,56 @@ bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
                 u"五笔字根练习下只需要输入字符编码的第一笔，目的是为了让您熟悉字根分布，在进行其它练习或正常打字时需要输入完整编码。\n\n选择 '是' 下次继续显示这个对话框，\n选择 '否' 不再显示这个对话框。"_s,
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::No;
     }
-    update();
+    refresh();
     UpdateCaption();
-    return true;
+    return Opening::Opened;
+}
+
+CTypeView::Opening CTypeView::openRelative(const QString& relativePath)
+{
+    const QString before = lesson.file;
+    lesson.file = relativePath;
+    const Opening opened = openLesson(fullPath(), false, true);
+    if (opened == Opening::Declined) {
+        lesson.file = before;
+        UpdateCaption();
+    }
+    return opened;
 }
 
 bool CTypeView::OpenCourseLesson(const QString& relativePath)
 {
-    lesson.file = relativePath;
-    return OpenLesson(fullPath(), false);
+    return openRelative(relativePath) == Opening::Opened;
 }
 
-bool CTypeView::LoadFile(const QString& path)
+bool CTypeView::loadFile(LessonLoad& load)
 {
-    WaitCursor wait;
     DropLesson();
     emptyLesson = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageBox::Warning(this, u"无法打开文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(path),
-                                                                  file.errorString()));
+    encodingName = load.EncodingName();
+    lastWrite = load.LastWrite();
+    switch (load.Result()) {
+    case LessonLoad::Ok:
+        break;
+    case LessonLoad::OpenFailed:
+        MessageBox::Warning(this, u"无法打开文件“%1”。\n%2"_s.arg(
+                                      QDir::toNativeSeparators(load.Path()), load.ErrorString()));
         return false;
-    }
-    QString text;
-    bool outOfMemory = false;
-    const bool read = ReadLessonText(file, quint32(qMin<qint64>(file.size(), 0xFFFFFFFF)), false,
-                                     text, encodingName, &outOfMemory);
-    lastWrite = QFileInfo(file).lastModified();
-    file.close();
-    if (!read || text.isEmpty()) {
-        if (outOfMemory) MessageBox::Warning(this, u"内存不足。"_s);
-        emptyLesson = !outOfMemory;
+    case LessonLoad::OutOfMemory:
+        MessageBox::Warning(this, u"内存不足。"_s);
+        return false;
+    case LessonLoad::Empty:
+    case LessonLoad::Cancelled:
+        emptyLesson = true;
         return false;
     }
     run.SetCategory(lesson.category);
-    if (!run.LoadText(text)) {
-        emptyLesson = true;
+    const bool sameGeometry = run.Layout().SameGeometry(*load.Layout());
+    run.AdoptLesson(load.TakeCells(), load.TextLength(), load.Language(), load.TakePageStarts());
+    // The window was resized while the lesson loaded.
+    if (!sameGeometry && !run.Paginate()) {
+        run.DropLesson();
+        MessageBox::Warning(this, u"内存不足。"_s);
         return false;
     }
     return true;
@@ -251,7 +299,7 @@ void CTypeView::DropLesson()
     run.DropLesson();
     // No lesson, no next key: a failed load or a folder leaves no key lit.
     if (run.Keyboard()) run.Keyboard()->Clear();
-    update();
+    refresh();
     refreshControls();
 }
 
@@ -287,10 +335,8 @@ void CTypeView::CheckChangedOutside()
                                    QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::Yes) == QMessageBox::Yes;
     questionOpen = false;
-    if (reload)
-        OpenLesson(fullPath(), false);
-    else
-        lastWrite = written;
+    // Declined, the text on show stays, and this change is not asked about again.
+    if (!reload || openLesson(fullPath(), false, true) == Opening::Declined) lastWrite = written;
 }
 
 bool CTypeView::SaveTextAsLesson(const QString& text)
@@ -298,8 +344,7 @@ bool CTypeView::SaveTextAsLesson(const QString& text)
     const QString saved =
         LessonImporter(this, clock).SaveText(text, lessonFolder(), Category().caption);
     if (saved.isEmpty()) return false;
-    lesson.file = saved;
-    return OpenLesson(fullPath(), false);
+    return openRelative(saved) == Opening::Opened;
 }
 
 void CTypeView::TakeDroppedFiles(const QStringList& files)
@@ -316,11 +361,8 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
         Relayout();
         break;
     }
-    update();
-    if (!import.added.isEmpty()) {
-        lesson.file = folder + import.added.first();
-        OpenLesson(fullPath(), false);
-    }
+    refresh();
+    if (!import.added.isEmpty()) openRelative(folder + import.added.first());
     importer.ReportFailures(import);
 }
 
@@ -447,11 +489,14 @@ bool CTypeView::OnCommand(int id)
         dlg.exec();
         break;
     }
+    case CmdStatistics:
+        statisticsDialog();
+        break;
     default:
         // Information items and the dialogs still to come.
         break;
     }
-    update();
+    refresh();
     return true;
 }
 
@@ -479,28 +524,60 @@ void CTypeView::startOutsideEditor(int id)
 
 void CTypeView::runCourseDialog()
 {
+    QList<CFileSelDlg::DrillItem> drills;
+    QList<Drills::Kind> kinds{Drills::Kind::Review};
+    // The differences are typed with a Wubi code hint; with pinyin they
+    // would teach nothing.
+    if (settings.codeType == 0 || settings.codeType == 1) kinds << Drills::Kind::Differences;
+    for (const Drills::Kind kind : kinds)
+        drills.append({int(kind), Drills::Caption(kind), Drills::File(kind, Session::UserName()),
+                       Drills::About(kind)});
+    const CLessonList courseBefore = course;
     CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, settings.categories,
-                    this, clock);
+                    this, clock, drills);
     dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
     const bool chosen = dlg.exec() == QDialog::Accepted;
     Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
     if (!chosen) return;
+    if (dlg.SelectedDrill() >= 0) {
+        OpenDrill(Drills::Kind(dlg.SelectedDrill()));
+        return;
+    }
+    // The dialog asked about a large file before it closed.
+    changeLesson(dlg.SelectedPath(), dlg.SelectedCategory(), false, &courseBefore);
+}
+
+void CTypeView::changeLesson(const QString& file, int category, bool askSize,
+                             const CLessonList* courseBefore)
+{
+    const CurrentLesson previous = lesson;
     const LessonCategory before = Category();
-    lesson.file = dlg.SelectedPath();
-    lesson.category = dlg.SelectedCategory();
+    lesson.file = file;
+    lesson.category = category;
+    categoryChanged(before);
+    if (lesson.NamesLesson()) {
+        if (openLesson(fullPath(), false, askSize) == Opening::Declined) {
+            const LessonCategory chosenCategory = Category();
+            lesson = previous;
+            if (courseBefore) course = *courseBefore;
+            categoryChanged(chosenCategory);
+            UpdateCaption();
+        }
+        return;
+    }
+    if (run.IsRunning()) apply(run.StopRun(false));
+    DropLesson();
+    UpdateCaption();
+}
+
+void CTypeView::categoryChanged(const LessonCategory& before)
+{
     const LessonCategory& now = Category();
     run.SetCategory(lesson.category);
     if (now.viewMode != before.viewMode || now.keyboardKind != before.keyboardKind ||
         now.showKeyboard != before.showKeyboard)
         Relayout();
     if (now.group != before.group && onTipGroup) onTipGroup(now.group);
-    if (lesson.NamesLesson()) {
-        OpenLesson(fullPath(), false);
-        return;
-    }
-    if (run.IsRunning()) apply(run.StopRun(false));
-    DropLesson();
-    UpdateCaption();
 }
 
 void CTypeView::goToPageDialog()
@@ -550,6 +627,8 @@ QMenu* CTypeView::CreateContextMenu()
     menu->addSeparator();
     add(menu, CmdPageCharCount);
     add(menu, CmdEncoding);
+    menu->addSeparator();
+    add(menu, CmdStatistics);
     return menu;
 }
 
@@ -580,14 +659,17 @@ void CTypeView::AddAccelerators(QWidget* window, const std::function<void(int)>&
 
 void CTypeView::apply(const RunOutcome& o)
 {
+    recordStats(o);
     if (o.pointer == RunOutcome::Pointer::Hide)
         hidePointer();
     else if (o.pointer == RunOutcome::Pointer::Show)
         showPointer();
     if (!o.information.isEmpty()) MessageBox::Information(this, o.information);
     if (o.errorSound) playErrorSound();
-    if (o.repaint) update();
-    if (o.repaintInfoPanel) repaintInfoPanel();
+    if (o.repaint)
+        repaintAfter(o);
+    else if (o.repaintInfoPanel)
+        repaintInfoPanel();
     if (o.timer == RunOutcome::Timer::Start)
         secondTimer->Start(1000);
     else if (o.timer == RunOutcome::Timer::Stop)
@@ -603,15 +685,131 @@ void CTypeView::apply(const RunOutcome& o)
     }
     if (o.testOver) apply(run.FinishTestOver(runTestOverDialog(*o.testOver)));
     if (o.openNextLesson) {
+        const CLessonList courseBefore = course;
         const QString next = course.GetNextLesson();
-        if (next.isEmpty() || !OpenCourseLesson(next)) apply(run.ContinueAfterResult());
+        const Opening opened = next.isEmpty() ? Opening::Failed : openRelative(next);
+        // Declined, the course stays at the lesson on show.
+        if (opened == Opening::Declined) course = courseBefore;
+        if (opened != Opening::Opened) apply(run.ContinueAfterResult());
     }
     if (o.record) AddTestRecord(Profile(), o.record->type, o.record->result);
+}
+
+void CTypeView::recordStats(const RunOutcome& o)
+{
+    switch (statsRecorder.Observe(run, o)) {
+    case StatsRecorder::Wanted::FlushNow:
+        statsTimer->Stop();
+        // No message while the view is going away.
+        flushStats(!saved);
+        break;
+    case StatsRecorder::Wanted::FlushSoon:
+        // After the keystroke has been painted.
+        statsTimer->Start(0);
+        break;
+    case StatsRecorder::Wanted::Nothing:
+        break;
+    }
+}
+
+void CTypeView::flushStats(bool report)
+{
+    if (statsRecorder.Flush() || !report || statsWarned) return;
+    statsWarned = true; // once: the counts stay for the next try
+    MessageBox::Warning(this, u"学习统计没有保存。\n%1"_s.arg(stats.Error()));
+}
+
+void CTypeView::statisticsDialog()
+{
+    flushStats(false);
+    // The lesson opens once the window has closed.
+    std::optional<Drills::Written> chosen;
+    const auto practise = [this, &chosen](const QString& chars) {
+        chosen = Drills::WriteChosen(chars, stats, codeDictionary(), clock.Now().date(),
+                                     Session::UserName());
+        return drillWritten(*chosen);
+    };
+    ShowStatisticsWindow(stats, codeDictionary(), clock, this, practise);
+    if (chosen && chosen->result == Drills::Written::Ok) openWrittenDrill(*chosen);
+}
+
+const CCodeDict* CTypeView::codeDictionary() const
+{
+    const int codeType = settings.codeType;
+    return codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType)
+                                                                : nullptr;
+}
+
+bool CTypeView::OpenDrill(Drills::Kind kind)
+{
+    if (kind != Drills::Kind::Review) {
+        course.Clear();
+        changeLesson(Drills::File(kind, Session::UserName()),
+                     Drills::PracticeCategory(settings.codeType));
+        return run.HasLesson();
+    }
+    // The runs so far count, the one under way included.
+    flushStats(false);
+    return openWrittenDrill(
+        Drills::WriteReview(stats, codeDictionary(), clock.Now().date(), Session::UserName()));
+}
+
+bool CTypeView::drillWritten(const Drills::Written& written)
+{
+    switch (written.result) {
+    case Drills::Written::Ok:
+        return true;
+    case Drills::Written::NothingDue:
+    case Drills::Written::NoChars:
+        MessageBox::Information(this, written.message);
+        break;
+    case Drills::Written::StoreFailed:
+        MessageBox::Warning(this, written.message);
+        break;
+    case Drills::Written::WriteFailed:
+        WriteNotice::Show(this, written.error);
+        break;
+    }
+    return false;
+}
+
+bool CTypeView::openWrittenDrill(const Drills::Written& written)
+{
+    if (!drillWritten(written)) return false;
+    course.Clear();
+    changeLesson(written.file, Drills::PracticeCategory(settings.codeType));
+    return run.HasLesson();
 }
 
 void CTypeView::repaintInfoPanel()
 {
     if (onInfoPanelRepaint) onInfoPanelRepaint();
+}
+
+void CTypeView::refresh()
+{
+    update();
+    repaintInfoPanel();
+}
+
+void CTypeView::repaintAfter(const RunOutcome& o)
+{
+    const bool onPage = keyPaint && o.keystroke && !o.keystroke->pageTurned && !o.testOver &&
+                        !o.openNextLesson && !o.pauseDialog && run.HasLesson() &&
+                        run.PageStart() == keyPaint->before.pageStart;
+    if (onPage)
+        keyPaint->region += renderer.KeyRegion(run, keyPaint->before, rect());
+    else
+        refresh(); // before any dialog the outcome opens, which paints meanwhile
+}
+
+void CTypeView::paintKeys(const KeyPaint& paint)
+{
+    if (paint.region.isEmpty()) return;
+    // Painted now rather than on the next turn of the event loop; the panel's
+    // counters follow on that turn, so the key itself shows first.
+    repaint(paint.region);
+    repaintInfoPanel();
 }
 
 void CTypeView::hidePointer()
@@ -668,20 +866,17 @@ QRect CTypeView::CaretRect() const
     return renderer.CaretRect(run);
 }
 
-void CTypeView::paintEvent(QPaintEvent*)
+void CTypeView::paintEvent(QPaintEvent* event)
 {
-    const qreal ratio = devicePixelRatioF();
-    QImage buffer(size() * ratio, QImage::Format_RGB32);
-    buffer.setDevicePixelRatio(ratio);
+    // Straight onto the window's back buffer, which Qt clips to the region.
     {
-        QPainter p(&buffer);
-        renderer.Paint(p, rect(), run, hasFocus(), &preedit);
+        QPainter p(this);
+        renderer.Paint(p, rect(), run, hasFocus(), &preedit, &event->region());
         if (hasFocus() && caretBlink.Visible()) {
             const QRect caret = renderer.CaretRect(run, preedit);
             if (!caret.isEmpty()) p.fillRect(caret, renderer.TextColor());
         }
     }
-    QPainter(this).drawImage(0, 0, buffer);
     // The candidate window follows the caret across lines and pages.
     if (hasFocus()) {
         const QRect input = renderer.InputCursorRect(run, preedit);
@@ -690,8 +885,6 @@ void CTypeView::paintEvent(QPaintEvent*)
             QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
         }
     }
-    // The panel shows the figures of what was just painted.
-    repaintInfoPanel();
 }
 
 void CTypeView::resizeEvent(QResizeEvent* event)
@@ -708,15 +901,20 @@ void CTypeView::resizeEvent(QResizeEvent* event)
 
 void CTypeView::typeText(QStringView text)
 {
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == 8) {
-            if (run.IsRunning()) apply(run.TypeBackspace());
-        } else {
-            apply(run.TypeChar(c));
+    KeyPaint paint{ViewRenderer::SpotOf(run), {}};
+    {
+        const QScopedValueRollback<KeyPaint*> active(keyPaint, &paint);
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c == 8) {
+                if (run.IsRunning()) apply(run.TypeBackspace());
+            } else {
+                apply(run.TypeChar(c));
+            }
         }
     }
     caretBlink.Restart();
+    paintKeys(paint);
 }
 
 void CTypeView::keyPressEvent(QKeyEvent* event)
@@ -730,7 +928,7 @@ void CTypeView::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_CapsLock) {
         run.UpdateKeyGuidance();
-        update();
+        refresh();
     }
     const QString text = event->text();
     if (text.isEmpty()) {
@@ -787,9 +985,14 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
     const bool stale = !discarded.isEmpty() && event->commitString() == discarded;
     if (!event->preeditString().isEmpty()) discarded.clear();
     if (!event->commitString().isEmpty() && !stale && takesCommittedText()) {
-        for (const RunOutcome& o : TypeCommittedText(run, event->commitString()))
-            apply(o);
+        KeyPaint paint{ViewRenderer::SpotOf(run), {}};
+        {
+            const QScopedValueRollback<KeyPaint*> active(keyPaint, &paint);
+            for (const RunOutcome& o : TypeCommittedText(run, event->commitString()))
+                apply(o);
+        }
         caretBlink.Restart();
+        paintKeys(paint);
     }
 }
 
@@ -859,7 +1062,7 @@ void CTypeView::wheelEvent(QWheelEvent* event)
         apply(run.GoToPage(TypingRun::NextPage, 0, true));
     else if (delta > 0 && run.CurrentPage() > 0)
         apply(run.GoToPage(TypingRun::PreviousPage, 0, true));
-    update();
+    refresh();
 }
 
 void CTypeView::contextMenuEvent(QContextMenuEvent* event)

@@ -2,11 +2,14 @@
 
 #include "aids/ckb.h"
 #include "common/clock.h"
+#include "drills/drills.h"
 #include "lessons/clessonlist.h"
 #include "lessons/currentlesson.h"
 #include "settings/settingschange.h"
 #include "settings/viewsettings.h"
 #include "sound/errorsound.h"
+#include "stats/statsrecorder.h"
+#include "stats/statsstore.h"
 #include "typing/commands.h"
 #include "typing/preedit.h"
 #include "typing/runqueries.h"
@@ -21,6 +24,7 @@
 #include <memory>
 
 class HoverTip;
+class LessonLoad;
 class QMenu;
 
 // The typing view: owns the lesson's typing run, takes the learner's keys,
@@ -37,11 +41,18 @@ public:
 
     // Start-up: the last lesson, when AutoLoadLastFile is on.
     void StartupLoad();
+    // A file that is no text is refused, a large one asked about, and a
+    // large load can be cancelled: each time the lesson on show stays as it
+    // was (with none on show, the file stops being the current lesson).
     bool OpenLesson(const QString& fullPath, bool restorePlace);
     // Opens a lesson by its path relative to the program folder, as the
     // course does, without restoring a saved place.
     bool OpenCourseLesson(const QString& relativePath);
-    bool LoadFile(const QString& fullPath);
+    // Writes a drill afresh (the review from the statistics) and opens it
+    // in the practice category of the current code type. False, with the
+    // learner told why, when there is nothing to practise or it cannot be
+    // written.
+    bool OpenDrill(Drills::Kind kind);
     void DropLesson();
     bool SaveTextAsLesson(const QString& text);
     void TakeDroppedFiles(const QStringList& files);
@@ -67,6 +78,8 @@ public:
     // The current lesson's category, as this learner has it.
     const LessonCategory& Category() const { return settings.categories[lesson.category]; }
     CLessonList& Course() { return course; }
+    // The learner's statistics, opened on first use.
+    StatsStore& Statistics() { return stats; }
     QString EncodingName() const { return encodingName; }
     bool IsEmptyLesson() const { return emptyLesson; }
     QRect CaretRect() const;
@@ -121,12 +134,41 @@ private:
     void apply(const RunOutcome& outcome);
     void refreshControls();
     void repaintInfoPanel();
+    // The whole view and the info panel, painted in the same frame.
+    void refresh();
+    // What an outcome repaints. Keys (keyPaint set) stay on the page
+    // collect the rows they touched, painted at once by paintKeys; anything
+    // else repaints the whole view.
+    void repaintAfter(const RunOutcome& outcome);
+    struct KeyPaint
+    {
+        ViewRenderer::KeySpot before;
+        QRegion region;
+    };
+    void paintKeys(const KeyPaint& paint);
     void hidePointer();
     void showPointer();
     void playErrorSound();
+    // Hands an outcome to the statistics before anything acts on it.
+    void recordStats(const RunOutcome& outcome);
+    void flushStats(bool report);
+    void statisticsDialog();
     int runTestOverDialog(const TestOverInfo& info);
-    // Opens a course lesson (relative to the program folder) without
-    // restoring a saved place.
+    enum class Opening
+    {
+        Opened,
+        Failed,   // no lesson now, as the file could not be made one
+        Declined, // refused, declined or cancelled: the lesson on show stays
+    };
+    // askSize false: the course dialog asked about a large file already.
+    Opening openLesson(const QString& fullPath, bool restorePlace, bool askSize);
+    // Opens another file of the current category; declined, the current
+    // file stays current.
+    Opening openRelative(const QString& relativePath);
+    // Takes a finished load; false, with no lesson, when it failed.
+    bool loadFile(LessonLoad& load);
+    // After the current category changed from before: view mode, keyboard, tips.
+    void categoryChanged(const LessonCategory& before);
     void makeFonts();
     void applyRunOptions();
     int shownKeyboardKind() const;
@@ -143,9 +185,20 @@ private:
     void goToPageDialog();
     void startOutsideEditor(int id);
     void runCourseDialog();
+    // Makes file (relative to the program folder) and category current and
+    // opens the lesson; a folder leaves none. A declined large file puts back
+    // the lesson, the category and the course list as they were.
+    void changeLesson(const QString& file, int category, bool askSize = true,
+                      const CLessonList* courseBefore = nullptr);
+    // Tells the learner why a drill was not written; true when it was.
+    bool drillWritten(const Drills::Written& written);
+    bool openWrittenDrill(const Drills::Written& written);
+    // The dictionary of the current code type, if any.
+    const CCodeDict* codeDictionary() const;
     QString fullPath() const { return lesson.FullPath(); }
     QString lessonFolder() const;
 
+    KeyPaint* keyPaint = nullptr;
     ViewSettings settings;
     CurrentLesson lesson;
     CLessonList course;
@@ -154,6 +207,10 @@ private:
     CKB keyboardPainter;
     Clock& clock;
     std::unique_ptr<WindowTimer> secondTimer;
+    StatsStore stats;
+    StatsRecorder statsRecorder{stats, clock};
+    std::unique_ptr<WindowTimer> statsTimer; // a write soon after a page turn
+    bool statsWarned = false;
     QString encodingName;
     QDateTime lastWrite;
     bool emptyLesson = false;

@@ -1,6 +1,7 @@
 #include "viewrenderer.h"
 
 #include "aids/ckb.h"
+#include "aids/keyboardmodel.h"
 #include "common/loadimagefile.h"
 #include "common/randombetween.h"
 #include "res/artwork.h"
@@ -10,6 +11,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr char16_t Return = 13;
 constexpr char16_t Blank = 32;
 constexpr QRgb Cyan = 0xff00ffff;
 constexpr qreal HalfAlpha = 127 / 255.0;
+// Above and below a row: the underline of the focus marking lies under it.
+constexpr int RowMargin = 4;
 
 QRgb opaque(const QColor& c)
 {
@@ -226,7 +230,7 @@ int ViewRenderer::charWidth(const TypingRun& run, char16_t c) const
 }
 
 void ViewRenderer::Paint(QPainter& p, const QRect& client, const TypingRun& run, bool hasFocus,
-                         const Preedit* preedit) const
+                         const Preedit* preedit, const QRegion* dirty) const
 {
     // The focus changes nothing in the picture: the caret is the caller's.
     Q_UNUSED(hasFocus);
@@ -256,6 +260,12 @@ void ViewRenderer::Paint(QPainter& p, const QRect& client, const TypingRun& run,
         const int engTop = (lh - fonts.EnglishHeight()) / 2 + fonts.EnglishAscent();
         const int chiTop = (lh - fonts.ChineseHeight()) / 2 + fonts.ChineseAscent();
         GlyphPen pen(p);
+        // Rows outside the dirty region are skipped rather than clipped glyph
+        // by glyph; a row takes its marks a few pixels above and below.
+        const auto shown = [&](int y) {
+            return !dirty || dirty->intersects(QRect(client.left(), client.top() + y - RowMargin,
+                                                     client.width(), lh + 2 * RowMargin));
+        };
 
         // One character at its cell plus a row offset; CRs as one half of the mark.
         const auto draw = [&](char16_t c, int x, int y, const QColor& color, bool greyMark) {
@@ -272,11 +282,12 @@ void ViewRenderer::Paint(QPainter& p, const QRect& client, const TypingRun& run,
 
         // Done part.
         for (qsizetype i = P; i < D; ++i)
-            draw(cells[i].target, cells[i].x, cells[i].y, grey, true);
+            if (shown(cells[i].y)) draw(cells[i].target, cells[i].x, cells[i].y, grey, true);
 
         // Target part.
         for (qsizetype i = D; i < E; ++i) {
             const CHARDATA& cell = cells[i];
+            if (!shown(cell.y)) continue;
             const bool greyRight = i < C && rightCharGray && cell.typed == cell.target;
             draw(cell.target, cell.x, cell.y, greyRight ? grey : textColor, false);
         }
@@ -298,6 +309,7 @@ void ViewRenderer::Paint(QPainter& p, const QRect& client, const TypingRun& run,
             const bool wrong = cell.typed != cell.target;
             if (mode == PageLayout::Overlay && !wrong) continue;
             const int y = cell.y + o;
+            if (!shown(y)) continue;
             if (wrong) {
                 p.fillRect(QRect(cell.x, y, charWidth(run, cell.target) + extra, lh),
                            wrongBackColor);
@@ -316,6 +328,48 @@ void ViewRenderer::Paint(QPainter& p, const QRect& client, const TypingRun& run,
         keyboard->Draw(p, background);
     }
     p.restore();
+}
+
+ViewRenderer::KeySpot ViewRenderer::SpotOf(const TypingRun& run)
+{
+    return {run.PageStart(), run.Caret(), run.FocusStart(), run.FocusEnd()};
+}
+
+QRegion ViewRenderer::KeyRegion(const TypingRun& run, const KeySpot& before,
+                                const QRect& client) const
+{
+    QRegion region;
+    const qsizetype P = run.PageStart();
+    const qsizetype E = run.PageEnd();
+    if (!run.HasLesson() || E <= P) return region;
+    const CHARDATA* cells = run.Cells();
+    const PageLayout& layout = run.Layout();
+    const int lh = layout.LineHeight();
+    const int o = layout.TypedRowOffset();
+    const auto strip = [&](int y) {
+        return QRect(client.left(), client.top() + y - RowMargin, client.width(),
+                     lh + 2 * RowMargin);
+    };
+    // Every row of the cells from..to; a caret past the page's last cell is
+    // on that cell's row.
+    const auto rows = [&](qsizetype from, qsizetype to) {
+        if (from < 0 || to < 0) return;
+        from = std::clamp(from, P, E - 1);
+        to = std::clamp(to, P, E - 1);
+        int last = INT_MIN;
+        for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i) {
+            if (cells[i].y == last) continue;
+            last = cells[i].y;
+            region += strip(last);
+            if (o != 0) region += strip(last + o);
+        }
+    };
+    rows(before.caret, run.Caret());
+    rows(before.focusStart, before.focusEnd);
+    rows(run.FocusStart(), run.FocusEnd());
+    if (keyboard && run.Keyboard())
+        region += run.Keyboard()->PictureRect().united(run.Keyboard()->HandsRect());
+    return region;
 }
 
 void ViewRenderer::drawFocus(QPainter& p, const TypingRun& run) const

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -64,13 +65,27 @@ public:
     QColor Grey() const { return grey; }
     QColor TextColor() const { return textColor; }
 
-    // Paints the whole client area of the view for the run's current page
-    // and view mode into p (the caller double-buffers). A background surface
-    // of another size is made first from the settings and the run's layout.
-    // An input method's composition, when given, is drawn at the caret in
-    // the typed row.
+    // Paints the client area of the view for the run's current page and view
+    // mode into p. A background surface of another size is made first from
+    // the settings and the run's layout. An input method's composition, when
+    // given, is drawn at the caret in the typed row. With a dirty region only
+    // the rows that meet it are drawn (p is expected to clip to it).
     void Paint(QPainter& p, const QRect& client, const TypingRun& run, bool hasFocus,
-               const Preedit* preedit = nullptr) const;
+               const Preedit* preedit = nullptr, const QRegion* dirty = nullptr) const;
+
+    // Where a keystroke can change the picture within the page, from before
+    // it to the run's state now: the rows of the caret's way and of the old
+    // and new focus, the target and typed rows both, across the client's
+    // width, and the virtual keyboard.
+    struct KeySpot
+    {
+        qsizetype pageStart = -1;
+        qsizetype caret = -1;
+        qsizetype focusStart = -1;
+        qsizetype focusEnd = -1;
+    };
+    static KeySpot SpotOf(const TypingRun& run);
+    QRegion KeyRegion(const TypingRun& run, const KeySpot& before, const QRect& client) const;
     // Where the caret is drawn; empty when there is none to show (no lesson,
     // or mode 3 where the focus marking stands for it).
     QRect CaretRect(const TypingRun& run) const;

@@ -52,6 +52,10 @@ private Q_SLOTS:
             << u"61 3F 62"_s << u"0061 D83D DE00 0062"_s << u"61"_s;
         QTest::newRow("outside the bmp first")
             << int(FromText) << grin << grin << u"3F"_s << u"D83D DE00"_s << QString();
+        // The encoder would leave these out; GBK lacks them like any other.
+        QTest::newRow("invisible characters not in gbk")
+            << int(FromText) << u"\uFEFFA\u200B"_s << u"\uFEFFA\u200B"_s << u"3F 41 3F"_s
+            << u"FEFF 0041 200B"_s << u"EFBBBF 41 E2808B"_s;
         QTest::newRow("empty text")
             << int(FromText) << QString() << QString() << QString() << QString() << QString();
 
@@ -99,6 +103,9 @@ private Q_SLOTS:
             << u"003F 003F 00E9"_s << QString();
         QTest::newRow("utf8 stray continuation byte")
             << int(FromUtf8) << u"80 41"_s << (fffd + u"A"_s) << u"3F 41"_s << u"FFFD 0041"_s
+            << QString();
+        QTest::newRow("utf8 byte order mark is a character")
+            << int(FromUtf8) << u"EFBBBF 41"_s << u"\uFEFFA"_s << u"3F 41"_s << u"FEFF 0041"_s
             << QString();
         QTest::newRow("utf8 zero gives nothing")
             << int(FromUtf8) << u"00 0041"_s << u"A"_s << u"41"_s << u"0041"_s << QString();

@@ -1,6 +1,7 @@
 #include "common/checkedfile.h"
 #include "support/filebytes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void realWriteFailure();
     void readOnlyFolder();
     void probeFolder();
+    void leftoversOfKilledSavesGo();
 };
 
 void TstCheckedFile::failingStepKeepsTheOldFile_data()
@@ -225,6 +229,58 @@ void TstCheckedFile::probeFolder()
     CheckedFile::SetStepHook([](const QString&, WriteError::Step) { return EROFS; });
     QVERIFY(!CheckedFile::ProbeFolder(dir.path(), &error));
     QCOMPARE(error.Reason(), u"没有写入权限"_s);
+}
+
+// What a save killed before its rename leaves goes with the folder's next
+// write; files that only look alike, and scratch files of saves still
+// running, stay.
+void TstCheckedFile::leftoversOfKilledSavesGo()
+{
+    QTemporaryDir dir;
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    auto make = [&](const QString& name, const QDateTime& written) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write("half") == 4 && f.flush() &&
+               f.setFileTime(written, QFileDevice::FileModificationTime);
+    };
+    const QStringList stale = {
+        u".tom.tcfg~keywell-0123456789ab"_s, u".课程列表.dat~keywell-00000000cdef"_s,
+        u".~keywell-abcdefabcdef"_s, // the form of a name too long to keep
+    };
+    const QStringList alike = {
+        u".tom.tcfg~keywell-0123456789a"_s,   // a digit short
+        u".tom.tcfg~keywell-0123456789abc"_s, // a digit over
+        u".tom.tcfg~keywell-0123456789AB"_s,  // not ours: capitals
+        u"tom.tcfg~keywell-0123456789ab"_s,   // not hidden
+        u".tom.tcfg~0123456789ab"_s,          // no mark
+        u"notes.txt"_s,
+    };
+    for (const QString& name : stale + alike)
+        QVERIFY2(make(name, hourAgo), qPrintable(name));
+    // Written after this save begins: another save's, still under way.
+    const QString future = u".a.txt~keywell-00000000000f"_s;
+    QVERIFY(make(future, QDateTime::currentDateTime().addSecs(3600)));
+    // Old, but locked by a writer that is still alive.
+    const QString locked = u".b.txt~keywell-0000000000aa"_s;
+    QVERIFY(make(locked, hourAgo));
+    const int lockFd = ::open(QFile::encodeName(dir.filePath(locked)).constData(), O_RDONLY);
+    QVERIFY(lockFd >= 0 && ::flock(lockFd, LOCK_EX) == 0);
+    // The scratch form on what is not a plain file.
+    const QString folder = u".c.txt~keywell-0000000000bb"_s;
+    QVERIFY(QDir(dir.path()).mkdir(folder));
+    const QString link = u".d.txt~keywell-0000000000cc"_s;
+    QVERIFY(QFile::link(dir.filePath(u"notes.txt"_s), dir.filePath(link)));
+
+    QVERIFY(CheckedFile::Write(dir.filePath(u"tom.tcfg"_s), newBytes));
+    ::close(lockFd);
+
+    QStringList kept = alike + QStringList{future, locked, folder, link, u"tom.tcfg"_s};
+    kept.sort();
+    QStringList got = entries(dir.path());
+    got.sort();
+    QCOMPARE(got, kept);
+    QCOMPARE(ReadFileBytes(dir.filePath(u"tom.tcfg"_s)), newBytes);
+    QCOMPARE(ReadFileBytes(dir.filePath(u"notes.txt"_s)), QByteArray("half"));
 }
 
 QTEST_GUILESS_MAIN(TstCheckedFile)

@@ -366,6 +366,20 @@ private Q_SLOTS:
         QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
     }
 
+    // The file's strings end at a zero, so an entry holding one cannot be
+    // stored: a cut value would be wrong, a cut key would answer for another.
+    void entriesHoldingZeroAreLeftOut()
+    {
+        const QChar zero(0);
+        const QString tab = u"中\tx"_s + zero + u"k\n中\tk\n国"_s + zero + u"\tz\n国\tg\n"_s;
+        CCodeDict dict;
+        QVERIFY(
+            dict.Load(write(WriteDictionary(u"t"_s, ParseDictSource(tab, DictSourceFormat::Tab)))));
+        QCOMPARE(dict.EntryCount(), 2u);
+        QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
+        QCOMPARE(dict.Find(u"国")->Value(), QStringView(u"g"));
+    }
+
     // Shape codes weighed against reference tables: a code counts only when
     // a reference lists the character under it; references break ties; words
     // follow the table's [Rule].
@@ -490,6 +504,8 @@ private Q_SLOTS:
         QCOMPARE(run({u"words"_s, out, u"中国人民"_s}, &text), 0);
         QCOMPARE(QString::fromUtf8(text), u"中\tk\n中国\tkhlg\n中国人\tkllw\n"_s);
         QCOMPARE(run({u"find"_s, dir.filePath(u"none.dat"_s), u"中"_s}), 2);
+        // A dictionary that cannot be written (its folder is a file) fails.
+        QCOMPARE(run({u"build"_s, u"--name"_s, u"往返"_s, source, source + u"/rt.dat"_s}), 2);
         QCOMPARE(run({u"dump"_s, source}), 2);
         QCOMPARE(run({u"bogus"_s}), 2);
         QCOMPARE(run({u"--help"_s}), 0);

@@ -50,11 +50,17 @@ private Q_SLOTS:
         const QString dangling = outsideDir.filePath(u"断链.txt"_s);
         QVERIFY(QFile::link(outsideDir.filePath(u"无此文件.txt"_s), dangling));
 
-        const LessonImport import = ImportLessonFiles({lesson, picture, taken, link, dangling},
-                                                      folder, ImportFilter::LessonsOnly);
+        // Named as a lesson, but a picture inside: refused, not counted as failed.
+        const QString disguised =
+            outside(u"伪装.txt"_s, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10", 20));
+
+        const LessonImport import = ImportLessonFiles(
+            {lesson, picture, taken, disguised, link, dangling}, folder, ImportFilter::LessonsOnly);
         QCOMPARE(import.added, (QStringList{u"新课.TXT"_s, u"目标.txt"_s}));
         QCOMPARE(import.failed, 1);
         QCOMPARE(import.others, QStringList{picture});
+        QCOMPARE(import.notText, QStringList{u"伪装.txt"_s});
+        QVERIFY(!QFile::exists(NativePath(folder + u"伪装.txt"_s)));
         QCOMPARE(ReadFileBytes(NativePath(folder + u"新课.TXT"_s)), QByteArray("lesson"));
         QCOMPARE(ReadFileBytes(NativePath(folder + u"目标.txt"_s)), QByteArray("target"));
         // Never replaced: the learner's file stays as it was.
@@ -65,8 +71,13 @@ private Q_SLOTS:
     {
         const QString folder = u"Data\\中文测试\\"_s;
         const QString notes = outside(u"笔记.md"_s, "notes");
-        const LessonImport import = ImportLessonFiles({notes}, folder, ImportFilter::Everything);
+        const QString program = outside(u"程序"_s, QByteArray("\x7F"
+                                                              "ELF\x02\x01\x01\0\0\0\0\0",
+                                                              12));
+        const LessonImport import =
+            ImportLessonFiles({notes, program}, folder, ImportFilter::Everything);
         QCOMPARE(import.added, QStringList{u"笔记.md"_s});
+        QCOMPARE(import.notText, QStringList{u"程序"_s});
         QVERIFY(import.others.isEmpty());
         QCOMPARE(ReadFileBytes(NativePath(folder + u"笔记.md"_s)), QByteArray("notes"));
     }

@@ -6,9 +6,11 @@
 #include "lessons/lessoncategory.h"
 #include "lessons/lessontext.h"
 #include "lessons/wubiradicals.h"
+#include "support/filebytes.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -621,6 +623,31 @@ private Q_SLOTS:
         QVERIFY(lo >= 200);
         QVERIFY(hi - lo <= 30);
         QVERIFY(seam <= 3);
+    }
+
+    // A file the generator cannot write fails the build step, saying which.
+    void generatorWriteFailuresFail_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("sound") << u"sound"_s;
+        QTest::newRow("picture") << u"picture"_s;
+    }
+
+    void generatorWriteFailuresFail()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir dir;
+        // A folder that cannot be made: a file has its name.
+        const QString blocker = dir.filePath(u"blocker"_s);
+        QVERIFY(WriteFileBytes(blocker, "x"));
+        const QString target = blocker + u"/out"_s;
+        QProcess tool;
+        tool.start(QString::fromUtf8(KEYWELL_DATAGEN), {command, target});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QVERIFY(tool.exitCode() != 0);
+        QVERIFY(QString::fromLocal8Bit(tool.readAllStandardError()).contains(blocker));
+        QVERIFY(!QFileInfo::exists(target));
     }
 };
 

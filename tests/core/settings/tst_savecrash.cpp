@@ -2,6 +2,7 @@
 // close does, and is killed with SIGKILL at random moments. Whatever moment
 // it dies in, the file must be exactly the file of one whole save.
 
+#include "common/checkedfile.h"
 #include "common/programfolder.h"
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
@@ -141,8 +142,12 @@ void TstSaveCrash::killedMidSaveLeavesOldOrNew()
         const QStringList scratch =
             folder.entryList({u".tom.tcfg~*"_s}, QDir::Files | QDir::Hidden);
         if (!scratch.isEmpty()) ++midWrite;
-        for (const QString& name : scratch)
-            QFile::remove(folder.filePath(name));
+        // The next write to the folder takes away what the kill left.
+        const QString other = dir.filePath(u"other.txt"_s);
+        QVERIFY(CheckedFile::Write(other, "x"));
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{u"other.txt"_s, u"tom.tcfg"_s}));
+        QVERIFY(QFile::remove(other));
     }
     qInfo("%d of %d kills landed inside a write", midWrite, Trials);
     // Most do (the flush to disk takes longest); none would mean the trial

@@ -13,7 +13,7 @@ namespace {
 // the rows expect.
 constexpr int RunCommands[] = {
     CmdPause,    CmdStop,     CmdGoToPage,         CmdRandomPage,    CmdFirstPage, CmdPreviousPage,
-    CmdNextPage, CmdLastPage, CmdCaretToPageStart, CmdPageCharCount, CmdEncoding};
+    CmdNextPage, CmdLastPage, CmdCaretToPageStart, CmdPageCharCount, CmdEncoding,  CmdStatistics};
 
 QString flags(const CommandState& state)
 {
@@ -39,23 +39,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("pages");
         QTest::addColumn<bool>("caretPast");
         // pause stop | go-to random | first previous next last | caret-to-start | count encoding
+        // | statistics
         QTest::addColumn<QString>("enabled");
 
         QTest::newRow("no lesson")
-            << false << false << false << 0 << 0 << false << u"00 00 0000 0 00"_s;
+            << false << false << false << 0 << 0 << false << u"00 00 0000 0 00 1"_s;
         QTest::newRow("ready, first of three")
-            << true << false << false << 0 << 3 << false << u"00 11 0011 0 11"_s;
+            << true << false << false << 0 << 3 << false << u"00 11 0011 0 11 1"_s;
         QTest::newRow("ready, middle")
-            << true << false << false << 1 << 3 << false << u"00 11 1111 0 11"_s;
+            << true << false << false << 1 << 3 << false << u"00 11 1111 0 11 1"_s;
         QTest::newRow("ready, last")
-            << true << false << false << 2 << 3 << false << u"00 11 1100 0 11"_s;
+            << true << false << false << 2 << 3 << false << u"00 11 1100 0 11 1"_s;
         QTest::newRow("ready, one page")
-            << true << false << false << 0 << 1 << false << u"00 00 0000 0 11"_s;
+            << true << false << false << 0 << 1 << false << u"00 00 0000 0 11 1"_s;
         QTest::newRow("ready, caret inside the page")
-            << true << false << false << 0 << 1 << true << u"00 00 0000 1 11"_s;
-        QTest::newRow("running") << true << true << false << 1 << 3 << true << u"11 00 0000 0 11"_s;
-        // A paused run can be finished but not paged.
-        QTest::newRow("paused") << true << false << true << 1 << 3 << true << u"01 00 0000 0 11"_s;
+            << true << false << false << 0 << 1 << true << u"00 00 0000 1 11 1"_s;
+        QTest::newRow("running") << true << true << false << 1 << 3 << true
+                                 << u"11 00 0000 0 11 0"_s;
+        // A paused run can be finished but not paged; the statistics wait
+        // until the run under way is over.
+        QTest::newRow("paused") << true << false << true << 1 << 3 << true
+                                << u"01 00 0000 0 11 0"_s;
     }
     void runRules()
     {
@@ -135,8 +139,12 @@ private Q_SLOTS:
             }
             QCOMPARE(FindCommand(c.id), &c);
         }
-        QCOMPARE(buttons.size(), 16);
-        QCOMPARE(*std::max_element(buttons.begin(), buttons.end()), 15);
+        // Sixteen in two columns and the statistics in the caption strip.
+        QCOMPARE(buttons.size(), 17);
+        QCOMPARE(*std::max_element(buttons.begin(), buttons.end()), 16);
+        QCOMPARE(FindCommand(CmdStatistics)->panelButton, 16);
+        QCOMPARE(FindCommand(CmdStatistics)->keys[0], QKeyCombination(Qt::CTRL | Qt::Key_T));
+        QCOMPARE(FindCommand(CmdStatistics)->MenuText({}), u"学习统计(&T)...\tCtrl + T"_s);
         QCOMPARE(FindCommand(CmdPreviousPage)->keys[1], QKeyCombination(Qt::Key_Left));
         QVERIFY(!FindCommand(12345));
     }

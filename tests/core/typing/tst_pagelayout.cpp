@@ -5,6 +5,7 @@
 #include "typing/pagelayout.h"
 
 #include <QTest>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -247,6 +248,35 @@ private Q_SLOTS:
         QCOMPARE(int(cells[1].x), 4 + 10);
         QCOMPARE(layout.PageStarts(), (std::vector<qsizetype>{0, 10})); // 8 a line, one page
         QCOMPARE(int(cells[8].y), int(cells[0].y) + layout.LinePitch());
+    }
+
+    // The settings file reaches the layout unchecked, and the dialogs
+    // themselves allow a million lines and 10000-pixel gaps: such values
+    // fill the view and break every cell, whatever the sums come to.
+    void hugeSettingsStayInTheView()
+    {
+        FixedCharMetrics metrics(8, 16, 16);
+        PageLayout layout(&metrics);
+        LayoutOptions options;
+        options.lineCount = 1000000;
+        options.rowExtra = 10000;
+        layout.SetOptions(options);
+        layout.ApplyViewMode(PageLayout::LinePairs, QSize(600, 400), false);
+        QCOMPARE(layout.Box().ToQRect(), QRect(0, 0, 600, 400));
+        QCOMPARE(layout.LinesPerPage(), 1);
+        layout.ApplyViewMode(PageLayout::TwoBoxes, QSize(600, 400), false);
+        QCOMPARE(layout.LowerBox().ToQRect(), QRect(0, 200, 600, 200));
+
+        options = LayoutOptions();
+        options.charExtra = std::numeric_limits<int>::max() - 8;
+        layout.SetOptions(options);
+        layout.ApplyViewMode(PageLayout::Overlay, QSize(600, 400), false);
+        std::vector<CHARDATA> cells = cellsOf(u"abc"_s);
+        QVERIFY(layout.Paginate(cells.data(), 3, CatEngText));
+        for (size_t i = 0; i < 3; ++i) {
+            QCOMPARE(int(cells[i].x), layout.TextRect().left);
+            QCOMPARE(int(cells[i].y), layout.TextRect().top + int(i) * layout.LinePitch());
+        }
     }
 
     void widthCache()

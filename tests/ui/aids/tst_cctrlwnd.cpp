@@ -6,6 +6,7 @@
 #include "aids/ctipwnd.h"
 #include "common/fonts.h"
 #include "support/manualclock.h"
+#include "typing/commands.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -222,6 +223,49 @@ private Q_SLOTS:
         p.panel.EnableButton(2, true);
         QCOMPARE(p.panel.Button(2).state, int(CCtrlWnd::BtnNormal));
         QTest::mouseClick(&p.panel, Qt::LeftButton, {}, p.Centre(1));
+        QCOMPARE(sent.count(), 1);
+    }
+
+    // The statistics button lies at the right end of the caption strip, an
+    // icon on the strip's blue until the pointer comes; a long caption stops
+    // short of it.
+    void statisticsButtonInTheStrip()
+    {
+        Panel p;
+        const int i = CCtrlWnd::StripButton;
+        const QRect r = p.panel.Button(i).rect;
+        QCOMPARE(r, QRect(200 - 2 - 26, 1, 26, 23));
+        QCOMPARE(p.panel.Button(i).command, int(CmdStatistics));
+        QCOMPARE(p.panel.Button(i).image, 16);
+        QCOMPARE(p.panel.HitTest(r.topLeft()), i);
+        QCOMPARE(p.panel.HitTest(r.bottomRight()), i);
+        QCOMPARE(p.panel.HitTest(r.topLeft() - QPoint(1, 0)), -1);
+
+        QImage shot = p.Shot();
+        QCOMPARE(shot.pixel(r.topLeft()), Blue);
+        int icon = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                icon += colourDistance(shot.pixel(x, y), Blue) > 60;
+        QVERIFY2(icon > 100, qPrintable(QString::number(icon)));
+        p.panel.SetCaption(QString(40, u'字'));
+        QCOMPARE(p.Shot().copy(r), shot.copy(r));
+
+        QSignalSpy sent(&p.panel, &CCtrlWnd::Command);
+        QTest::mouseMove(&p.panel, r.center());
+        QCOMPARE(p.panel.Button(i).state, int(CCtrlWnd::BtnHot));
+        shot = p.Shot();
+        QCOMPARE(shot.pixel(r.topLeft()), White);
+        QCOMPARE(shot.pixel(r.bottomRight()), BevelDark);
+        p.clock.Advance(CCtrlWnd::HoverDelay);
+        QCOMPARE(p.panel.Tip()->Lines(), QStringList{u"Ctrl + T"_s});
+        QTest::mouseClick(&p.panel, Qt::LeftButton, {}, r.center());
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.last().at(0).toInt(), int(CmdStatistics));
+
+        // While a run is under way it is washed out and does nothing.
+        p.panel.EnableButton(i, false);
+        QTest::mouseClick(&p.panel, Qt::LeftButton, {}, r.center());
         QCOMPARE(sent.count(), 1);
     }
 

@@ -1,3 +1,4 @@
+#include "common/clock.h"
 #include "common/programfolder.h"
 #include "lessons/cfileseldlg.h"
 #include "lessons/clessonlist.h"
@@ -105,9 +106,11 @@ class TestCFileSelDlg : public QObject
     CLessonList course;
     const LessonCategoryTable categories = LessonCategoriesFor(u"learner"_s);
 
-    std::unique_ptr<CFileSelDlg> open(const QString& file, int category, int codeType = 0)
+    std::unique_ptr<CFileSelDlg> open(const QString& file, int category, int codeType = 0,
+                                      const QList<CFileSelDlg::DrillItem>& drills = {})
     {
-        auto dlg = std::make_unique<CFileSelDlg>(codeType, file, category, course, categories);
+        auto dlg = std::make_unique<CFileSelDlg>(codeType, file, category, course, categories,
+                                                 nullptr, Clock::System(), drills);
         dlg->show();
         if (!QTest::qWaitForWindowActive(dlg.get())) return nullptr;
         return dlg;
@@ -606,6 +609,51 @@ private Q_SLOTS:
         // Without text on the clipboard there is nothing to paste.
         QApplication::clipboard()->clear();
         QVERIFY(!dlg->IsCommandEnabled(CFileSelDlg::IdPasteText));
+    }
+
+    // The drills come last in a group of their own. The current lesson being
+    // a drill selects it; a drill made anew shows what it is, one made once
+    // shows its file; only OK (and refresh) works on a drill, and OK hands
+    // the drill back, leaving the course to the caller.
+    void drillGroup()
+    {
+        const QString review = u"Users\\learner\\专项练习\\今日复习.txt"_s;
+        const QString shipped = u"Data\\五笔打字\\差异.txt"_s;
+        writeLesson(review, u"中 中国"_s);
+        writeLesson(shipped, u"说 还"_s);
+        const QList<CFileSelDlg::DrillItem> drills{{7, u"今日复习"_s, review, u"到期的字"_s},
+                                                   {9, u"差异"_s, shipped, {}}};
+        course.SetCourse({u"old"_s});
+        auto dlg = open(review, CatWbBase86, 0, drills);
+        QVERIFY(dlg);
+        QTreeWidgetItem* group = topLevel(dlg->Tree(), u"专项练习"_s);
+        QVERIFY(group);
+        QCOMPARE(dlg->Tree()->indexOfTopLevelItem(group), dlg->Tree()->topLevelItemCount() - 1);
+        QCOMPARE(childNames(group), (QStringList{u"今日复习"_s, u"差异"_s}));
+        QCOMPARE(dlg->Tree()->currentItem(), group->child(0));
+        QCOMPARE(dlg->PreviewText(), u"到期的字"_s);
+        QVERIFY(button(*dlg, u"确定"_s)->isEnabled());
+        QVERIFY(!button(*dlg, u"添加文件(&A)"_s)->isEnabled());
+        QVERIFY(!button(*dlg, u"删除文件(&D)"_s)->isEnabled());
+        for (int id : {CFileSelDlg::IdAddFile, CFileSelDlg::IdDeleteFile,
+                       CFileSelDlg::IdShowInFileManager, CFileSelDlg::IdNotepad})
+            QVERIFY(!dlg->IsCommandEnabled(id));
+
+        QTest::keyClick(dlg->Tree(), Qt::Key_Down);
+        QCOMPARE(dlg->PreviewText(), u"说 还"_s);
+        QCOMPARE(dlg->EncodingText(), u"Unicode"_s);
+        clickItem(*dlg, group->child(1), true);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(dlg->SelectedDrill(), 9);
+        QCOMPARE(course.Lessons(), QStringList{u"old"_s});
+
+        // A lesson chosen instead is no drill.
+        auto again = open(baseKeys + u"A.txt"_s, CatBaseKey, 0, drills);
+        QVERIFY(again);
+        QCOMPARE(again->Tree()->currentItem()->text(0), u"A.txt"_s);
+        QTest::keyClick(again->Tree(), Qt::Key_Return);
+        QCOMPARE(again->SelectedDrill(), -1);
+        QCOMPARE(again->SelectedPath(), baseKeys + u"A.txt"_s);
     }
 
     // A right click selects the item under the pointer before the menu opens.

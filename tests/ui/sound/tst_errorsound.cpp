@@ -1,3 +1,4 @@
+#include "common/programfolder.h"
 #include "sound/errorsound.h"
 
 #include <QDir>
@@ -100,12 +101,18 @@ private Q_SLOTS:
         QVERIFY(owner.children().isEmpty());
     }
 
-    void moduleBesideTheProgramsOrInLib()
+    void moduleBesideTheProgramsOrInstalled()
     {
-        const QString programs = QCoreApplication::applicationDirPath();
-        // A test program has no module beside it: the installed place.
+        SetProgramFolder(QCoreApplication::applicationDirPath(), DataLayout::Portable);
         QCOMPARE(ErrorSound::DefaultModule(),
-                 QDir::cleanPath(programs + u"/../lib/keywell/plugins/keywell-sound.so"_s));
+                 QCoreApplication::applicationDirPath() + u"/keywell-sound.so"_s);
+        QTemporaryDir installed;
+        QVERIFY(QDir(installed.path()).mkpath(u"bin"_s));
+        SetProgramFolder(installed.filePath(u"bin"_s), DataLayout::Installed);
+        QCOMPARE(ErrorSound::DefaultModule(), installed.path() + u'/' +
+                                                  QLatin1StringView(KEYWELL_INSTALL_MODULES) +
+                                                  u"/keywell-sound.so"_s);
+        SetProgramFolder(QString());
     }
 };
 

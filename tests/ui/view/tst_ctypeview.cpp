@@ -5,7 +5,9 @@
 #include "results/testoverinfo.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
+#include "stats/statisticswindow.h"
 #include "support/answeringboxes.h"
+#include "support/nextmodal.h"
 #include "support/utf16file.h"
 #include "typing/commands.h"
 #include "view/ctypeview.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -80,6 +83,7 @@ private Q_SLOTS:
         Session::SetUserName(u"learner"_s);
         QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
         MessageBox::SetCurrent(&boxes);
+        SetStatisticsModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
         for (int i = 0; i < 60; ++i)
             longText += u"the quick brown fox jumps "_s;
         WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_s), u"ab cd"_s);
@@ -127,6 +131,52 @@ private Q_SLOTS:
         QVERIFY(!view->Run().IsRunning());
         for (qsizetype i = 0; i < view->Run().TextLength(); ++i)
             QCOMPARE(view->Run().Cells()[i].typed, view->Run().Cells()[i].target);
+    }
+
+    // Every run reaches the learner's statistics with its lesson; Ctrl+T
+    // shows them once no run is under way.
+    void practiceIsCounted()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        const qsizetype before = view->Statistics().Runs({}).size();
+        QTest::keyClicks(view.get(), u"ax"_s);
+        QVERIFY(!view->IsCommandEnabled(CmdStatistics));
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QTest::keyClicks(view.get(), u"b c"_s);
+        closeNextModal();
+        QTest::keyClick(view.get(), Qt::Key_D);
+        QVERIFY(!view->Run().IsRunning());
+
+        const QList<StatsRun> runs = view->Statistics().Runs({});
+        QCOMPARE(runs.size(), before + 1);
+        const StatsRun& run = runs.last();
+        QCOMPARE(run.lesson, u"Data\\英文打字\\文章练习\\short.txt"_s);
+        QCOMPARE(run.category, int(CatEngText));
+        QCOMPARE(run.characters, 5);
+        QCOMPARE(run.errors, 0);
+        QCOMPARE(run.backspaces, 1);
+        QVERIFY(run.finished);
+        bool missedB = false;
+        for (const StatsCharRow& r : view->Statistics().Chars({}))
+            missedB |= r.ch == u'b' && r.count.missed > 0;
+        QVERIFY(missedB);
+
+        QString title;
+        bool emptyShown = true;
+        onNextModal([&](QWidget* w) {
+            title = w->windowTitle();
+            emptyShown = w->findChild<QLabel*>(u"empty"_s)->isVisible();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        // The window manager gives the focus back once the dialog has gone.
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view.get(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(title, u"学习统计"_s);
+        QVERIFY(!emptyShown);
+        QVERIFY(boxes.texts.isEmpty());
     }
 
     void inputMethodCommitTypesEachUnit()
@@ -437,11 +487,11 @@ private Q_SLOTS:
             u"显示虚拟键盘(&K)"_s,           u"—"_s, u"编辑文件用(&Q)"_s,
             u"在资源管理器中定位文件(&E)"_s, u"—"_s, u"产生随机页(&R)"_s,
             u"定位光标到页开始处(&S)"_s,     u"—"_s, u"本页字符个数: %1"_s.arg(onPage),
-            u"文件编码类型: Unicode"_s};
+            u"文件编码类型: Unicode"_s,      u"—"_s, u"学习统计(&T)...\tCtrl + T"_s};
         QCOMPARE(texts, expected);
         // No clipboard text, no keyboard in this category, caret at the page start.
         QCOMPARE(enabled, (QList<bool>{false, true, true, false, true, true, true, true, true,
-                                       false, true, true, true}));
+                                       false, true, true, true, true, true}));
         menu->close();
         delete menu;
 

@@ -229,6 +229,83 @@ private Q_SLOTS:
         }
     }
 
+    // A key repaints only the region KeyRegion names; painting that region
+    // over the picture before the key must give the picture after it, in
+    // every mode and marking, for right, wrong and undone keys across rows.
+    void keyRegionCoversWhatAKeyChanges_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("tip");
+        QTest::addColumn<bool>("decorated"); // current-line row, right grey
+        for (int mode = 0; mode <= 3; ++mode) {
+            QTest::addRow("mode %d plain", mode) << mode << int(ViewSettings::FocusNone) << false;
+            QTest::addRow("mode %d inverted", mode)
+                << mode << int(ViewSettings::FocusInvert) << true;
+            QTest::addRow("mode %d underline", mode)
+                << mode << int(ViewSettings::FocusUnderline) << true;
+            QTest::addRow("mode %d block", mode) << mode << int(ViewSettings::FocusBlock) << false;
+        }
+    }
+    void keyRegionCoversWhatAKeyChanges()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, tip);
+        QFETCH(bool, decorated);
+        CCodeDict dict;
+        QVERIFY2(dict.Load(QStringLiteral(KEYWELL_APP_DIR "winwb86U.dat")),
+                 "the dictionaries must be built into the program folder");
+        ViewSettings s = plainSettings();
+        s.focusCharTip = tip;
+        s.showCurrentLineBack = decorated;
+        s.rightCharGray = decorated;
+        // Enough words to wrap: the keys cross from one row into the next.
+        const QString text = QString(60, u'的') + u"中国人民"_s + QString(60, u'的');
+        Scene scene(s, mode, text, 8);
+        scene.run.SetDictionary(&dict);
+        scene.run.GoToPage(0, 0, true);
+        const qsizetype firstRowEnd = [&] {
+            qsizetype i = 0;
+            while (i < scene.run.PageEnd() && scene.run.Cells()[i].y == scene.run.Cells()[0].y)
+                ++i;
+            return i;
+        }();
+        // Mode 0 shows one row a page: its keys stay on that row.
+        const qsizetype lead = mode == 0 ? firstRowEnd - 10 : firstRowEnd - 2;
+        QVERIFY(lead > 0 && lead + 8 < scene.run.PageEnd());
+        const QRect client(QPoint(0, 0), Client);
+        int sameRowKeys = 0;
+        // Right keys up to the row's end, wrong ones past it, one undone.
+        const QString keys = QString(lead, u'的') + u"的的中中国"_s + QChar(8) + u"人民"_s;
+        for (const QChar key : keys) {
+            QImage painted = scene.Render();
+            const ViewRenderer::KeySpot before = ViewRenderer::SpotOf(scene.run);
+            const qsizetype row = scene.run.Cells()[scene.run.Caret()].y;
+            if (key == QChar(8))
+                scene.host.Play(scene.run, scene.run.TypeBackspace());
+            else
+                scene.type(QString(key));
+            QCOMPARE(scene.run.PageStart(), before.pageStart);
+            const QRegion region = scene.renderer.KeyRegion(scene.run, before, client);
+            {
+                QPainter p(&painted);
+                p.setClipRegion(region);
+                scene.renderer.Paint(p, client, scene.run, true, nullptr, &region);
+            }
+            QVERIFY2(painted == scene.Render(),
+                     qPrintable(u"after the key at %1"_s.arg(before.caret)));
+            if (scene.run.Caret() < scene.run.PageEnd() &&
+                scene.run.Cells()[scene.run.Caret()].y == row) {
+                // Staying on its row, a key repaints a small part of the view.
+                int area = 0;
+                for (const QRect& r : region)
+                    area += r.width() * r.height();
+                QVERIFY(area < Client.width() * Client.height() / 3);
+                ++sameRowKeys;
+            }
+        }
+        QVERIFY(sameRowKeys > 0);
+    }
+
     void doneCellsAreGreyWithoutTypedText()
     {
         // A caret restored in the middle of the page: the cells before it

@@ -1,0 +1,130 @@
+#include "drills.h"
+
+#include "common/programfolder.h"
+#include "drills/drilllesson.h"
+#include "drills/reviewqueue.h"
+#include "lessons/lessoncategory.h"
+#include "stats/statsstore.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Drills {
+
+namespace {
+
+// How often the learner has typed each character: the words shown with a
+// drill's characters are made of familiar ones first.
+QHash<char16_t, qint64> familiarChars(StatsStore& store)
+{
+    QHash<char16_t, qint64> counts;
+    for (const StatsCharRow& row : store.Chars(QDate()))
+        counts.insert(row.ch, row.count.typed);
+    return counts;
+}
+
+Written write(Kind kind, const QString& chars, StatsStore& store, const CCodeDict* dict,
+              QDate today, const QString& userName)
+{
+    Written w;
+    const QHash<char16_t, qint64> familiar = familiarChars(store);
+    w.file = File(kind, userName);
+    const QByteArray bytes = DrillLesson::Bytes(DrillLesson::Lines(chars, dict, today, familiar));
+    if (!CheckedFile::Write(WritablePath(w.file), bytes, &w.error)) w.result = Written::WriteFailed;
+    return w;
+}
+
+} // namespace
+
+QString Folder(const QString& userName)
+{
+    return u"Users\\%1\\专项练习\\"_s.arg(userName);
+}
+
+QString File(Kind kind, const QString& userName)
+{
+    switch (kind) {
+    case Kind::Review:
+        return Folder(userName) + u"今日复习.txt"_s;
+    case Kind::Chosen:
+        return Folder(userName) + u"练习这些字.txt"_s;
+    case Kind::Differences:
+        break;
+    }
+    return u"Data\\五笔打字\\五笔86→98差异.txt"_s;
+}
+
+QString Caption(Kind kind)
+{
+    switch (kind) {
+    case Kind::Review:
+        return u"今日复习"_s;
+    case Kind::Chosen:
+        return u"练习这些字"_s;
+    case Kind::Differences:
+        break;
+    }
+    return u"五笔86→98差异"_s;
+}
+
+QString About(Kind kind)
+{
+    switch (kind) {
+    case Kind::Review:
+        return u"今日复习：打错过或打得慢的字，按间隔复习（第 1、2、4、8、16 天），"
+               u"把今天到期的字和含有它们的词编成一课。\n\n"
+               u"每次选择都按到今天为止的学习统计重新生成。"_s;
+    case Kind::Chosen:
+        return u"学习统计里列出的最慢、最常错的字，和含有它们的词。"_s;
+    case Kind::Differences:
+        break;
+    }
+    return {};
+}
+
+int PracticeCategory(int codeType)
+{
+    switch (codeType) {
+    case 0:
+        return CatWbBase86;
+    case 1:
+        return CatWbBase98;
+    default:
+        return CatWrongWord;
+    }
+}
+
+Written WriteReview(StatsStore& store, const CCodeDict* dict, QDate today, const QString& userName)
+{
+    Written w;
+    if (!store.Open()) {
+        w.result = Written::StoreFailed;
+        w.message = store.Error();
+        return w;
+    }
+    QString due;
+    for (const ReviewQueue::Card& card : ReviewQueue::FromDays(store.CharDays(QDate())).Due(today))
+        due += QChar(card.ch);
+    if (due.isEmpty()) {
+        w.result = Written::NothingDue;
+        w.message = u"今天没有需要复习的字。"_s;
+        return w;
+    }
+    return write(Kind::Review, due, store, dict, today, userName);
+}
+
+Written WriteChosen(const QString& chars, StatsStore& store, const CCodeDict* dict, QDate today,
+                    const QString& userName)
+{
+    QString unique;
+    for (QChar c : chars)
+        if (ReviewQueue::Reviews(c.unicode()) && !unique.contains(c)) unique += c;
+    if (unique.isEmpty()) {
+        Written w;
+        w.result = Written::NoChars;
+        w.message = u"这里没有可以练习的汉字。"_s;
+        return w;
+    }
+    return write(Kind::Chosen, unique, store, dict, today, userName);
+}
+
+} // namespace Drills

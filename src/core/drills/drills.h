@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/checkedfile.h"
+
+#include <QDate>
+#include <QString>
+
+class CCodeDict;
+class StatsStore;
+
+// The lessons the program makes for a learner on request. They are
+// ordinary lesson files in the learner's own folder, beside the
+// wrong-character collection, written afresh each time they are asked for.
+namespace Drills {
+
+enum class Kind
+{
+    Review,      // "今日复习": the weak characters due today
+    Differences, // "五笔86→98差异": made by the build, nothing to write
+    Chosen,      // "练习这些字": the characters the statistics window shows
+};
+
+// "Users\<name>\专项练习\"
+QString Folder(const QString& userName);
+// The drill's file relative to the program folder.
+QString File(Kind kind, const QString& userName);
+// What the course dialog calls it, and what it says of a drill made anew
+// each time (empty for one whose file it can show).
+QString Caption(Kind kind);
+QString About(Kind kind);
+
+// The category a drill is typed in for a code type: the Wubi basic
+// practice of its version, whose keyboard shows each code; with pinyin,
+// 错字重练.
+int PracticeCategory(int codeType);
+
+struct Written
+{
+    enum Result
+    {
+        Ok,
+        NothingDue,  // "今天没有需要复习的字。"
+        NoChars,     // nothing to make a lesson of
+        StoreFailed, // message says why
+        WriteFailed, // error says why
+    };
+    Result result = Ok;
+    QString file; // relative to the program folder
+    QString message;
+    WriteError error;
+};
+
+// "今日复习": the characters the review queue has due on `today`, with
+// words of dict that hold them.
+Written WriteReview(StatsStore& store, const CCodeDict* dict, QDate today, const QString& userName);
+
+// "练习这些字": a lesson of the given characters (Han ideographs only, each
+// once, in the given order).
+Written WriteChosen(const QString& chars, StatsStore& store, const CCodeDict* dict, QDate today,
+                    const QString& userName);
+
+} // namespace Drills

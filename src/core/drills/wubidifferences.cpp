@@ -1,0 +1,47 @@
+#include "wubidifferences.h"
+
+#include "dict/ccodedict.h"
+#include "drills/reviewqueue.h"
+
+#include <algorithm>
+
+namespace WubiDifferences {
+
+QList<Entry> Find(const CCodeDict& wubi86, const CCodeDict& wubi98,
+                  const QHash<QString, double>& weights, int limit)
+{
+    QList<Entry> found;
+    for (quint32 i = 0; i < wubi86.EntryCount(); ++i) {
+        const DT& a = wubi86.Entries()[i];
+        const QStringView text = a.Key();
+        if (text.isEmpty() || a.Value().isEmpty()) continue;
+        if (!std::all_of(text.begin(), text.end(),
+                         [](QChar c) { return ReviewQueue::Reviews(c.unicode()); }))
+            continue;
+        const DT* b = wubi98.Find(text);
+        if (!b || b->Value().isEmpty() || b->Value() == a.Value()) continue;
+        const double weight = weights.value(text.toString());
+        if (weight <= 0) continue;
+        found.append({text.toString(), a.Value().toString(), b->Value().toString(), weight});
+    }
+    std::sort(found.begin(), found.end(), [](const Entry& x, const Entry& y) {
+        if (x.weight != y.weight) return x.weight > y.weight;
+        return x.text < y.text;
+    });
+    if (found.size() > limit) found.resize(limit);
+    return found;
+}
+
+QStringList Lines(const QList<Entry>& entries)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < entries.size(); i += GroupSize) {
+        QStringList group;
+        for (qsizetype j = i; j < qMin(entries.size(), i + GroupSize); ++j)
+            group << entries[j].text;
+        lines << group.join(u' ');
+    }
+    return lines;
+}
+
+} // namespace WubiDifferences

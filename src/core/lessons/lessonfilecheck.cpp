@@ -1,0 +1,69 @@
+#include "lessonfilecheck.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+bool isControl(char16_t c)
+{
+    if (c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r') return false;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// Decodes as ReadLessonText would; a character cut off by the end of the
+// sample is left out rather than counted as undecodable.
+QString decodeSample(QByteArrayView start)
+{
+    const auto* b = reinterpret_cast<const uchar*>(start.data());
+    const qsizetype n = start.size();
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+            .decode(start.sliced(3));
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        const bool little = b[0] == 0xFF;
+        QString text((n - 2) / 2, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t first = b[2 + 2 * i], second = b[3 + 2 * i];
+            out[i] = little ? char16_t(first | (second << 8)) : char16_t((first << 8) | second);
+        }
+        if (!text.isEmpty() && QChar::isHighSurrogate(text.back().unicode())) text.chop(1);
+        return text;
+    }
+    QStringDecoder gbk("GBK", QStringDecoder::Flag::ConvertInitialBom);
+    return gbk.isValid() ? gbk.decode(start) : QString();
+}
+
+} // namespace
+
+bool IsTextStart(QByteArrayView start)
+{
+    const QString text = decodeSample(start);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype bad = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (isControl(c) || c == 0xFFFD || QChar::isSurrogate(c)) ++bad;
+    }
+    return bad * 10 <= n;
+}
+
+bool IsTextFile(QIODevice& file)
+{
+    if (file.isSequential() || !file.seek(0)) return true;
+    const QByteArray start = file.read(TextSampleSize);
+    file.seek(0);
+    return IsTextStart(start);
+}
+
+bool IsTextFile(const QString& path)
+{
+    QFile file(path);
+    return !file.open(QIODevice::ReadOnly) || IsTextFile(file);
+}

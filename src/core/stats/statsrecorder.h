@@ -1,0 +1,98 @@
+#pragma once
+
+#include "stats/statsfigures.h"
+#include "typing/runoutcome.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Clock;
+class StatsStore;
+class TypingRun;
+
+// Where a run is typed, as its row keeps it; asked when a run starts.
+struct StatsContext
+{
+    QString lesson;
+    int category = 0;
+    int viewMode = 0;
+    int codeType = 0;
+    int keyKind = -1; // 0 or 1 in the English and number key drills: keys are counted
+};
+
+// Counts what the learner types for the learning statistics. The view hands
+// it every outcome of the typing run, in the order the calls were made and
+// before acting on it; a keystroke only appends a sample to a buffer. The
+// buffer goes to the store, in one transaction, when Flush is called: the
+// view does that soon after a page turn and at once when a run stops.
+class StatsRecorder final
+{
+public:
+    enum class Wanted
+    {
+        Nothing,
+        FlushSoon, // a page was turned
+        FlushNow   // a run stopped
+    };
+
+    StatsRecorder(StatsStore& store, const Clock& clock);
+
+    std::function<StatsContext()> context;
+
+    Wanted Observe(const TypingRun& run, const RunOutcome& outcome);
+    // Writes what has been counted; on failure it is kept for the next try
+    // and the store's Error() tells why.
+    bool Flush();
+    bool HasPending() const;
+
+private:
+    enum SampleFlag : quint8
+    {
+        Commit = 1,      // a cell was taken: the time since the commit before belongs to it
+        First = 2,       // the first attempt at its cell
+        Right = 4,       // ... and it was right
+        FirstCommit = 8, // the first time its cell was taken
+    };
+    struct Sample
+    {
+        qint64 at;      // milliseconds of the run's own time, pauses left out
+        qsizetype cell; // from the run's first cell
+        char16_t target;
+        quint8 flags;
+    };
+    enum CellState : quint8
+    {
+        Attempted = 1,
+        Committed = 2,
+    };
+
+    void begin(const TypingRun& run, qint64 now);
+    void finish(const RunOutcome::Stopped* stopped);
+    void keystroke(const RunOutcome::Keystroke& k, qint64 now);
+    void endPause(qint64 now);
+    void takeFigures(const TypingRun& run);
+    void aggregate();
+
+    StatsStore& store;
+    const Clock& clock;
+
+    bool recording = false;
+    QDateTime runStarted;
+    qint64 steadyStart = 0;
+    qsizetype base = 0; // the run's first cell
+    int keyKind = -1;
+    std::vector<quint8> cells;
+    std::vector<Sample> samples;
+    qint64 pausedMs = 0;
+    std::optional<qint64> pausedAt;
+    qint64 lastCommit = -1;     // run time of the last commit, -1 before the first
+    qsizetype untimedCell = -1; // the run's first cell taken has no time before it
+
+    // Runs counted but not yet written; the run under way is the last one
+    // while recording.
+    QList<StatsBatch> pending;
+};

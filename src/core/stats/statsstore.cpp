@@ -1,0 +1,421 @@
+#include "statsstore.h"
+
+#include "settings/users.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// SQLite's result codes as the driver reports them.
+const QString Busy = u"5"_s;
+const QString Locked = u"6"_s;
+const QString NotADatabase = u"26"_s;
+const QString Corrupt = u"11"_s;
+
+const QString DayFormat = u"yyyy-MM-dd"_s;
+
+// The statements that bring a file of version n to n + 1.
+const char* const Steps[] = {
+    "CREATE TABLE runs ("
+    " id INTEGER PRIMARY KEY,"
+    " start_ms INTEGER NOT NULL,"
+    " end_ms INTEGER NOT NULL,"
+    " day TEXT NOT NULL,"
+    " lesson TEXT NOT NULL,"
+    " category INTEGER NOT NULL,"
+    " view_mode INTEGER NOT NULL,"
+    " code_type INTEGER NOT NULL,"
+    " characters INTEGER NOT NULL,"
+    " errors INTEGER NOT NULL,"
+    " backspaces INTEGER NOT NULL,"
+    " seconds INTEGER NOT NULL,"
+    " speed INTEGER NOT NULL,"
+    " accuracy REAL NOT NULL,"
+    " paused_ms INTEGER NOT NULL,"
+    " finished INTEGER NOT NULL);"
+    "CREATE INDEX runs_by_day ON runs(day);"
+    "CREATE TABLE chars ("
+    " day TEXT NOT NULL,"
+    " ch INTEGER NOT NULL,"
+    " typed INTEGER NOT NULL,"
+    " missed INTEGER NOT NULL,"
+    " timed INTEGER NOT NULL,"
+    " total_ms INTEGER NOT NULL,"
+    " PRIMARY KEY (day, ch)) WITHOUT ROWID;"
+    "CREATE TABLE keys ("
+    " day TEXT NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " key INTEGER NOT NULL,"
+    " typed INTEGER NOT NULL,"
+    " missed INTEGER NOT NULL,"
+    " timed INTEGER NOT NULL,"
+    " total_ms INTEGER NOT NULL,"
+    " PRIMARY KEY (day, kind, key)) WITHOUT ROWID;",
+};
+static_assert(std::size(Steps) == StatsStore::SchemaVersion);
+
+QString dayFrom(QDate from)
+{
+    return from.isValid() ? from.toString(DayFormat) : QString(u""_s);
+}
+
+StatsCount countAt(const QSqlQuery& q, int first)
+{
+    StatsCount c;
+    c.typed = q.value(first).toLongLong();
+    c.missed = q.value(first + 1).toLongLong();
+    c.timed = q.value(first + 2).toLongLong();
+    c.totalMs = q.value(first + 3).toLongLong();
+    return c;
+}
+
+} // namespace
+
+QString StatsStore::PathFor(const QString& userName)
+{
+    return Users::DataFolder(userName) + u"统计.db"_s;
+}
+
+StatsStore::StatsStore(const QString& path) : path(path)
+{
+    static std::atomic<int> counter{0};
+    connection = u"keywell-stats-%1"_s.arg(++counter);
+}
+
+StatsStore::~StatsStore()
+{
+    Close();
+}
+
+void StatsStore::Close()
+{
+    if (!db.isValid()) return;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection);
+    open = false;
+}
+
+bool StatsStore::fail(const QString& what, const QString& detail)
+{
+    error = detail.isEmpty() ? what : what + u"\n"_s + detail;
+    Close();
+    return false;
+}
+
+bool StatsStore::Open()
+{
+    if (open) return true;
+    error.clear();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(u"学习统计文件“%1”不是一个文件。"_s.arg(QDir::toNativeSeparators(path)), {});
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(u"无法创建文件夹“%1”。"_s.arg(QDir::toNativeSeparators(info.absolutePath())),
+                    {});
+    if (!openDatabase()) return false;
+    if (!migrate()) return false;
+    open = true;
+    return true;
+}
+
+bool StatsStore::openDatabase()
+{
+    db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+    if (!db.isValid()) return fail(u"找不到 SQLite 数据库驱动，无法保存学习统计。"_s, {});
+    db.setDatabaseName(path);
+    // Never wait on a lock: the keystroke that turned a page would wait too.
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!db.open()) return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), db.lastError().text());
+
+    QSqlQuery q(db);
+    // One holder of the file at a time, from the first read on.
+    bool ok = q.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
+    // Nothing is changed in a file that is not ours, or not yet ours: no
+    // tables and no version, or our tables at a version this program knows.
+    int version = -1, tables = -1;
+    if (ok) ok = q.exec(u"PRAGMA user_version"_s) && q.next();
+    if (ok) version = q.value(0).toInt();
+    if (ok) ok = q.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) && q.next();
+    if (ok) tables = q.value(0).toInt();
+    // The write-ahead log keeps every committed transaction through a crash;
+    // with the lock held there is no shared index file beside it.
+    if (ok && version <= SchemaVersion && (version > 0 || tables == 0))
+        ok = q.exec(u"PRAGMA journal_mode = WAL"_s) && q.next() &&
+             q.value(0).toString() == u"wal"_s && q.exec(u"PRAGMA synchronous = NORMAL"_s);
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        const QString code = e.nativeErrorCode();
+        if (code == Busy || code == Locked)
+            return fail(u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown), {});
+        if (code == NotADatabase || code == Corrupt)
+            return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown),
+                        e.text());
+        return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), e.text());
+    }
+    if (version > SchemaVersion)
+        return fail(u"学习统计文件“%1”由更新版本的程序写成，它保持原样。"_s.arg(shown), {});
+    if (version == 0 && tables != 0)
+        return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), {});
+    return true;
+}
+
+bool StatsStore::migrate()
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QSqlQuery q(db);
+    // The write lock is taken here, and kept while the file is open.
+    if (!q.exec(u"BEGIN EXCLUSIVE"_s)) {
+        const QString code = q.lastError().nativeErrorCode();
+        if (code == Busy || code == Locked)
+            return fail(u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown), {});
+        return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown),
+                    q.lastError().text());
+    }
+    int version = -1;
+    if (q.exec(u"PRAGMA user_version"_s) && q.next()) version = q.value(0).toInt();
+    q.finish();
+    bool ok = version >= 0 && version <= SchemaVersion;
+    for (int v = version; ok && v >= 0 && v < SchemaVersion; ++v) {
+        const QStringList statements = QString::fromUtf8(Steps[v]).split(u';', Qt::SkipEmptyParts);
+        for (const QString& statement : statements)
+            if (ok && !statement.trimmed().isEmpty()) ok = q.exec(statement);
+        if (ok) ok = q.exec(u"PRAGMA user_version = %1"_s.arg(v + 1));
+    }
+    if (ok) ok = q.exec(u"COMMIT"_s);
+    if (!ok) {
+        const QString detail = q.lastError().text();
+        QSqlQuery(db).exec(u"ROLLBACK"_s);
+        return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), detail);
+    }
+    return true;
+}
+
+bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
+{
+    const StatsRun& r = batch.run;
+    const QString day = r.start.date().toString(DayFormat);
+    QSqlQuery q(db);
+    if (r.id == 0) {
+        q.prepare(u"INSERT INTO runs (start_ms, end_ms, day, lesson, category, view_mode, "
+                  u"code_type, characters, errors, backspaces, seconds, speed, accuracy, "
+                  u"paused_ms, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    } else {
+        q.prepare(u"UPDATE runs SET start_ms = ?, end_ms = ?, day = ?, lesson = ?, category = ?, "
+                  u"view_mode = ?, code_type = ?, characters = ?, errors = ?, backspaces = ?, "
+                  u"seconds = ?, speed = ?, accuracy = ?, paused_ms = ?, finished = ? "
+                  u"WHERE id = ?"_s);
+    }
+    q.addBindValue(r.start.toMSecsSinceEpoch());
+    q.addBindValue(r.end.toMSecsSinceEpoch());
+    q.addBindValue(day);
+    q.addBindValue(r.lesson);
+    q.addBindValue(r.category);
+    q.addBindValue(r.viewMode);
+    q.addBindValue(r.codeType);
+    q.addBindValue(r.characters);
+    q.addBindValue(r.errors);
+    q.addBindValue(r.backspaces);
+    q.addBindValue(r.seconds);
+    q.addBindValue(r.speed);
+    q.addBindValue(r.accuracy);
+    q.addBindValue(r.pausedMs);
+    q.addBindValue(r.finished ? 1 : 0);
+    if (r.id != 0) q.addBindValue(r.id);
+    if (!q.exec()) {
+        detail = q.lastError().text();
+        return false;
+    }
+    if (r.id != 0 && q.numRowsAffected() != 1) {
+        detail = u"runs %1"_s.arg(r.id);
+        return false;
+    }
+    if (r.id == 0) batch.run.id = q.lastInsertId().toLongLong();
+
+    if (!batch.chars.isEmpty()) {
+        q.prepare(u"INSERT INTO chars (day, ch, typed, missed, timed, total_ms) "
+                  u"VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (day, ch) DO UPDATE SET "
+                  u"typed = typed + excluded.typed, missed = missed + excluded.missed, "
+                  u"timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms"_s);
+        for (auto it = batch.chars.cbegin(); it != batch.chars.cend(); ++it) {
+            q.addBindValue(day);
+            q.addBindValue(int(it.key()));
+            q.addBindValue(it->typed);
+            q.addBindValue(it->missed);
+            q.addBindValue(it->timed);
+            q.addBindValue(it->totalMs);
+            if (!q.exec()) {
+                detail = q.lastError().text();
+                return false;
+            }
+        }
+    }
+    if (!batch.keys.isEmpty()) {
+        q.prepare(u"INSERT INTO keys (day, kind, key, typed, missed, timed, total_ms) "
+                  u"VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (day, kind, key) DO UPDATE SET "
+                  u"typed = typed + excluded.typed, missed = missed + excluded.missed, "
+                  u"timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms"_s);
+        for (auto it = batch.keys.cbegin(); it != batch.keys.cend(); ++it) {
+            q.addBindValue(day);
+            q.addBindValue(int(it.key() >> 16));
+            q.addBindValue(int(it.key() & 0xffff));
+            q.addBindValue(it->typed);
+            q.addBindValue(it->missed);
+            q.addBindValue(it->timed);
+            q.addBindValue(it->totalMs);
+            if (!q.exec()) {
+                detail = q.lastError().text();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool StatsStore::Write(QList<StatsBatch>& batches)
+{
+    if (batches.isEmpty()) return true;
+    if (!Open()) return false;
+    QList<qint64> ids;
+    for (const StatsBatch& b : batches)
+        ids.append(b.run.id);
+    QSqlQuery begin(db);
+    bool ok = begin.exec(u"BEGIN IMMEDIATE"_s);
+    QString detail = ok ? QString() : begin.lastError().text();
+    if (ok) {
+        for (StatsBatch& b : batches)
+            if (ok) ok = writeBatch(b, detail);
+        if (ok && beforeCommit) beforeCommit();
+        QSqlQuery commit(db);
+        if (ok && !commit.exec(u"COMMIT"_s)) {
+            ok = false;
+            detail = commit.lastError().text();
+        }
+    }
+    if (ok) return true;
+    QSqlQuery(db).exec(u"ROLLBACK"_s);
+    // Rows that were rolled back have no id.
+    for (qsizetype i = 0; i < batches.size(); ++i)
+        batches[i].run.id = ids[i];
+    error = u"无法写入学习统计文件“%1”。"_s.arg(QDir::toNativeSeparators(path));
+    if (!detail.isEmpty()) error += u"\n"_s + detail;
+    return false;
+}
+
+bool StatsStore::HasRuns()
+{
+    if (!Open()) return false;
+    QSqlQuery q(db);
+    return q.exec(u"SELECT EXISTS (SELECT 1 FROM runs)"_s) && q.next() && q.value(0).toBool();
+}
+
+QList<StatsPeriod> StatsStore::Days(QDate from)
+{
+    QList<StatsPeriod> days;
+    if (!Open()) return days;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT day, COUNT(*), SUM(characters), SUM(characters - errors), "
+              u"SUM(CASE WHEN seconds > 0 THEN characters - errors ELSE 0 END), SUM(seconds) "
+              u"FROM runs WHERE day >= ? GROUP BY day ORDER BY day"_s);
+    q.addBindValue(dayFrom(from));
+    if (!q.exec()) return days;
+    while (q.next()) {
+        StatsPeriod d;
+        d.first = QDate::fromString(q.value(0).toString(), DayFormat);
+        d.runs = q.value(1).toInt();
+        d.characters = q.value(2).toLongLong();
+        d.right = q.value(3).toLongLong();
+        d.timedRight = q.value(4).toLongLong();
+        d.seconds = q.value(5).toLongLong();
+        days.append(d);
+    }
+    return days;
+}
+
+QList<StatsCharRow> StatsStore::Chars(QDate from)
+{
+    QList<StatsCharRow> rows;
+    if (!Open()) return rows;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT ch, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms) FROM chars "
+              u"WHERE day >= ? GROUP BY ch ORDER BY ch"_s);
+    q.addBindValue(dayFrom(from));
+    if (!q.exec()) return rows;
+    while (q.next())
+        rows.append(StatsCharRow{char16_t(q.value(0).toInt()), countAt(q, 1)});
+    return rows;
+}
+
+QList<StatsCharDay> StatsStore::CharDays(QDate from)
+{
+    QList<StatsCharDay> rows;
+    if (!Open()) return rows;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT day, ch, typed, missed, timed, total_ms FROM chars WHERE day >= ? "
+              u"ORDER BY day, ch"_s);
+    q.addBindValue(dayFrom(from));
+    if (!q.exec()) return rows;
+    while (q.next())
+        rows.append(StatsCharDay{QDate::fromString(q.value(0).toString(), DayFormat),
+                                 char16_t(q.value(1).toInt()), countAt(q, 2)});
+    return rows;
+}
+
+QList<StatsKeyRow> StatsStore::Keys(QDate from)
+{
+    QList<StatsKeyRow> rows;
+    if (!Open()) return rows;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT kind, key, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms) FROM keys "
+              u"WHERE day >= ? GROUP BY kind, key ORDER BY kind, key"_s);
+    q.addBindValue(dayFrom(from));
+    if (!q.exec()) return rows;
+    while (q.next())
+        rows.append(StatsKeyRow{q.value(0).toInt(), char16_t(q.value(1).toInt()), countAt(q, 2)});
+    return rows;
+}
+
+QList<StatsRun> StatsStore::Runs(QDate from)
+{
+    QList<StatsRun> runs;
+    if (!Open()) return runs;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT id, start_ms, end_ms, lesson, category, view_mode, code_type, characters, "
+              u"errors, backspaces, seconds, speed, accuracy, paused_ms, finished FROM runs "
+              u"WHERE day >= ? ORDER BY start_ms, id"_s);
+    q.addBindValue(dayFrom(from));
+    if (!q.exec()) return runs;
+    while (q.next()) {
+        StatsRun r;
+        r.id = q.value(0).toLongLong();
+        r.start = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
+        r.end = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong());
+        r.lesson = q.value(3).toString();
+        r.category = q.value(4).toInt();
+        r.viewMode = q.value(5).toInt();
+        r.codeType = q.value(6).toInt();
+        r.characters = q.value(7).toLongLong();
+        r.errors = q.value(8).toLongLong();
+        r.backspaces = q.value(9).toLongLong();
+        r.seconds = q.value(10).toInt();
+        r.speed = q.value(11).toInt();
+        r.accuracy = q.value(12).toDouble();
+        r.pausedMs = q.value(13).toLongLong();
+        r.finished = q.value(14).toInt() != 0;
+        runs.append(r);
+    }
+    return runs;
+}

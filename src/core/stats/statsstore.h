@@ -1,0 +1,69 @@
+#pragma once
+
+#include "stats/statsfigures.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// The learning statistics of one learner: an SQLite file in the learner's own
+// folder. It opens on first use, never at start-up. Every write is one
+// transaction in WAL mode, so a program that dies loses at most the write
+// under way and never the earlier ones. While open, the connection holds the
+// file's lock: a second program that tries to use the same file is told the
+// file is locked; nothing of it is ever overwritten or recreated.
+class StatsStore final
+{
+public:
+    static constexpr int SchemaVersion = 1;
+
+    // Users/<name>/统计.db
+    static QString PathFor(const QString& userName);
+
+    explicit StatsStore(const QString& path);
+    ~StatsStore();
+    StatsStore(const StatsStore&) = delete;
+    StatsStore& operator=(const StatsStore&) = delete;
+
+    QString Path() const { return path; }
+
+    // Opens (creating or upgrading the file as needed) unless it is open;
+    // false with Error() when the file is locked, damaged or from a newer
+    // program. A failed open is tried again on the next use.
+    bool Open();
+    bool IsOpen() const { return open; }
+    void Close();
+    QString Error() const { return error; }
+
+    // Writes the batches in one transaction: each run's row (a new row gets
+    // its id) and its day's counts added. False (nothing written) on failure.
+    bool Write(QList<StatsBatch>& batches);
+
+    // Queries over the runs that started on or after `from` (all for an
+    // invalid date); empty when the file cannot be opened.
+    bool HasRuns();
+    QList<StatsPeriod> Days(QDate from);
+    QList<StatsCharRow> Chars(QDate from);
+    // Each character's counts day by day, oldest day first.
+    QList<StatsCharDay> CharDays(QDate from);
+    QList<StatsKeyRow> Keys(QDate from);
+    QList<StatsRun> Runs(QDate from);
+
+    // Called inside every write transaction just before it commits; tests
+    // stop a writer there.
+    std::function<void()> beforeCommit;
+
+private:
+    bool openDatabase();
+    bool migrate();
+    bool fail(const QString& what, const QString& detail);
+    bool writeBatch(StatsBatch& batch, QString& detail);
+
+    QString path;
+    QString connection;
+    QSqlDatabase db;
+    bool open = false;
+    QString error;
+};

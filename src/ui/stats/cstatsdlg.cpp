@@ -1,0 +1,430 @@
+#include "cstatsdlg.h"
+
+#include "common/clock.h"
+#include "common/messagebox.h"
+#include "dict/ccodedict.h"
+#include "stats/ckeyheatmap.h"
+#include "stats/statsstore.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString SpeedName = u"速度(字符/分)"_s;
+const QString AccuracyName = u"正确率(%)"_s;
+
+// A chart of speed (left axis) and accuracy (right axis) over dates.
+QChartView* trendChart(const QString& title, const QString& objectName)
+{
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto* speed = new QLineSeries;
+    speed->setName(SpeedName);
+    speed->setPointsVisible(true);
+    auto* accuracy = new QLineSeries;
+    accuracy->setName(AccuracyName);
+    accuracy->setPointsVisible(true);
+    chart->addSeries(speed);
+    chart->addSeries(accuracy);
+    auto* x = new QDateTimeAxis;
+    x->setFormat(u"MM-dd"_s);
+    chart->addAxis(x, Qt::AlignBottom);
+    auto* left = new QValueAxis;
+    left->setTitleText(SpeedName);
+    left->setLabelFormat(u"%d"_s);
+    chart->addAxis(left, Qt::AlignLeft);
+    auto* right = new QValueAxis;
+    right->setTitleText(AccuracyName);
+    right->setLabelFormat(u"%d"_s);
+    chart->addAxis(right, Qt::AlignRight);
+    speed->attachAxis(x);
+    speed->attachAxis(left);
+    accuracy->attachAxis(x);
+    accuracy->attachAxis(right);
+    auto* view = new QChartView(chart);
+    view->setObjectName(objectName);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+qreal atNoon(QDate day)
+{
+    return qreal(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
+}
+
+// Fills a trend chart with one point per period, from `first` to `last`.
+void fillTrend(QChartView* view, const QList<StatsPeriod>& periods, QDate first, QDate last)
+{
+    QChart* chart = view->chart();
+    auto* speed = static_cast<QLineSeries*>(chart->series()[0]);
+    auto* accuracy = static_cast<QLineSeries*>(chart->series()[1]);
+    QList<QPointF> speeds, accuracies;
+    double top = 0;
+    for (const StatsPeriod& p : periods) {
+        speeds.append(QPointF(atNoon(p.first), p.Speed()));
+        accuracies.append(QPointF(atNoon(p.first), p.Accuracy()));
+        top = qMax(top, p.Speed());
+    }
+    speed->replace(speeds);
+    accuracy->replace(accuracies);
+    const QList<QAbstractAxis*> x = chart->axes(Qt::Horizontal);
+    static_cast<QDateTimeAxis*>(x[0])->setRange(QDateTime(first, QTime(0, 0)),
+                                                QDateTime(last, QTime(23, 59)));
+    const QList<QAbstractAxis*> y = chart->axes(Qt::Vertical);
+    auto* speedAxis = static_cast<QValueAxis*>(y[0]);
+    speedAxis->setRange(0, qMax(10.0, top * 1.1));
+    speedAxis->applyNiceNumbers();
+    static_cast<QValueAxis*>(y[1])->setRange(0, 100);
+}
+
+QTableWidget* charTable(const QString& objectName, const QStringList& headers)
+{
+    auto* table = new QTableWidget(0, int(headers.size()));
+    table->setObjectName(objectName);
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return table;
+}
+
+void setRow(QTableWidget* table, int row, const QStringList& texts)
+{
+    for (int column = 0; column < texts.size(); ++column) {
+        auto* item = new QTableWidgetItem(texts[column]);
+        item->setTextAlignment(column < 2 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, column, item);
+    }
+}
+
+} // namespace
+
+CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& clock,
+                     MessageBox& boxes, QWidget* parent)
+    : QDialog(parent), store(store), dict(dict), clock(clock), boxes(boxes)
+{
+    setWindowTitle(u"学习统计"_s);
+    resize(780, 580);
+
+    range = new QComboBox;
+    range->addItems({u"最近 7 天"_s, u"最近 30 天"_s, u"全部"_s});
+    range->setCurrentIndex(LastMonth);
+    auto* rangeLabel = new QLabel(u"范围(&R):"_s);
+    rangeLabel->setBuddy(range);
+    summary = new QLabel;
+    summary->setObjectName(u"summary"_s);
+    auto* top = new QHBoxLayout;
+    top->addWidget(rangeLabel);
+    top->addWidget(range);
+    top->addSpacing(12);
+    top->addWidget(summary, 1);
+
+    empty = new QLabel;
+    empty->setObjectName(u"empty"_s);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+
+    daily = trendChart(u"每天的速度与正确率"_s, u"daily"_s);
+    weekly = trendChart(u"每周的速度与正确率（按周一所在的日期）"_s, u"weekly"_s);
+
+    auto* bars = new QChart;
+    bars->setTitle(u"每天的练习时间"_s);
+    bars->legend()->hide();
+    auto* barSeries = new QBarSeries;
+    barSeries->append(new QBarSet(u"练习时间(分钟)"_s));
+    bars->addSeries(barSeries);
+    auto* days = new QBarCategoryAxis;
+    bars->addAxis(days, Qt::AlignBottom);
+    auto* minutesAxis = new QValueAxis;
+    minutesAxis->setTitleText(u"分钟"_s);
+    bars->addAxis(minutesAxis, Qt::AlignLeft);
+    barSeries->attachAxis(days);
+    barSeries->attachAxis(minutesAxis);
+    minutes = new QChartView(bars);
+    minutes->setObjectName(u"minutes"_s);
+
+    slowest = charTable(u"slowest"_s, {u"字"_s, u"编码"_s, u"平均用时(秒)"_s, u"次数"_s});
+    missed = charTable(u"missed"_s, {u"字"_s, u"编码"_s, u"错误次数"_s, u"错误率"_s});
+    auto* slowestLabel = new QLabel(u"最慢的 %1 个字(&S):"_s.arg(ListLength));
+    slowestLabel->setBuddy(slowest);
+    auto* missedLabel = new QLabel(u"最常错的 %1 个字(&M):"_s.arg(ListLength));
+    missedLabel->setBuddy(missed);
+    auto* charsPage = new QWidget;
+    auto* charsGrid = new QGridLayout(charsPage);
+    charsGrid->addWidget(slowestLabel, 0, 0);
+    charsGrid->addWidget(missedLabel, 0, 1);
+    charsGrid->addWidget(slowest, 1, 0);
+    charsGrid->addWidget(missed, 1, 1);
+    auto* charsNote =
+        new QLabel(u"用时从上一个字输入完成算起；错误指第一次就输错。只列出至少计时 3 次的字。"_s);
+    charsNote->setWordWrap(true);
+    charsGrid->addWidget(charsNote, 2, 0, 1, 2);
+    practiseButton = new QPushButton(u"练习这些字(&P)"_s);
+    practiseButton->setAutoDefault(false);
+    practiseButton->setVisible(false);
+    charsGrid->addWidget(practiseButton, 3, 0, 1, 2, Qt::AlignLeft);
+
+    noKeys = new QLabel(u"这段时间没有英文键位或数字键位练习的记录。"_s);
+    noKeys->setAlignment(Qt::AlignCenter);
+    keyboard = new CKeyHeatMap(0);
+    keyboard->setObjectName(u"keyboard"_s);
+    keypad = new CKeyHeatMap(1);
+    keypad->setObjectName(u"keypad"_s);
+    auto* keysPage = new QWidget;
+    auto* keysLayout = new QVBoxLayout(keysPage);
+    auto* maps = new QHBoxLayout;
+    maps->addWidget(keyboard, 3);
+    maps->addWidget(keypad, 1);
+    keysLayout->addWidget(noKeys);
+    keysLayout->addLayout(maps, 1);
+    keysLayout->addWidget(
+        new QLabel(u"键上的百分数是第一次按错的比例；越红错得越多，绿色的键没有按错过。"_s));
+
+    tabs = new QTabWidget;
+    tabs->addTab(daily, u"每日趋势(&D)"_s);
+    tabs->addTab(weekly, u"每周趋势(&W)"_s);
+    tabs->addTab(minutes, u"练习时间(&T)"_s);
+    tabs->addTab(charsPage, u"薄弱的字(&Z)"_s);
+    tabs->addTab(keysPage, u"薄弱键位(&K)"_s);
+
+    pages = new QStackedWidget;
+    pages->addWidget(empty);
+    pages->addWidget(tabs);
+
+    exportButton = new QPushButton(u"导出 CSV(&E)..."_s);
+    exportButton->setAutoDefault(false);
+    auto* close = new QPushButton(u"关闭(&C)"_s);
+    close->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(exportButton);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(pages, 1);
+    layout->addLayout(buttons);
+
+    connect(range, &QComboBox::currentIndexChanged, this, &CStatsDlg::reload);
+    connect(exportButton, &QPushButton::clicked, this, &CStatsDlg::ExportCsv);
+    connect(practiseButton, &QPushButton::clicked, this, [this] {
+        if (practise && practise(ShownChars())) accept();
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    reload();
+    range->setFocus();
+}
+
+void CStatsDlg::SetRange(int index)
+{
+    range->setCurrentIndex(index);
+}
+
+int CStatsDlg::CurrentRange() const
+{
+    return range->currentIndex();
+}
+
+bool CStatsDlg::ShowsEmptyState() const
+{
+    return pages->currentWidget() == empty;
+}
+
+QString CStatsDlg::codeOf(char16_t ch) const
+{
+    if (!dict || !dict->IsLoaded()) return {};
+    const DT* entry = dict->Find(QStringView(&ch, 1));
+    return entry ? entry->Value().toString() : QString();
+}
+
+void CStatsDlg::reload()
+{
+    const QDate today = clock.Now().date();
+    switch (range->currentIndex()) {
+    case LastWeek:
+        from = today.addDays(-6);
+        break;
+    case LastMonth:
+        from = today.addDays(-29);
+        break;
+    default:
+        from = QDate();
+        break;
+    }
+
+    if (!store.HasRuns()) {
+        empty->setText(store.Error().isEmpty()
+                           ? u"还没有练习记录。\n\n开始打字练习以后，这里会按天和按周显示你的速度、"
+                             u"正确率和练习时间，列出最慢、最常错的字和它们的编码，"
+                             u"并在键盘上标出键位练习中常按错的键。"_s
+                           : store.Error());
+        pages->setCurrentWidget(empty);
+        summary->clear();
+        range->setEnabled(false);
+        exportButton->setEnabled(false);
+        return;
+    }
+    pages->setCurrentWidget(tabs);
+    range->setEnabled(true);
+    exportButton->setEnabled(true);
+
+    const QList<StatsPeriod> days = store.Days(from);
+    StatsPeriod total;
+    for (const StatsPeriod& d : days) {
+        total.runs += d.runs;
+        total.characters += d.characters;
+        total.right += d.right;
+        total.timedRight += d.timedRight;
+        total.seconds += d.seconds;
+    }
+    if (total.runs == 0)
+        summary->setText(u"这段时间没有练习记录。"_s);
+    else
+        summary->setText(
+            u"练习 %1 次，共 %2 分钟，平均速度 %3 字符/分，正确率 %4 %"_s.arg(total.runs)
+                .arg(qRound(total.Minutes()))
+                .arg(qRound(total.Speed()))
+                .arg(total.Accuracy(), 0, 'f', 1));
+    fillCharts(days);
+    fillTables(store.Chars(from));
+    fillKeys(store.Keys(from));
+}
+
+void CStatsDlg::fillCharts(const QList<StatsPeriod>& days)
+{
+    const QDate today = clock.Now().date();
+    const QDate first = from.isValid() ? from : (days.isEmpty() ? today : days.first().first);
+    fillTrend(daily, days, first, today);
+    const QList<StatsPeriod> weeks = StatsByWeek(days);
+    fillTrend(weekly, weeks, StatsWeekOf(first), StatsWeekOf(today).addDays(6));
+
+    // Every day of a short range, so the days without practice show too;
+    // all time lists the days practised.
+    QStringList labels;
+    QList<qreal> values;
+    if (from.isValid()) {
+        for (QDate d = from; d <= today; d = d.addDays(1)) {
+            const auto at = std::find_if(days.begin(), days.end(),
+                                         [d](const StatsPeriod& p) { return p.first == d; });
+            labels << d.toString(u"MM-dd"_s);
+            values << (at == days.end() ? 0 : at->Minutes());
+        }
+    } else {
+        for (const StatsPeriod& d : days) {
+            labels << d.first.toString(u"MM-dd"_s);
+            values << d.Minutes();
+        }
+    }
+    QChart* chart = minutes->chart();
+    auto* series = static_cast<QBarSeries*>(chart->series()[0]);
+    QBarSet* set = series->barSets()[0];
+    set->remove(0, set->count());
+    set->append(values);
+    auto* axis = static_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal)[0]);
+    axis->clear();
+    axis->append(labels);
+    axis->setLabelsAngle(labels.size() > 10 ? -90 : 0);
+    const qreal top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+    auto* minutesAxis = static_cast<QValueAxis*>(chart->axes(Qt::Vertical)[0]);
+    minutesAxis->setRange(0, qMax(5.0, top * 1.1));
+    minutesAxis->applyNiceNumbers();
+}
+
+void CStatsDlg::fillTables(const QList<StatsCharRow>& chars)
+{
+    const QList<StatsCharRow> slow = StatsSlowest(chars, ListLength);
+    slowest->setRowCount(int(slow.size()));
+    for (int i = 0; i < slow.size(); ++i) {
+        const StatsCharRow& r = slow[i];
+        setRow(slowest, i,
+               {StatsCharText(r.ch), codeOf(r.ch),
+                QString::number(r.count.AverageMs() / 1000, 'f', 2),
+                QString::number(r.count.typed)});
+    }
+    const QList<StatsCharRow> wrong = StatsMostMissed(chars, ListLength);
+    missed->setRowCount(int(wrong.size()));
+    for (int i = 0; i < wrong.size(); ++i) {
+        const StatsCharRow& r = wrong[i];
+        setRow(missed, i,
+               {StatsCharText(r.ch), codeOf(r.ch), QString::number(r.count.missed),
+                u"%1 %"_s.arg(qRound(r.count.MissRate() * 100))});
+    }
+    practiseButton->setEnabled(!ShownChars().isEmpty());
+}
+
+void CStatsDlg::fillKeys(const QList<StatsKeyRow>& keys)
+{
+    keyboard->SetKeys(keys);
+    keypad->SetKeys(keys);
+    bool main = false, pad = false;
+    for (const StatsKeyRow& k : keys) {
+        main |= k.kind == 0;
+        pad |= k.kind == 1;
+    }
+    keyboard->setVisible(main);
+    keypad->setVisible(pad);
+    noKeys->setVisible(!main && !pad);
+}
+
+QString CStatsDlg::ShownChars() const
+{
+    QString chars;
+    for (const QTableWidget* table : {slowest, missed}) {
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QString text = table->item(r, 0)->text();
+            if (text.size() == 1 && QChar::script(text[0].unicode()) == QChar::Script_Han &&
+                !chars.contains(text))
+                chars += text;
+        }
+    }
+    return chars;
+}
+
+void CStatsDlg::SetPractise(std::function<bool(const QString&)> practiseChars)
+{
+    practise = std::move(practiseChars);
+    practiseButton->setVisible(bool(practise));
+    practiseButton->setEnabled(!ShownChars().isEmpty());
+}
+
+bool CStatsDlg::ExportCsv()
+{
+    MessageBox::FileRequest request;
+    request.caption = u"导出学习统计"_s;
+    request.directory = QDir::home().filePath(u"学习统计.csv"_s);
+    request.filter = u"CSV 文件 (*.csv)"_s;
+    const QString file = boxes.SaveFile(this, request);
+    if (file.isEmpty()) return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(StatsRunsCsv(store.Runs(from))) < 0 ||
+        !out.commit()) {
+        boxes.Show(
+            this, QMessageBox::Warning,
+            u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(file), out.errorString()),
+            QMessageBox::Ok, QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}

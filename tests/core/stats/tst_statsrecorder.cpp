@@ -1,0 +1,323 @@
+#include "lessons/lessoncategory.h"
+#include "stats/statsrecorder.h"
+#include "stats/statsstore.h"
+#include "support/fakehost.h"
+#include "support/manualclock.h"
+#include "typing/fixedcharmetrics.h"
+#include "typing/preedit.h"
+#include "typing/typingrun.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A lesson typed through the real run as the view types it: a one-second
+// timer on a clock moved by hand, every outcome seen by the recorder before
+// it is acted on, the store written when the recorder asks.
+struct Typist
+{
+    FixedCharMetrics metrics{8, 16, 16};
+    ManualClock clock;
+    FakeHost host;
+    TypingRun run{&host, &clock};
+    QTemporaryDir dir;
+    StatsStore store{dir.filePath(u"统计.db"_s)};
+    StatsRecorder recorder{store, clock};
+    std::unique_ptr<WindowTimer> timer;
+    int soonFlushes = 0;
+    bool flushFailed = false;
+    qint64 pauseMs = 0;
+
+    Typist(int category, const QString& text, QSize client = QSize(600, 400))
+    {
+        run.Layout().SetMetrics(&metrics);
+        run.Layout().MakeFonts(PageLayout::BothFonts);
+        run.SetCategory(category);
+        RunOptions options;
+        options.testModeRandomPage = false;
+        run.SetOptions(options);
+        const int kind = StandardLessonCategories()[size_t(category)].keyboardKind;
+        run.ApplyViewMode(PageLayout::Overlay, client, -1, 9);
+        run.LoadText(text);
+        run.PlaceAfterLoad(false, 0, 0);
+        recorder.context = [category, kind] {
+            StatsContext c;
+            c.lesson = u"Data\\课程.txt"_s;
+            c.category = category;
+            c.viewMode = 3;
+            c.codeType = 1;
+            c.keyKind = kind == KbEnglish || kind == KbNumber ? kind : -1;
+            return c;
+        };
+        timer = clock.MakeTimer([this] { host.Play(run, run.OnSecondTick()); });
+        host.duringPause = [this] { clock.Advance(int(pauseMs)); };
+        host.observe = [this](TypingRun& r, const RunOutcome& o) {
+            if (o.timer == RunOutcome::Timer::Start) timer->Start(1000);
+            if (o.timer == RunOutcome::Timer::Stop) timer->Stop();
+            switch (recorder.Observe(r, o)) {
+            case StatsRecorder::Wanted::FlushNow:
+                flushFailed |= !recorder.Flush();
+                break;
+            case StatsRecorder::Wanted::FlushSoon:
+                ++soonFlushes;
+                break;
+            case StatsRecorder::Wanted::Nothing:
+                break;
+            }
+        };
+    }
+
+    // Steps "ms:what": after ms milliseconds, type what (several characters
+    // come as one input-method commit), "<" for backspace, "stop" for F4;
+    // "pause:ms" pauses for ms.
+    void Play(const QString& script)
+    {
+        for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+            const qsizetype colon = step.indexOf(u':');
+            const QString head = step.left(colon), what = step.mid(colon + 1);
+            if (head == u"pause") {
+                pauseMs = what.toInt();
+                host.Play(run, run.PauseRun());
+                continue;
+            }
+            clock.Advance(head.toInt());
+            if (what == u"<")
+                host.Play(run, run.TypeBackspace());
+            else if (what == u"stop")
+                host.Play(run, run.StopRun(true));
+            else if (what.size() == 1)
+                host.Play(run, run.TypeChar(what[0].unicode()));
+            else
+                for (const RunOutcome& o : TypeCommittedText(run, what))
+                    host.Play(run, o);
+        }
+    }
+};
+
+// "a=typed/missed/timed/ms ..." of every character (or key) counted.
+QString countsText(const QList<StatsCharRow>& rows)
+{
+    QStringList parts;
+    for (const StatsCharRow& r : rows)
+        parts << u"%1=%2/%3/%4/%5"_s.arg(StatsCharText(r.ch))
+                     .arg(r.count.typed)
+                     .arg(r.count.missed)
+                     .arg(r.count.timed)
+                     .arg(r.count.totalMs);
+    return parts.join(u' ');
+}
+
+QString keysText(const QList<StatsKeyRow>& rows)
+{
+    QStringList parts;
+    for (const StatsKeyRow& r : rows)
+        parts << u"%1:%2=%3/%4/%5/%6"_s.arg(r.kind)
+                     .arg(StatsCharText(r.key))
+                     .arg(r.count.typed)
+                     .arg(r.count.missed)
+                     .arg(r.count.timed)
+                     .arg(r.count.totalMs);
+    return parts.join(u' ');
+}
+
+// characters/errors/backspaces/seconds/speed/accuracy/paused ms/finished
+QString runText(const StatsRun& r)
+{
+    return u"%1/%2/%3/%4/%5/%6/%7/%8"_s.arg(r.characters)
+        .arg(r.errors)
+        .arg(r.backspaces)
+        .arg(r.seconds)
+        .arg(r.speed)
+        .arg(r.accuracy, 0, 'f', 2)
+        .arg(r.pausedMs)
+        .arg(r.finished ? u"done"_s : u"open"_s);
+}
+
+} // namespace
+
+class TestStatsRecorder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runs_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("chars");
+        QTest::addColumn<QString>("keys");
+
+        // The first character has no commit before it, so no time.
+        QTest::newRow("all right")
+            << int(CatEngText) << u"abc"_s << u"0:a 400:b 600:c"_s << u"3/0/0/1/120/100.00/0/done"_s
+            << u"a=1/0/0/0 b=1/0/1/400 c=1/0/1/600"_s << QString();
+        QTest::newRow("wrong and left")
+            << int(CatEngText) << u"abc"_s << u"0:a 500:x 700:c"_s << u"3/1/0/1/60/66.67/0/done"_s
+            << u"a=1/0/0/0 b=1/1/1/500 c=1/0/1/700"_s << QString();
+        // A corrected cell is missed, counted once, and owns all the time
+        // until it was finally right.
+        QTest::newRow("corrected")
+            << int(CatEngText) << u"abc"_s << u"0:a 300:x 400:< 500:b 300:c"_s
+            << u"3/0/1/1/60/100.00/0/done"_s << u"a=1/0/0/0 b=1/1/1/1200 c=1/0/1/300"_s
+            << QString();
+        // Right first time, taken back and typed again: still right first.
+        QTest::newRow("right taken back")
+            << int(CatEngText) << u"abc"_s << u"0:a 300:b 200:< 400:b 100:c"_s
+            << u"3/0/1/1/120/100.00/0/done"_s << u"a=1/0/0/0 b=1/0/1/900 c=1/0/1/100"_s
+            << QString();
+        // Backspace over the first cell: it gets its time when typed again.
+        QTest::newRow("first cell again")
+            << int(CatEngText) << u"abc"_s << u"0:x 300:< 400:a 200:b 1500:c"_s
+            << u"3/0/1/2/60/100.00/0/done"_s << u"a=1/1/1/700 b=1/0/1/200 c=1/0/1/1500"_s
+            << QString();
+        // Pauses are left out of the time between commits and of the clock.
+        QTest::newRow("paused") << int(CatEngText) << u"abc"_s << u"0:a 700:b pause:5000 600:c"_s
+                                << u"3/0/0/0/0/100.00/5000/done"_s
+                                << u"a=1/0/0/0 b=1/0/1/700 c=1/0/1/600"_s << QString();
+        QTest::newRow("stopped early")
+            << int(CatEngText) << u"abcd"_s << u"0:a 500:b 1200:stop"_s
+            << u"2/0/0/1/120/100.00/0/done"_s << u"a=1/0/0/0 b=1/0/1/500"_s << QString();
+        // Key drills refuse a wrong key: the cell is missed, and counted on
+        // its key; a shifted character is counted on the key it lies on.
+        QTest::newRow("key drill refused")
+            << int(CatBaseKey) << u"aS;"_s << u"0:a 300:d 400:S 200:;"_s
+            << u"3/0/0/0/0/100.00/0/done"_s << u";=1/0/1/200 S=1/1/1/700 a=1/0/0/0"_s
+            << u"0:;=1/0/1/200 0:a=1/0/0/0 0:s=1/1/1/700"_s;
+        QTest::newRow("a second miss adds nothing")
+            << int(CatBaseKey) << u"as"_s << u"0:a 300:d 300:f 400:s"_s
+            << u"2/0/0/1/60/100.00/0/done"_s << u"a=1/0/0/0 s=1/1/1/1000"_s
+            << u"0:a=1/0/0/0 0:s=1/1/1/1000"_s;
+        QTest::newRow("number keys")
+            << int(CatNumKey) << u"12"_s << u"0:1 300:3 300:2"_s << u"2/0/0/0/0/100.00/0/done"_s
+            << u"1=1/0/0/0 2=1/1/1/600"_s << u"1:1=1/0/0/0 1:2=1/1/1/600"_s;
+        // Characters of one input-method commit share the time before it.
+        QTest::newRow("one commit, three characters")
+            << int(CatWbText) << u"中国人民"_s << u"0:中 900:国人民"_s
+            << u"4/0/0/0/0/100.00/0/done"_s
+            << u"中=1/0/0/0 人=1/0/1/300 国=1/0/1/300 民=1/0/1/300"_s << QString();
+        QTest::newRow("wrong Chinese")
+            << int(CatWbText) << u"中国"_s << u"0:中 1000:果"_s << u"2/1/0/1/60/50.00/0/done"_s
+            << u"中=1/0/0/0 国=1/1/1/1000"_s << QString();
+    }
+    void runs()
+    {
+        QFETCH(int, category);
+        QFETCH(QString, text);
+        QFETCH(QString, script);
+        QFETCH(QString, run);
+        QFETCH(QString, chars);
+        QFETCH(QString, keys);
+
+        Typist t(category, text);
+        QVERIFY(t.run.HasLesson());
+        t.Play(script);
+        QVERIFY(!t.run.IsRunning());
+        QVERIFY2(!t.flushFailed, qPrintable(t.store.Error()));
+        QVERIFY(!t.recorder.HasPending());
+
+        const QList<StatsRun> runs = t.store.Runs({});
+        QCOMPARE(runs.size(), 1);
+        const StatsRun& r = runs[0];
+        QCOMPARE(runText(r), run);
+        QCOMPARE(r.lesson, u"Data\\课程.txt"_s);
+        QCOMPARE(r.category, category);
+        QCOMPARE(r.viewMode, 3);
+        QCOMPARE(r.codeType, 1);
+        QCOMPARE(r.start, t.clock.Now().addMSecs(-t.clock.SteadyMs()));
+        QCOMPARE(r.end, t.clock.Now());
+        QCOMPARE(countsText(t.store.Chars({})), chars);
+        QCOMPARE(keysText(t.store.Keys({})), keys);
+    }
+
+    // Two runs of one day add up; the second starts where the first stopped.
+    void runsOfADayAddUp()
+    {
+        Typist t(CatEngText, u"abab"_s);
+        t.Play(u"0:a 300:b 100:stop"_s);
+        t.host.dialogResult = TestOverEnd;
+        t.Play(u"5000:a 500:x"_s);
+        const QList<StatsRun> runs = t.store.Runs({});
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runText(runs[0]), u"2/0/0/0/0/100.00/0/done"_s);
+        QCOMPARE(runText(runs[1]), u"2/1/0/0/0/50.00/0/done"_s);
+        QVERIFY(runs[1].start > runs[0].end);
+        QCOMPARE(countsText(t.store.Chars({})), u"a=2/0/0/0 b=2/1/2/800"_s);
+    }
+
+    // A page turn asks for a write soon; that write holds the pages typed so
+    // far and an open row, so a program that dies keeps them. The stop
+    // finishes the same row.
+    void pageTurnWritesThePage()
+    {
+        QString text;
+        for (int line = 0; line < 40; ++line)
+            text += u"abcdefghij\r\n"_s;
+        Typist t(CatEngText, text, QSize(200, 120));
+        QVERIFY(t.run.PageCount() >= 3);
+        const qsizetype pageEnd = t.run.PageEnd();
+        QString firstPage;
+        for (qsizetype i = 0; i < pageEnd; ++i)
+            firstPage += u"100:"_s + QChar(t.run.Cells()[i].target) + u' ';
+        t.Play(firstPage);
+        QCOMPARE(t.run.CurrentPage(), 1);
+        QCOMPARE(t.soonFlushes, 1);
+        QVERIFY(t.recorder.Flush());
+
+        QList<StatsRun> runs = t.store.Runs({});
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(!runs[0].finished);
+        QCOMPARE(runs[0].characters, pageEnd);
+        const qint64 typedSoFar = [&] {
+            qint64 n = 0;
+            for (const StatsCharRow& r : t.store.Chars({}))
+                n += r.count.typed;
+            return n;
+        }();
+        QCOMPARE(typedSoFar, pageEnd);
+
+        t.Play(u"100:a 100:stop"_s);
+        runs = t.store.Runs({});
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(runs[0].finished);
+        QCOMPARE(runs[0].characters, pageEnd + 1);
+    }
+
+    // Nothing typed, nothing written; a pause and ticks without a run are
+    // no run either.
+    void idleIsNoRun()
+    {
+        Typist t(CatEngText, u"abc"_s);
+        t.Play(u"3000:<"_s);
+        t.host.Play(t.run, t.run.OnSecondTick());
+        QVERIFY(!t.recorder.HasPending());
+        QVERIFY(t.recorder.Flush());
+        QVERIFY(!QFileInfo::exists(t.store.Path()));
+    }
+
+    // A store that cannot be written keeps the counts for the next try.
+    void failedWriteKeepsTheCounts()
+    {
+        Typist t(CatEngText, u"abcabc"_s);
+        StatsStore holder(t.store.Path());
+        QVERIFY(holder.Open());
+        t.Play(u"0:a 300:b 300:stop"_s);
+        QVERIFY(t.flushFailed);
+        QVERIFY(t.recorder.HasPending());
+        QVERIFY(t.store.Error().contains(u"正被另一个程序使用"_s));
+        t.Play(u"1000:c 400:a 200:stop"_s);
+        holder.Close();
+        QVERIFY(t.recorder.Flush());
+        const QList<StatsRun> runs = t.store.Runs({});
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(countsText(t.store.Chars({})), u"a=2/0/1/400 b=1/0/1/300 c=1/0/0/0"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatsRecorder)
+#include "tst_statsrecorder.moc"

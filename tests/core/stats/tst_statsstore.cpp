@@ -1,0 +1,457 @@
+#include "common/programfolder.h"
+#include "settings/users.h"
+#include "stats/statsstore.h"
+#include "support/statsfixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+StatsRun plainRun(int minute)
+{
+    return StatsFixture::Run(QDate(2016, 4, 1), 9, minute, 8, 10 + minute, 1, 30);
+}
+
+bool writeRun(StatsStore& store, const StatsRun& run, char16_t ch = u'中')
+{
+    QList<StatsBatch> one(1);
+    one[0].run = run;
+    one[0].chars[ch] = StatsCount{1, 0, 1, 500};
+    return store.Write(one);
+}
+
+// Reads a file the store has closed, through a connection of its own.
+QString scalar(const QString& path, const QString& sql)
+{
+    QString value = u"(failed)"_s;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next()) value = q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(u"peek"_s);
+    return value;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString chars(const QList<StatsCharRow>& rows)
+{
+    QString s;
+    for (const StatsCharRow& r : rows)
+        s += StatsCharText(r.ch) + u' ';
+    return s.trimmed();
+}
+
+// --- the child processes -------------------------------------------------
+
+// Opens the store, writes one run, says so and holds the file until its
+// input closes.
+int holdFile(const QString& path)
+{
+    StatsStore store(path);
+    if (!writeRun(store, plainRun(50))) return 2;
+    std::printf("holding\n");
+    std::fflush(stdout);
+    char buffer[16];
+    while (::read(0, buffer, sizeof buffer) > 0) {
+    }
+    return 0;
+}
+
+// Writes `count` runs one write each, then dies by a signal in the middle of
+// the next write: a large one, stopped just before its commit.
+int dieWhileWriting(const QString& path, int count)
+{
+    StatsStore store(path);
+    for (int i = 0; i < count; ++i)
+        if (!writeRun(store, plainRun(i))) return 2;
+    // Far more than the page cache holds: pages of the open transaction are
+    // in the log before it commits.
+    const QString wal = path + u"-wal"_s;
+    std::printf("written %lld\n", QFileInfo(wal).size());
+    store.beforeCommit = [wal] {
+        std::printf("committing %lld\n", QFileInfo(wal).size());
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    };
+    QList<StatsBatch> big(4);
+    for (int day = 0; day < big.size(); ++day) {
+        big[day].run = plainRun(59);
+        big[day].run.start = big[day].run.start.addDays(day + 1);
+        for (char16_t c = 0x4e00; c < 0x4e00 + 20000; ++c)
+            big[day].chars[c] = StatsCount{1, 1, 1, 1000};
+    }
+    store.Write(big);
+    return 3;
+}
+
+} // namespace
+
+class TestStatsStore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private Q_SLOTS:
+    void freshFile()
+    {
+        const QString file = path(u"fresh/统计.db"_s);
+        {
+            StatsStore store(file);
+            QVERIFY(!QFileInfo::exists(file)); // nothing before the first use
+            QVERIFY2(store.Open(), qPrintable(store.Error()));
+            QVERIFY(!store.HasRuns());
+            QVERIFY(store.Days({}).isEmpty());
+            QVERIFY(store.Chars({}).isEmpty());
+        }
+        QCOMPARE(scalar(file, u"PRAGMA user_version"_s), u"1"_s);
+        QCOMPARE(scalar(file, u"PRAGMA journal_mode"_s), u"wal"_s);
+    }
+
+    void runRowsComeBack()
+    {
+        StatsStore store(path(u"rows.db"_s));
+        QList<StatsBatch> batches = StatsFixture::Batches();
+        QVERIFY(store.Write(batches));
+        for (const StatsBatch& b : batches)
+            QVERIFY(b.run.id > 0);
+        const QList<StatsRun> runs = store.Runs({});
+        QCOMPARE(runs.size(), batches.size());
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            QCOMPARE(runs[i], batches[i].run);
+
+        // A written run is updated in place, and its counts add up.
+        batches[5].run.characters = 999;
+        batches[5].run.finished = false;
+        batches[5].chars = {{u'国', StatsCount{1, 1, 1, 100}}};
+        QList<StatsBatch> again = {batches[5]};
+        QVERIFY(store.Write(again));
+        QCOMPARE(store.Runs(QDate(2016, 5, 1)), QList<StatsRun>{batches[5].run});
+        const QList<StatsCharRow> today = store.Chars(QDate(2016, 5, 1));
+        QCOMPARE(chars(today), u"一 国"_s);
+        QCOMPARE(today[1].count, (StatsCount{5, 3, 5, 12100}));
+    }
+
+    // One transaction: a batch that cannot be written takes the others
+    // with it, and the new rows lose their ids again.
+    void writeIsAllOrNothing()
+    {
+        StatsStore store(path(u"atomic.db"_s));
+        QVERIFY(writeRun(store, plainRun(1)));
+        QList<StatsBatch> two(2);
+        two[0].run = plainRun(2);
+        two[1].run = plainRun(3);
+        two[1].run.id = 4711; // no such row
+        QVERIFY(!store.Write(two));
+        QCOMPARE(two[0].run.id, 0);
+        QVERIFY(store.Error().contains(u"无法写入"_s));
+        QCOMPARE(store.Runs({}).size(), 1);
+    }
+
+    void aggregates_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("weeks");
+        QTest::addColumn<QString>("slowest");
+        QTest::addColumn<QString>("missed");
+        QTest::addColumn<QString>("keys");
+
+        // day: runs, characters, right, timed right, seconds -> speed, accuracy
+        const QString lastWeek = u"04-26 2 123 117 114 60 114.0 95.12 | "
+                                 u"04-28 1 300 285 285 180 95.0 95.00 | "
+                                 u"05-01 1 150 147 147 60 147.0 98.00"_s;
+        QTest::newRow("all") << QDate()
+                             << u"03-15 1 100 90 90 120 45.0 90.00 | "
+                                u"04-10 1 200 180 180 120 90.0 90.00 | "_s +
+                                    lastWeek
+                             << u"03-14 45.0 90.00 | 04-04 90.0 90.00 | 04-25 109.2 95.81"_s
+                             << u"人 国 中 5 的 s x a 空格"_s << u"人 s 中 x 国 a 5"_s
+                             << u"0:空格 20/0 0:a 40/2 0:s 40/6 1:5 3/1"_s;
+        QTest::newRow("30 days") << QDate(2016, 4, 2)
+                                 << u"04-10 1 200 180 180 120 90.0 90.00 | "_s + lastWeek
+                                 << u"04-04 90.0 90.00 | 04-25 109.2 95.81"_s
+                                 << u"人 国 中 5 的 s a 空格"_s << u"人 s 中 国 a 5"_s
+                                 << u"0:空格 20/0 0:a 40/2 0:s 40/6 1:5 3/1"_s;
+        // 人 was timed only twice this week: too few to call it slow.
+        QTest::newRow("7 days") << QDate(2016, 4, 25) << lastWeek << u"04-25 109.2 95.81"_s
+                                << u"国 中 5 的 s a 空格"_s << u"s 人 国 a 5 中"_s
+                                << u"0:空格 20/0 0:a 40/2 0:s 40/6 1:5 3/1"_s;
+        QTest::newRow("nothing yet")
+            << QDate(2016, 5, 2) << QString() << QString() << QString() << QString() << QString();
+    }
+    void aggregates()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QString, days);
+        QFETCH(QString, weeks);
+        QFETCH(QString, slowest);
+        QFETCH(QString, missed);
+        QFETCH(QString, keys);
+
+        StatsStore store(path(u"fixture.db"_s));
+        if (!store.HasRuns()) QVERIFY(StatsFixture::Write(store));
+
+        QStringList dayTexts;
+        const QList<StatsPeriod> perDay = store.Days(from);
+        for (const StatsPeriod& d : perDay)
+            dayTexts << u"%1 %2 %3 %4 %5 %6 %7 %8"_s.arg(d.first.toString(u"MM-dd"_s))
+                            .arg(d.runs)
+                            .arg(d.characters)
+                            .arg(d.right)
+                            .arg(d.timedRight)
+                            .arg(d.seconds)
+                            .arg(d.Speed(), 0, 'f', 1)
+                            .arg(d.Accuracy(), 0, 'f', 2);
+        QCOMPARE(dayTexts.join(u" | "_s), days);
+
+        QStringList weekTexts;
+        for (const StatsPeriod& w : StatsByWeek(perDay))
+            weekTexts << u"%1 %2 %3"_s.arg(w.first.toString(u"MM-dd"_s))
+                             .arg(w.Speed(), 0, 'f', 1)
+                             .arg(w.Accuracy(), 0, 'f', 2);
+        QCOMPARE(weekTexts.join(u" | "_s), weeks);
+
+        const QList<StatsCharRow> all = store.Chars(from);
+        QCOMPARE(chars(StatsSlowest(all, 20)), slowest);
+        QCOMPARE(chars(StatsMostMissed(all, 20)), missed);
+        QCOMPARE(chars(StatsSlowest(all, 2)), slowest.section(u' ', 0, 1));
+
+        QStringList keyTexts;
+        for (const StatsKeyRow& k : store.Keys(from))
+            keyTexts << u"%1:%2 %3/%4"_s.arg(k.kind)
+                            .arg(StatsCharText(k.key))
+                            .arg(k.count.typed)
+                            .arg(k.count.missed);
+        QCOMPARE(keyTexts.join(u' '), keys);
+    }
+
+    void keysOfCharacters_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("ch");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("letter") << 0 << u"a"_s << u"a"_s;
+        QTest::newRow("capital") << 0 << u"A"_s << u"a"_s;
+        QTest::newRow("shifted digit") << 0 << u"!"_s << u"1"_s;
+        QTest::newRow("shifted sign") << 0 << u":"_s << u";"_s;
+        QTest::newRow("enter") << 0 << u"\r"_s << u"\r"_s;
+        QTest::newRow("keypad digit") << 1 << u"7"_s << u"7"_s;
+        QTest::newRow("not on the keypad") << 1 << u"a"_s << QString();
+        QTest::newRow("Chinese") << 0 << u"中"_s << QString();
+        QTest::newRow("radical chart") << 2 << u"a"_s << QString();
+    }
+    void keysOfCharacters()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, ch);
+        QFETCH(QString, key);
+        const char16_t found = StatsKeyOf(kind, ch[0].unicode());
+        QCOMPARE(found ? QString(QChar(found)) : QString(), key);
+    }
+
+    void csvExport()
+    {
+        QList<StatsRun> runs = {StatsFixture::Run(QDate(2016, 4, 26), 20, 0, 0, 120, 6, 60),
+                                StatsFixture::Run(QDate(2016, 5, 1), 8, 5, 8, 150, 3, 61)};
+        runs[1].lesson = u"Data\\中文测试\\\"春\",夏.txt"_s;
+        runs[1].codeType = 2;
+        runs[1].pausedMs = 1250;
+        runs[1].finished = false;
+        const QByteArray expected =
+            "\xEF\xBB\xBF"
+            "开始时间,结束时间,课程,类别,视图模式,编码类型,字符数,错误数,退格数,"
+            "用时(秒),速度(字符/分),正确率(%),暂停(秒),完成\r\n"
+            "2016-04-26 20:00:00,2016-04-26 "
+            "20:01:30,Data\\英文打字\\基本键位.txt,英文打字·基本键位,"
+            "0,五笔86版,120,6,3,60,114,95.00,30.0,是\r\n"
+            "2016-05-01 08:05:00,2016-05-01 08:06:31,\"Data\\中文测试\\\"\"春\"\",夏.txt\","
+            "中文测试,3,全拼,150,3,1,61,144,98.00,1.3,否\r\n";
+        QCOMPARE(StatsRunsCsv(runs), expected);
+    }
+
+    // Files it cannot take as its own are reported and left byte for byte.
+    void refusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer program") << u"newer.db"_s << u"更新版本"_s;
+        QTest::newRow("newer, empty") << u"newer-empty.db"_s << u"更新版本"_s;
+        QTest::newRow("not a database") << u"text.db"_s << u"已损坏"_s;
+        QTest::newRow("foreign tables") << u"foreign.db"_s << u"已损坏"_s;
+        QTest::newRow("a folder") << u"folder.db"_s << u"不是一个文件"_s;
+    }
+    void refusesWhatItCannotRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const QString file = path(name);
+        if (name == u"text.db") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("这不是数据库\n").repeated(100));
+        } else if (name == u"folder.db") {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"make"_s);
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            if (name != u"newer-empty.db") QVERIFY(q.exec(u"CREATE TABLE runs (x)"_s));
+            if (name.startsWith(u"newer")) QVERIFY(q.exec(u"PRAGMA user_version = 7"_s));
+            q.finish();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(u"make"_s);
+        }
+        const QByteArray before = bytesOf(file);
+        StatsStore store(file);
+        QVERIFY(!store.Open());
+        QVERIFY2(store.Error().contains(message), qPrintable(store.Error()));
+        QList<StatsBatch> batches = StatsFixture::Batches();
+        QVERIFY(!store.Write(batches));
+        QVERIFY(store.Runs({}).isEmpty());
+        QCOMPARE(bytesOf(file), before);
+        QVERIFY(!QFileInfo::exists(file + u"-wal"_s) || QFileInfo(file + u"-wal"_s).size() == 0);
+    }
+
+    // Two stores on one file in one process: the second is told, and gets
+    // the file once the first lets go.
+    void secondConnectionIsLockedOut()
+    {
+        const QString file = path(u"shared.db"_s);
+        StatsStore first(file);
+        QVERIFY(writeRun(first, plainRun(1)));
+        StatsStore second(file);
+        QVERIFY(!writeRun(second, plainRun(2)));
+        QVERIFY2(second.Error().contains(u"正被另一个程序使用"_s), qPrintable(second.Error()));
+        QVERIFY(second.Runs({}).isEmpty());
+        QVERIFY(writeRun(first, plainRun(3)));
+        first.Close();
+        QVERIFY(writeRun(second, plainRun(4)));
+        QCOMPARE(second.Runs({}).size(), 3);
+    }
+
+    void otherProcessIsLockedOut()
+    {
+        const QString file = path(u"process.db"_s);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {u"--hold"_s, file});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        const auto saw = [&](const char* what) {
+            said += child.readAllStandardOutput();
+            return said.contains(what) || child.state() == QProcess::NotRunning;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saw("holding"), 20000);
+        QCOMPARE(child.state(), QProcess::Running);
+
+        StatsStore store(file);
+        QVERIFY(!writeRun(store, plainRun(1)));
+        QVERIFY2(store.Error().contains(u"正被另一个程序使用"_s), qPrintable(store.Error()));
+
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY(writeRun(store, plainRun(2)));
+        const QList<StatsRun> runs = store.Runs({});
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs[0].start, plainRun(2).start);
+        QCOMPARE(runs[1].start, plainRun(50).start);
+    }
+
+    void killedWriterKeepsEarlierRuns()
+    {
+        const QString file = path(u"killed.db"_s);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {u"--die"_s, file, u"5"_s});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        const auto saw = [&](const char* what) {
+            said += child.readAllStandardOutput();
+            return said.contains(what) || child.state() == QProcess::NotRunning;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saw("committing"), 20000);
+        QCOMPARE(child.state(), QProcess::Running);
+        const QList<QByteArray> lines = said.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        const qint64 before = lines[0].split(' ').last().toLongLong();
+        const qint64 during = lines[1].split(' ').last().toLongLong();
+        QVERIFY2(during > before, said.constData());
+        child.kill(); // SIGKILL: no chance to roll back or close
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        {
+            StatsStore store(file);
+            QVERIFY2(store.Open(), qPrintable(store.Error()));
+            const QList<StatsRun> runs = store.Runs({});
+            QCOMPARE(runs.size(), 5);
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(runs[i].start, plainRun(i).start);
+            QCOMPARE(chars(store.Chars({})), u"中"_s);
+            QCOMPARE(store.Chars({})[0].count.typed, 5);
+            QVERIFY(writeRun(store, plainRun(6)));
+        }
+        QCOMPARE(scalar(file, u"PRAGMA integrity_check"_s), u"ok"_s);
+        QCOMPARE(scalar(file, u"SELECT COUNT(*) FROM runs"_s), u"6"_s);
+    }
+
+    // The statistics live in the learner's folder: they go with the learner
+    // and move with the folder.
+    void belongToTheLearnersFolder()
+    {
+        SetProgramFolder(path(u"program/"_s));
+        QVERIFY(QDir().mkpath(Users::DataFolder(u"小明"_s)));
+        QFile settings(Users::SettingsPath(u"小明"_s));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.close();
+        QCOMPARE(StatsStore::PathFor(u"小明"_s), Users::DataFolder(u"小明"_s) + u"统计.db"_s);
+        {
+            StatsStore store(StatsStore::PathFor(u"小明"_s));
+            QVERIFY(StatsFixture::Write(store));
+        }
+        QVERIFY(QDir(Users::UsersFolder()).rename(u"小明"_s, u"小红"_s));
+        {
+            StatsStore moved(StatsStore::PathFor(u"小红"_s));
+            QCOMPARE(moved.Runs({}).size(), StatsFixture::Batches().size());
+        }
+        QCOMPARE(Users::Delete(u"小红"_s), 0);
+        QVERIFY(!QFileInfo::exists(StatsStore::PathFor(u"小红"_s)));
+        QVERIFY(!QFileInfo::exists(StatsStore::PathFor(u"小红"_s) + u"-wal"_s));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == u"--hold") return holdFile(args[2]);
+    if (args.size() == 4 && args[1] == u"--die") return dieWhileWriting(args[2], args[3].toInt());
+    TestStatsStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_statsstore.moc"

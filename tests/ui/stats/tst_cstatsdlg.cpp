@@ -1,0 +1,350 @@
+// The statistics window on the fixture statistics, offscreen, under real
+// key events: what its charts, tables and keyboards hold for each range.
+
+#include "common/fonts.h"
+#include "dict/ccodedict.h"
+#include "stats/ckeyheatmap.h"
+#include "stats/cstatsdlg.h"
+#include "stats/statsstore.h"
+#include "support/answeringboxes.h"
+#include "support/manualclock.h"
+#include "support/statsfixture.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CCodeDict& wubi86()
+{
+    static CCodeDict dict;
+    if (!dict.IsLoaded()) dict.Load(QStringLiteral(KEYWELL_APP_DIR "winwb86U.dat"));
+    return dict;
+}
+
+// "MM-dd=value" of every point.
+QString points(const QXYSeries* series)
+{
+    QStringList texts;
+    for (const QPointF& p : series->points())
+        texts << u"%1=%2"_s.arg(QDateTime::fromMSecsSinceEpoch(qint64(p.x())).toString(u"MM-dd"_s))
+                     .arg(p.y(), 0, 'f', 2);
+    return texts.join(u' ');
+}
+
+QXYSeries* seriesOf(const QChartView* view, int index)
+{
+    return qobject_cast<QXYSeries*>(view->chart()->series().value(index));
+}
+
+QString bars(const QChartView* view)
+{
+    const auto* series = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+    const auto* axis =
+        qobject_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+    if (!series || !axis) return u"(no bars)"_s;
+    const QBarSet* set = series->barSets().value(0);
+    QStringList texts;
+    for (int i = 0; i < set->count(); ++i)
+        if (set->at(i) != 0) texts << u"%1=%2"_s.arg(axis->at(i)).arg(set->at(i), 0, 'f', 2);
+    return u"%1 days: "_s.arg(set->count()) + texts.join(u' ');
+}
+
+QString row(const QTableWidget* table, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c)
+        cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    return cells.join(u'|');
+}
+
+QString column(const QTableWidget* table, int c)
+{
+    QStringList cells;
+    for (int r = 0; r < table->rowCount(); ++r)
+        cells << table->item(r, c)->text();
+    return cells.join(u' ');
+}
+
+} // namespace
+
+class TestCStatsDlg : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ManualClock clock; // Sunday 2016-05-01
+    AnsweringBoxes boxes;
+    std::unique_ptr<StatsStore> store;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        RegisterFontSubstitutions();
+        QVERIFY2(wubi86().IsLoaded(), "winwb86U.dat must be built into the program folder");
+        store = std::make_unique<StatsStore>(dir.filePath(u"统计.db"_s));
+        QVERIFY2(StatsFixture::Write(*store), qPrintable(store->Error()));
+        QCOMPARE(clock.Now().date(), StatsFixture::Today());
+    }
+
+    void charts_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("accuracy");
+        QTest::addColumn<QString>("weekSpeed");
+        QTest::addColumn<QString>("weekAccuracy");
+        QTest::addColumn<QString>("minutes");
+        QTest::addColumn<QString>("summary");
+
+        QTest::newRow("7 days") << int(CStatsDlg::LastWeek)
+                                << u"04-26=114.00 04-28=95.00 05-01=147.00"_s
+                                << u"04-26=95.12 04-28=95.00 05-01=98.00"_s << u"04-25=109.20"_s
+                                << u"04-25=95.81"_s << u"7 days: 04-26=1.00 04-28=3.00 05-01=1.00"_s
+                                << u"练习 4 次，共 5 分钟，平均速度 109 字符/分，正确率 95.8 %"_s;
+        QTest::newRow("30 days") << int(CStatsDlg::LastMonth)
+                                 << u"04-10=90.00 04-26=114.00 04-28=95.00 05-01=147.00"_s
+                                 << u"04-10=90.00 04-26=95.12 04-28=95.00 05-01=98.00"_s
+                                 << u"04-04=90.00 04-25=109.20"_s << u"04-04=90.00 04-25=95.81"_s
+                                 << u"30 days: 04-10=2.00 04-26=1.00 04-28=3.00 05-01=1.00"_s
+                                 << u"练习 5 次，共 7 分钟，平均速度 104 字符/分，正确率 94.3 %"_s;
+        // All time lists the days practised only.
+        QTest::newRow("all") << int(CStatsDlg::AllTime)
+                             << u"03-15=45.00 04-10=90.00 04-26=114.00 04-28=95.00 05-01=147.00"_s
+                             << u"03-15=90.00 04-10=90.00 04-26=95.12 04-28=95.00 05-01=98.00"_s
+                             << u"03-14=45.00 04-04=90.00 04-25=109.20"_s
+                             << u"03-14=90.00 04-04=90.00 04-25=95.81"_s
+                             << u"5 days: 03-15=2.00 04-10=2.00 04-26=1.00 04-28=3.00 05-01=1.00"_s
+                             << u"练习 6 次，共 9 分钟，平均速度 91 字符/分，正确率 93.8 %"_s;
+    }
+    void charts()
+    {
+        QFETCH(int, range);
+        QFETCH(QString, speed);
+        QFETCH(QString, accuracy);
+        QFETCH(QString, weekSpeed);
+        QFETCH(QString, weekAccuracy);
+        QFETCH(QString, minutes);
+        QFETCH(QString, summary);
+
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
+        dlg.SetRange(range);
+        QVERIFY(!dlg.ShowsEmptyState());
+        const auto* daily = dlg.findChild<QChartView*>(u"daily"_s);
+        const auto* weekly = dlg.findChild<QChartView*>(u"weekly"_s);
+        QVERIFY(daily && weekly);
+        QCOMPARE(seriesOf(daily, 0)->name(), u"速度(字符/分)"_s);
+        QCOMPARE(points(seriesOf(daily, 0)), speed);
+        QCOMPARE(seriesOf(daily, 1)->name(), u"正确率(%)"_s);
+        QCOMPARE(points(seriesOf(daily, 1)), accuracy);
+        QCOMPARE(points(seriesOf(weekly, 0)), weekSpeed);
+        QCOMPARE(points(seriesOf(weekly, 1)), weekAccuracy);
+        QCOMPARE(bars(dlg.findChild<QChartView*>(u"minutes"_s)), minutes);
+        QCOMPARE(dlg.findChild<QLabel*>(u"summary"_s)->text(), summary);
+    }
+
+    void weakCharactersWithCodes()
+    {
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
+        dlg.SetRange(CStatsDlg::AllTime);
+        const auto* slowest = dlg.findChild<QTableWidget*>(u"slowest"_s);
+        const auto* missed = dlg.findChild<QTableWidget*>(u"missed"_s);
+        QCOMPARE(column(slowest, 0), u"人 国 中 5 的 s x a 空格"_s);
+        QCOMPARE(row(slowest, 0), u"人|w|3.43|7"_s);
+        QCOMPARE(row(slowest, 2), u"中|k|1.50|20"_s);
+        QCOMPARE(row(slowest, 5), u"s||0.30|40"_s);
+        QCOMPARE(column(missed, 0), u"人 s 中 x 国 a 5"_s);
+        QCOMPARE(row(missed, 0), u"人|w|7|100 %"_s);
+        QCOMPARE(row(missed, 2), u"中|k|5|25 %"_s);
+
+        // A week has fewer; without a dictionary there are no codes.
+        CStatsDlg week(*store, nullptr, clock, boxes);
+        week.SetRange(CStatsDlg::LastWeek);
+        const auto* few = week.findChild<QTableWidget*>(u"slowest"_s);
+        QCOMPARE(column(few, 0), u"国 中 5 的 s a 空格"_s);
+        QCOMPARE(row(few, 0), u"国||3.00|4"_s);
+    }
+
+    // "练习这些字" hands over the Chinese characters of both lists, each once
+    // in their order; the window closes when the program took them. Without
+    // a taker the button is not there.
+    void practiseTheseCharacters()
+    {
+        CStatsDlg plain(*store, nullptr, clock, boxes);
+        QPushButton* button = nullptr;
+        for (QPushButton* b : plain.findChildren<QPushButton*>())
+            if (b->text() == u"练习这些字(&P)"_s) button = b;
+        QVERIFY(button);
+        QVERIFY(button->isHidden());
+
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
+        dlg.SetRange(CStatsDlg::AllTime);
+        QStringList handed;
+        bool take = false;
+        dlg.SetPractise([&](const QString& chars) {
+            handed << chars;
+            return take;
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::AltModifier); // 薄弱的字
+        QCOMPARE(dlg.ShownChars(), u"人国中的"_s);
+        // A mnemonic clicks its button a moment later.
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(handed, QStringList{u"人国中的"_s});
+        QVERIFY(dlg.isVisible());
+        take = true;
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(!dlg.isVisible());
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+        // In the last 7 days 人 is timed too seldom to be among the slowest,
+        // but it is missed: it comes after them.
+        CStatsDlg week(*store, nullptr, clock, boxes);
+        week.SetRange(CStatsDlg::LastWeek);
+        QCOMPARE(week.ShownChars(), u"国中的人"_s);
+    }
+
+    void missedKeysOnTheKeyboard()
+    {
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
+        dlg.resize(900, 640);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_K, Qt::AltModifier);
+        auto* tabs = dlg.findChild<QTabWidget*>();
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), u"薄弱键位(&K)"_s);
+        auto* keyboard = dlg.findChild<CKeyHeatMap*>(u"keyboard"_s);
+        auto* keypad = dlg.findChild<CKeyHeatMap*>(u"keypad"_s);
+        QTRY_VERIFY(keyboard->isVisible() && keypad->isVisible());
+        QCOMPARE(keyboard->CountOf(u's'), (StatsCount{40, 6, 40, 12000}));
+        QCOMPARE(keyboard->CountOf(u'5'), StatsCount{});
+        QCOMPARE(keypad->CountOf(u'5'), (StatsCount{3, 1, 3, 1500}));
+
+        const QImage shot = keyboard->grab().toImage();
+        const auto at = [&](char16_t key) {
+            return shot.pixelColor(keyboard->KeyRect(key).center().toPoint() + QPoint(-6, -6));
+        };
+        const QColor s = at(u's'), a = at(u'a'), space = at(u' '), q = at(u'q');
+        // s is missed most: the reddest; a less; Space met without a miss: green.
+        QVERIFY2(s.red() > s.green() + 120, qPrintable(s.name()));
+        QVERIFY2(a.red() > a.green() && a.green() > s.green() + 40, qPrintable(a.name()));
+        QVERIFY2(space.green() > space.red() + 20, qPrintable(space.name()));
+        QVERIFY2(qAbs(q.red() - q.green()) < 30, qPrintable(q.name()));
+        QCOMPARE(keyboard->TintOf(u'q'), QColor(Qt::transparent));
+    }
+
+    // Everything by keyboard: the range by its mnemonic and arrows, the
+    // export by its mnemonic, Esc closes.
+    void keyboardOnly()
+    {
+        const QString file = dir.filePath(u"导出.csv"_s);
+        boxes.fileToSave = file;
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.CurrentRange(), int(CStatsDlg::LastMonth));
+        QTest::keyClick(&dlg, Qt::Key_R, Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget();
+        QCOMPARE(focus, dlg.findChild<QComboBox*>());
+        QTest::keyClick(focus, Qt::Key_Down);
+        QCOMPARE(dlg.CurrentRange(), int(CStatsDlg::AllTime));
+        QCOMPARE(seriesOf(dlg.findChild<QChartView*>(u"daily"_s), 0)->count(), 5);
+
+        // A mnemonic clicks its button a moment later.
+        QTest::keyClick(&dlg, Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(boxes.saveCaption, u"导出学习统计"_s);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), StatsRunsCsv(store->Runs({})));
+        csv.close();
+
+        // No two controls share a mnemonic (one of them would never answer).
+        QStringList texts;
+        for (const QLabel* l : dlg.findChildren<QLabel*>())
+            if (l->buddy()) texts << l->text();
+        for (const QPushButton* b : dlg.findChildren<QPushButton*>())
+            texts << b->text();
+        const auto* tabs = dlg.findChild<QTabWidget*>();
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        QSet<QChar> keys;
+        for (const QString& text : std::as_const(texts)) {
+            const qsizetype amp = text.indexOf(u'&');
+            QVERIFY2(amp >= 0, qPrintable(text));
+            const QChar key = text[amp + 1].toUpper();
+            QVERIFY2(!keys.contains(key), qPrintable(text));
+            keys.insert(key);
+        }
+        QCOMPARE(keys.size(), 11);
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::AltModifier);
+        QCOMPARE(tabs->currentIndex(), 3);
+
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
+
+    void exportOfTheRangeAndItsFailure()
+    {
+        CStatsDlg dlg(*store, &wubi86(), clock, boxes);
+        dlg.SetRange(CStatsDlg::LastWeek);
+        boxes.fileToSave = dir.filePath(u"week.csv"_s);
+        QVERIFY(dlg.ExportCsv());
+        QFile csv(boxes.fileToSave);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QCOMPARE(bytes, StatsRunsCsv(store->Runs(QDate(2016, 4, 25))));
+        QCOMPARE(bytes.count("\r\n"), 5); // the header and four runs
+
+        boxes.texts.clear();
+        boxes.fileToSave = dir.filePath(u"no such folder/week.csv"_s);
+        QVERIFY(!dlg.ExportCsv());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts[0].startsWith(u"无法写入文件"_s));
+
+        boxes.texts.clear();
+        boxes.fileToSave.clear(); // cancelled
+        QVERIFY(!dlg.ExportCsv());
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    void newLearnerSeesWhatWillCome()
+    {
+        StatsStore fresh(dir.filePath(u"new/统计.db"_s));
+        CStatsDlg dlg(fresh, &wubi86(), clock, boxes);
+        QVERIFY(dlg.ShowsEmptyState());
+        QVERIFY(dlg.findChild<QLabel*>(u"empty"_s)->text().startsWith(u"还没有练习记录。"_s));
+        QVERIFY(!dlg.findChild<QComboBox*>()->isEnabled());
+        const auto buttons = dlg.findChildren<QPushButton*>();
+        for (const QPushButton* b : buttons)
+            QCOMPARE(b->isEnabled(), !b->text().startsWith(u"导出"_s));
+    }
+
+    void lockedFileIsReported()
+    {
+        StatsStore second(store->Path());
+        CStatsDlg dlg(second, &wubi86(), clock, boxes);
+        QVERIFY(dlg.ShowsEmptyState());
+        QVERIFY(dlg.findChild<QLabel*>(u"empty"_s)->text().contains(u"正被另一个程序使用"_s));
+    }
+};
+
+QTEST_MAIN(TestCStatsDlg)
+#include "tst_cstatsdlg.moc"

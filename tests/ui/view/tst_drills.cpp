@@ -1,0 +1,249 @@
+// Drills in the real view: "今日复习" made from the learner's statistics
+// opens in the practice category of the code type, is typed to its end, and
+// what was typed moves the characters on in the review. The course dialog
+// and the statistics window open drills under real keys and clicks.
+#include "common/messagebox.h"
+#include "common/programfolder.h"
+#include "dict/ccodedict.h"
+#include "drills/drills.h"
+#include "lessons/cfileseldlg.h"
+#include "lessons/cmytreectrl.h"
+#include "lessons/lessoncategory.h"
+#include "lessons/lessontext.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
+#include "stats/statisticswindow.h"
+#include "support/answeringboxes.h"
+#include "support/manualclock.h"
+#include "support/nextmodal.h"
+#include "support/statsfixture.h"
+#include "support/utf16file.h"
+#include "view/ctypeview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestDrills : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    AnsweringBoxes boxes;
+    ManualClock clock;
+
+    std::unique_ptr<CTypeView> makeView()
+    {
+        auto view = std::make_unique<CTypeView>(nullptr, clock);
+        view->resize(640, 480);
+        view->show();
+        if (!QTest::qWaitForWindowActive(view.get())) return nullptr;
+        view->setFocus();
+        view->StartupLoad();
+        return view;
+    }
+
+    // Types the lesson from the caret to its end as a learner would: Chinese
+    // through the input method, blanks and line ends as keys.
+    static void typeToTheEnd(CTypeView& view)
+    {
+        const TypingRun& run = view.Run();
+        bool finished = false;
+        onNextModal([&finished](QWidget* w) {
+            finished = w->windowTitle() == u"练习结束"_s;
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        while (run.HasLesson() && run.Caret() < run.TextLength() && !finished) {
+            const char16_t target = run.Cells()[run.Caret()].target;
+            if (IsChineseChar(target)) {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(QChar(target)));
+                QApplication::sendEvent(&view, &commit);
+            } else if (target == u'\r') {
+                QTest::keyClick(&view, Qt::Key_Return);
+            } else {
+                QTest::keyClick(&view, char(target));
+            }
+        }
+        QVERIFY(QTest::qWaitFor([&] { return finished; }));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        SetProgramFolder(dir.path() + u'/');
+        Session::SetUserName(u"learner"_s);
+        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        WriteUtf16File(NativePath(u"Data\\中文测试\\如何使用.txt"_s), u"中文"_s);
+        MessageBox::SetCurrent(&boxes);
+        for (int i = 0; i < Session::DictionaryCount; ++i)
+            QVERIFY(Session::Dict(i).Load(
+                QStringLiteral(KEYWELL_APP_DIR) +
+                QStringList{u"winwb86U.dat"_s, u"winwb98U.dat"_s, u"winqpU.dat"_s}[i]));
+        // The differences lesson as the build ships it.
+        const QString differences = Drills::File(Drills::Kind::Differences, {});
+        QVERIFY(QDir().mkpath(QFileInfo(WritablePath(differences)).path()));
+        QVERIFY(
+            QFile::copy(QStringLiteral(KEYWELL_APP_DIR) + QString(differences).replace(u'\\', u'/'),
+                        WritablePath(differences)));
+        SetStatisticsModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
+        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        Profile().WriteProfileInt(u"TestExercise", u"CodeType", 0);
+    }
+    void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }
+
+    // The fixture statistics have 中 and 人 due today (2016-05-01): the
+    // review opens in Wubi 86 basic practice, with the Wubi 86 code of the
+    // first character as the hint. Typed right, both move up a box, and
+    // nothing else is due today.
+    void reviewTypedToTheEnd()
+    {
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(StatsFixture::Write(view->Statistics()));
+
+        QVERIFY(view->OpenDrill(Drills::Kind::Review));
+        QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\今日复习.txt"_s);
+        QCOMPARE(view->Lesson().category, int(CatWbBase86));
+        QCOMPARE(view->EncodingName(), EncodingUtf16Le);
+        QVERIFY(view->Run().HasLesson());
+        QCOMPARE(view->Run().Cells()[0].target, u'中');
+        QVERIFY(view->windowTitle().endsWith(u"今日复习.txt"_s));
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'|')));
+
+        const qsizetype length = view->Run().TextLength();
+        typeToTheEnd(*view);
+        const StatsRun last = view->Statistics().Runs({}).last();
+        QCOMPARE(last.lesson, view->Lesson().file);
+        QCOMPARE(last.category, int(CatWbBase86));
+        QCOMPARE(last.characters, length);
+        QCOMPARE(last.errors, 0);
+        QVERIFY(last.finished);
+
+        QVERIFY(!view->OpenDrill(Drills::Kind::Review));
+        QCOMPARE(boxes.texts, QStringList{u"今天没有需要复习的字。"_s});
+        QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\今日复习.txt"_s);
+        boxes.texts.clear();
+
+        // The next day 一 and 国 of 05-01 are due; in Wubi 98 the review
+        // opens in its basic practice.
+        clock.Advance(24 * 3600 * 1000);
+        view.reset();
+        Profile().WriteProfileInt(u"TestExercise", u"CodeType", 1);
+        view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->OpenDrill(Drills::Kind::Review));
+        QCOMPARE(view->Lesson().category, int(CatWbBase98));
+        QCOMPARE(view->Run().Cells()[0].target, u'一');
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    // F2, then the last group, "专项练习": Enter on 今日复习 opens the
+    // review; the next time the dialog opens on it, and the item below it
+    // opens the shipped differences in Wubi 98's basic practice.
+    void fromTheCourseDialog()
+    {
+        Profile().WriteProfileInt(u"TestExercise", u"CodeType", 1);
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\中文测试\\如何使用.txt"_s);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        CTypeView* v = view.get();
+        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        const QString review = u"Users\\learner\\专项练习\\今日复习.txt"_s;
+        QFile::remove(NativePath(review));
+        QStringList drills;
+        onNextModal([&drills](QWidget* w) {
+            auto* dlg = qobject_cast<CFileSelDlg*>(w);
+            if (!dlg) return;
+            CMyTreeCtrl* tree = dlg->Tree();
+            QTest::keyClick(tree, Qt::Key_End);
+            QTest::keyClick(tree, Qt::Key_Right);
+            for (int i = 0; i < tree->currentItem()->childCount(); ++i)
+                drills << tree->currentItem()->child(i)->text(0);
+            QTest::keyClick(tree, Qt::Key_Down);
+            QTest::keyClick(tree, Qt::Key_Return);
+        });
+        QTest::keyClick(v, Qt::Key_F2);
+        QCOMPARE(drills, (QStringList{u"今日复习"_s, u"五笔86→98差异"_s}));
+        QCOMPARE(view->Lesson().file, review);
+        QCOMPARE(view->Lesson().category, int(CatWbBase98));
+        QVERIFY(view->Run().HasLesson());
+
+        // The window manager gives the focus back once the dialog has gone.
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        QString current;
+        onNextModal([&current](QWidget* w) {
+            auto* dlg = qobject_cast<CFileSelDlg*>(w);
+            if (!dlg) return;
+            current = dlg->Tree()->currentItem()->text(0);
+            QTest::keyClick(dlg->Tree(), Qt::Key_Down);
+            QTest::keyClick(dlg->Tree(), Qt::Key_Return);
+        });
+        QTest::keyClick(v, Qt::Key_F2);
+        QCOMPARE(current, u"今日复习"_s);
+        QCOMPARE(view->Lesson().file, Drills::File(Drills::Kind::Differences, {}));
+        QCOMPARE(view->Lesson().category, int(CatWbBase98));
+        QCOMPARE(view->Run().Cells()[0].target, u'说');
+        view.reset();
+        Profile().WriteProfileInt(u"TestExercise", u"CodeType", 0);
+    }
+
+    // Ctrl+T, "练习这些字": the window closes and the Chinese characters of
+    // its slowest and most missed lists open as a lesson.
+    void fromTheStatisticsWindow()
+    {
+        auto view = makeView();
+        QVERIFY(view);
+        CTypeView* v = view.get();
+        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        bool clicked = false;
+        QString shown;
+        onNextModal([&clicked, &shown](QWidget* w) {
+            for (const QString& name : {u"slowest"_s, u"missed"_s}) {
+                const auto* table = w->findChild<QTableWidget*>(name);
+                for (int r = 0; table && r < table->rowCount(); ++r) {
+                    const QString text = table->item(r, 0)->text();
+                    if (text.size() == 1 && IsChineseChar(text[0].unicode()) &&
+                        !shown.contains(text))
+                        shown += text;
+                }
+            }
+            for (QPushButton* b : w->findChildren<QPushButton*>()) {
+                if (b->text() != u"练习这些字(&P)"_s || !b->isEnabled()) continue;
+                clicked = true;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        });
+        QTest::keyClick(v, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(clicked);
+        QVERIFY(shown.size() >= 3);
+        QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\练习这些字.txt"_s);
+        QCOMPARE(view->Lesson().category, int(CatWbBase86));
+        QString firsts;
+        const TypingRun& run = view->Run();
+        for (qsizetype i = 0; i < run.TextLength(); ++i)
+            if (run.Cells()[i].target == u'\r')
+                break;
+            else if (i == 0 || run.Cells()[i - 1].target == u' ')
+                firsts += QChar(run.Cells()[i].target);
+        // Each character, then its two words: four to a line.
+        QCOMPARE(firsts.size(), 3 * qMin<qsizetype>(shown.size(), 4));
+        for (qsizetype i = 0; i < firsts.size() / 3; ++i)
+            QCOMPARE(firsts[3 * i], shown[i]);
+        QVERIFY(boxes.texts.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDrills)
+#include "tst_drills.moc"

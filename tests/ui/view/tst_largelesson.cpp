@@ -1,0 +1,408 @@
+// Large and strange lesson files, opened from the typing view and from the
+// course dialog: a large one is asked about first and loads behind a
+// progress dialog that can be cancelled; one that is no text is refused.
+// Whatever is declined, refused or cancelled, the lesson on show stays.
+// The limits are made small here, so that the files stay a few MB.
+#include "common/messagebox.h"
+#include "common/programfolder.h"
+#include "lessons/cfileseldlg.h"
+#include "lessons/cmytreectrl.h"
+#include "lessons/coursetree.h"
+#include "lessons/lessoncategory.h"
+#include "lessons/lessonimporter.h"
+#include "settings/profilestore.h"
+#include "settings/session.h"
+#include "support/answeringboxes.h"
+#include "support/filebytes.h"
+#include "support/utf16file.h"
+#include "typing/lessonload.h"
+#include "view/ctypeview.h"
+#include "view/lessonloader.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString folder = u"Data\\中文测试\\"_s;
+const QString shownName = u"如何使用.txt"_s;
+constexpr qint64 Limit = 1024 * 1024;
+
+// 1.5 million characters: about 3 MB in UTF-16.
+QString largeText()
+{
+    return u"春眠不觉晓，处处闻啼鸟。\r\n"_s.repeated(120000);
+}
+
+const QByteArray pngBytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x20\0\0\0\x20\x08\x06\0\0\0", 29);
+
+struct HookGuard
+{
+    ~HookGuard() { LessonLoad::SetPieceHook({}); }
+};
+
+void drop(QWidget* target, const QString& file)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at(40, 40);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// Acts once on each modal dialog that comes up while it lives, when the
+// dialog is active.
+class ModalWatcher final
+{
+public:
+    explicit ModalWatcher(std::function<void(QWidget*)> act) : act(std::move(act))
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || QApplication::activeWindow() != w || handled.contains(w))
+                return;
+            handled.append(w);
+            this->act(w);
+        });
+        timer.start(10);
+    }
+
+private:
+    std::function<void(QWidget*)> act;
+    QList<QPointer<QWidget>> handled;
+    QTimer timer;
+};
+
+// The Cancel button of the progress dialog up now, if one is.
+QPushButton* cancelButton(QWidget* modal)
+{
+    if (!qobject_cast<QProgressDialog*>(modal)) return nullptr;
+    const auto buttons = modal->findChildren<QPushButton*>();
+    return buttons.isEmpty() ? nullptr : buttons.first();
+}
+
+} // namespace
+
+class TestLargeLesson : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    AnsweringBoxes boxes;
+    std::unique_ptr<CTypeView> view;
+
+    QString outsideFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = outside.filePath(name);
+        return WriteFileBytes(path, bytes) ? path : QString();
+    }
+
+    static QByteArray utf16(const QString& text)
+    {
+        QByteArray bytes("\xFF\xFE");
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return bytes;
+    }
+
+    // The lesson on show, as far as a learner can tell.
+    struct Shown
+    {
+        QString file;
+        QString caption;
+        qsizetype length = 0;
+        qsizetype caret = 0;
+        bool running = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const
+    {
+        return {view->Lesson().file, view->window()->windowTitle(), view->Run().TextLength(),
+                view->Run().Caret(), view->Run().IsRunning()};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid() && outside.isValid());
+        SetProgramFolder(dir.path() + u'/');
+        Session::SetUserName(u"learner"_s);
+        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        MessageBox::SetCurrent(&boxes);
+        LessonImporter::SetLargeSize(Limit);
+        LessonLoader::SetBackgroundSize(Limit);
+        WriteUtf16File(NativePath(folder + shownName), u"practice one two three"_s);
+        WriteUtf16File(NativePath(folder + u"大课文.txt"_s), largeText());
+        QVERIFY(WriteFileBytes(NativePath(folder + u"图片.txt"_s), pngBytes));
+    }
+
+    void cleanupTestCase()
+    {
+        MessageBox::SetCurrent(nullptr);
+        LessonImporter::SetLargeSize(0);
+        LessonLoader::SetBackgroundSize(-1);
+    }
+
+    // Each test starts from the small lesson on show, a run under way in it.
+    void init()
+    {
+        QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
+        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", folder + shownName);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
+        view = std::make_unique<CTypeView>();
+        CTypeView* v = view.get();
+        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        view->resize(560, 420);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        view->setFocus();
+        view->StartupLoad();
+        QTest::keyClicks(v, u"pr"_s);
+        QVERIFY(view->Run().IsRunning());
+        QCOMPARE(view->Run().Caret(), 2);
+        boxes.texts.clear();
+        boxes.answer = QMessageBox::Yes;
+    }
+
+    void cleanup() { view.reset(); }
+
+    void viewAsksBeforeALargeLesson_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    // Dropped on the view: copied in, then asked about. Yes loads it behind
+    // the progress dialog while the window's event loop keeps running.
+    void viewAsksBeforeALargeLesson()
+    {
+        QFETCH(bool, yes);
+        const QString name = yes ? u"长文一.txt"_s : u"长文二.txt"_s;
+        const QString file = outsideFile(name, utf16(largeText()));
+        QVERIFY(!file.isEmpty());
+        const Shown before = shown();
+        boxes.answer = yes ? QMessageBox::Yes : QMessageBox::No;
+        const HookGuard guard;
+        // A slow disk: each piece takes a while.
+        LessonLoad::SetPieceHook([](const LessonLoad&) { QThread::msleep(60); });
+        QString progressTitle;
+        const ModalWatcher watcher([&progressTitle](QWidget* w) {
+            if (qobject_cast<QProgressDialog*>(w)) progressTitle = w->windowTitle();
+        });
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(10);
+
+        drop(view.get(), file);
+        ticker.stop();
+
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts[0].startsWith(name + u'\n'));
+        QVERIFY(
+            boxes.texts[0].contains(CourseTree::FormatFileSize(quint64(QFileInfo(file).size()))));
+        QCOMPARE(boxes.lastIcon, QMessageBox::Question);
+        if (!yes) {
+            QCOMPARE(shown(), before);
+            QVERIFY(progressTitle.isEmpty());
+            return;
+        }
+        QCOMPARE(view->Lesson().file, folder + name);
+        QCOMPARE(view->Run().TextLength(), largeText().size() - 120000); // CR LF is one cell
+        QVERIFY(!view->Run().IsRunning());
+        // The Chinese test opens on a random page.
+        QCOMPARE(view->Run().Caret(), view->Run().PageStart());
+        QVERIFY(view->window()->windowTitle().endsWith(name));
+        QCOMPARE(progressTitle, MessageBox::Title());
+        // Three pieces of 60 ms: the window's timers ran meanwhile.
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    }
+
+    // Cancelled while it loads: the lesson on show, and the run in it, go on.
+    void cancelKeepsTheLessonAndItsRun()
+    {
+        const QString file = outsideFile(u"取消.txt"_s, utf16(largeText()));
+        const Shown before = shown();
+        const HookGuard guard;
+        // The load waits at its first piece until it is cancelled.
+        LessonLoad::SetPieceHook([](const LessonLoad& load) {
+            while (!load.IsCancelled())
+                QThread::msleep(1);
+        });
+        bool cancelled = false;
+        const ModalWatcher watcher([&cancelled](QWidget* w) {
+            QPushButton* cancel = cancelButton(w);
+            if (!cancel || cancel->text() != u"取消"_s) return;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            cancelled = true;
+        });
+        drop(view.get(), file);
+        QVERIFY(cancelled);
+        QCOMPARE(shown(), before);
+        QCOMPARE(view->Run().Cells()[0].typed, u'p');
+        // Typing goes on where it was.
+        QTest::keyClicks(view.get(), u"a"_s);
+        QCOMPARE(view->Run().Caret(), 3);
+        QVERIFY(view->Run().IsRunning());
+    }
+
+    // A dropped "lesson" that is a picture is not copied, and says so.
+    void droppedNoTextIsRefused()
+    {
+        const QString file = outsideFile(u"照片.txt"_s, pngBytes);
+        const Shown before = shown();
+        drop(view.get(), file);
+        QCOMPARE(boxes.texts, QStringList{u"照片.txt\n不是文本文件"_s});
+        QCOMPARE(boxes.lastIcon, QMessageBox::Warning);
+        QVERIFY(!QFile::exists(NativePath(folder + u"照片.txt"_s)));
+        QCOMPARE(shown(), before);
+    }
+
+    // The lesson on show, changed outside into something that is no text:
+    // reloading it is refused, the old text stays, and that change is not
+    // asked about again.
+    void reloadOfNoTextIsRefused()
+    {
+        const QString path = NativePath(folder + shownName);
+        const QByteArray old = ReadFileBytes(path);
+        const Shown before = shown();
+        QVERIFY(WriteFileBytes(path, pngBytes));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(30),
+                                  QFileDevice::FileModificationTime));
+        }
+        auto refocus = [this] {
+            view->clearFocus();
+            view->setFocus();
+        };
+        refocus();
+        refocus();
+        QVERIFY(WriteFileBytes(path, old));
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY(boxes.texts[0].contains(u"已经在外部被修改"_s));
+        QCOMPARE(boxes.texts[1], shownName + u"\n不是文本文件"_s);
+        QCOMPARE(shown(), before);
+    }
+
+    void courseDialogAsksBeforeALargeLesson_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    // Asked when OK is pressed: No keeps the dialog open and changes
+    // nothing; Yes closes it and opens the lesson without asking again.
+    void courseDialogAsksBeforeALargeLesson()
+    {
+        QFETCH(bool, yes);
+        boxes.answer = yes ? QMessageBox::Yes : QMessageBox::No;
+        const Shown before = shown();
+        const QStringList course = view->Course().Lessons();
+        bool stayedOpen = false;
+        const ModalWatcher watcher([&stayedOpen](QWidget* w) {
+            auto* dlg = qobject_cast<CFileSelDlg*>(w);
+            if (!dlg) return;
+            const auto found = dlg->Tree()->findItems(u"大课文.txt"_s, Qt::MatchRecursive);
+            if (found.size() != 1) return;
+            dlg->Tree()->setCurrentItem(found.first());
+            QTest::keyClick(dlg->Tree(), Qt::Key_Return);
+            stayedOpen = dlg->isVisible();
+            if (stayedOpen) QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        QTest::keyClick(view.get(), Qt::Key_F2);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts[0].startsWith(u"大课文.txt\n"_s));
+        QCOMPARE(stayedOpen, !yes);
+        if (!yes) {
+            QCOMPARE(shown(), before);
+            QCOMPARE(view->Course().Lessons(), course);
+            return;
+        }
+        QCOMPARE(view->Lesson().file, folder + u"大课文.txt"_s);
+        QCOMPARE(view->Run().TextLength(), largeText().size() - 120000);
+    }
+
+    // Cancelled after the dialog closed: the lesson, its category and the
+    // course are the ones from before.
+    void courseDialogCancelRestoresEverything()
+    {
+        const Shown before = shown();
+        const QStringList course = view->Course().Lessons();
+        const HookGuard guard;
+        LessonLoad::SetPieceHook([](const LessonLoad& load) {
+            while (!load.IsCancelled())
+                QThread::msleep(1);
+        });
+        bool cancelled = false;
+        const ModalWatcher watcher([&cancelled](QWidget* w) {
+            if (QPushButton* cancel = cancelButton(w)) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                cancelled = true;
+                return;
+            }
+            auto* dlg = qobject_cast<CFileSelDlg*>(w);
+            if (!dlg) return;
+            const auto found = dlg->Tree()->findItems(u"大课文.txt"_s, Qt::MatchRecursive);
+            if (found.size() != 1) return;
+            dlg->Tree()->setCurrentItem(found.first());
+            // The progress dialog comes once this one has closed.
+            QTest::keyClick(dlg->Tree(), Qt::Key_Return);
+        });
+        QTest::keyClick(view.get(), Qt::Key_F2);
+        QVERIFY(cancelled);
+        QCOMPARE(shown(), before);
+        QCOMPARE(view->Lesson().category, int(CatChiTest));
+        QCOMPARE(view->Course().Lessons(), course);
+    }
+
+    // Browsing shows why instead of the text; OK refuses and stays.
+    void courseDialogRefusesNoText()
+    {
+        const Shown before = shown();
+        QString preview;
+        bool stayedOpen = false;
+        const ModalWatcher watcher([&](QWidget* w) {
+            auto* dlg = qobject_cast<CFileSelDlg*>(w);
+            if (!dlg) return;
+            const auto found = dlg->Tree()->findItems(u"图片.txt"_s, Qt::MatchRecursive);
+            if (found.size() != 1) return;
+            dlg->Tree()->setCurrentItem(found.first());
+            preview = dlg->PreviewText();
+            QTest::keyClick(dlg->Tree(), Qt::Key_Return);
+            stayedOpen = dlg->isVisible();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        QTest::keyClick(view.get(), Qt::Key_F2);
+        QCOMPARE(preview, u"图片.txt\n不是文本文件"_s);
+        QVERIFY(stayedOpen);
+        QCOMPARE(boxes.texts, QStringList{u"图片.txt\n不是文本文件"_s});
+        QCOMPARE(shown(), before);
+    }
+};
+
+QTEST_MAIN(TestLargeLesson)
+#include "tst_largelesson.moc"
