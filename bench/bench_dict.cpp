@@ -1,5 +1,6 @@
-// Dictionary load against a plain read of the same file, and lookup rates
-// over a real Chinese text. Prints ratios measured in this one run.
+// Dictionary load against mapping the same file and bringing its pages in,
+// and against a plain read of it; lookup rates over a real Chinese text.
+// Prints ratios measured in this one run.
 #include "dict/ccodedict.h"
 #include "runtimes.h"
 
@@ -36,6 +37,25 @@ void plainRead(benchmark::State& state, const char* name)
         quint32 sum = 0;
         for (char c : bytes)
             sum += quint8(c);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// The floor of any use of the whole file: map it and touch every page.
+void mapped(benchmark::State& state, const char* name)
+{
+    const QString path = appPath(name);
+    for (auto _ : state) {
+        QFile f(path);
+        const qint64 size = f.open(QIODevice::ReadOnly) ? f.size() : 0;
+        const uchar* bytes = size > 0 ? f.map(0, size) : nullptr;
+        if (!bytes) {
+            state.SkipWithError("dictionary missing: build first");
+            return;
+        }
+        quint32 sum = 0;
+        for (qint64 at = 0; at < size; at += 4096)
+            sum += bytes[at];
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -112,6 +132,8 @@ void lookups(benchmark::State& state, bool words)
 int main(int argc, char** argv)
 {
     for (const char* name : dictFiles) {
+        benchmark::RegisterBenchmark((std::string("map/") + name).c_str(), mapped, name)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("read/") + name).c_str(), plainRead, name)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("load/") + name).c_str(), load, name)
@@ -122,12 +144,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RunTimes reporter(RunTimes::RealTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nload / plain read (target: within 5x)\n");
+    std::printf("\nload / mapping the file, load / plain read (target: about the cost of "
+                "mapping it)\n");
     for (const char* name : dictFiles) {
-        const auto read = reporter.times.find(std::string("read/") + name);
-        const auto loaded = reporter.times.find(std::string("load/") + name);
-        if (read != reporter.times.end() && loaded != reporter.times.end() && read->second > 0)
-            std::printf("  %-14s %.2fx\n", name, loaded->second / read->second);
+        const double map = reporter.times[std::string("map/") + name];
+        const double read = reporter.times[std::string("read/") + name];
+        const double loaded = reporter.times[std::string("load/") + name];
+        if (map > 0 && read > 0 && loaded > 0)
+            std::printf("  %-14s %.2fx  %.2fx\n", name, loaded / map, loaded / read);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# The typing engine's benchmarks, with their ratios:
-#  - Paginate of a 10 MB lesson against QTextLayout breaking the same text at
-#    the same width, and against one bare pass summing the cells' widths;
+# Every benchmark of the project, each printing its ratios measured in one run:
+#  - start-up: exec to the sign-in dialog and the memory then, against a bare
+#    Qt dialog; signing in to the painted main window (bench_startup);
+#  - dictionary load against mapping and against reading the file, and the
+#    lookup rates (bench_dict);
+#  - Paginate of a 10 MB lesson against one bare pass over its cells and
+#    against QTextLayout (bench_paginate);
+#  - painting a page and a whole keystroke, 10 MB lesson against 10 KB
+#    (bench_render);
 #  - typing Chinese lessons through TypeChar, in instructions per keystroke
-#    counted by callgrind;
+#    counted by callgrind (bench_typing);
 #  - the same with the learning statistics recorder, and the write at a page
-#    turn;
+#    turn (bench_stats);
 #  - key press to pixels in the typing view against a bare QLineEdit (XTest
-#    presses, XDamage sees the window change).
+#    presses, XDamage sees the window change; bench_keypaint).
+# The machine may be shared: the timings run at a raised priority where that
+# is allowed, and the load average is printed with them.
 # Usage: bench/run.sh [build folder]     (default: build/)
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,13 +27,30 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 else
   cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target bench_paginate bench_typing bench_stats bench_keypaint \
-  keywell_appdir
+cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
+  bench_stats bench_keypaint keywell_appdir
+
+# nice -n -5 needs the right to raise priority; without it, run as is.
+timed=()
+if nice -n -5 true 2>/dev/null; then timed=(nice -n -5); fi
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)${timed:+ (timings at nice -5)}"
+
+echo
+echo "== Start-up (on a private Xvfb)"
+"${timed[@]}" "$build/bench/bench_startup"
 
 export QT_QPA_PLATFORM=offscreen
 echo
+echo "== Dictionary load and lookups"
+"${timed[@]}" "$build/bench/bench_dict"
+
+echo
 echo "== Paginate of a 10 MB lesson"
-"$build/bench/bench_paginate"
+"${timed[@]}" "$build/bench/bench_paginate"
+
+echo
+echo "== Painting and keystrokes, 10 MB lesson against 10 KB"
+"${timed[@]}" "$build/bench/bench_render"
 
 echo
 echo "== Typing Chinese lessons (callgrind)"
@@ -39,12 +64,12 @@ valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/callgr
 keys="$(sed -n 's/^keystrokes: //p' "$out/keys")"
 instructions="$(sed -n 's/^totals: //p' "$out/callgrind.out" | awk '{ print $1 }')"
 awk -v i="$instructions" -v k="$keys" 'BEGIN {
-  printf "%d keystrokes, %d instructions: %.0f instructions per keystroke (target: under 20,000)\n",
+  printf "%d keystrokes, %d instructions: %.0f instructions per keystroke (target: under 5,000)\n",
          k, i, i / k }'
 
 echo
 echo "== Typing with the learning statistics"
-"$build/bench/bench_stats"
+"${timed[@]}" "$build/bench/bench_stats"
 valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/stats.out" \
   "$build/bench/bench_stats" --callgrind >"$out/stats-keys" 2>"$out/valgrind.log" || {
   cat "$out/valgrind.log" >&2
@@ -58,4 +83,7 @@ awk -v i="$stats_instructions" -v k="$stats_keys" -v b="$instructions" -v bk="$k
 
 echo
 echo "== Key press to pixels"
-"$build/bench/bench_keypaint"
+"${timed[@]}" "$build/bench/bench_keypaint"
+
+echo
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -4,8 +4,8 @@
 set(KEYWELL_INSTALL_DATA share/keywell)
 
 install(TARGETS keywell chama zigen RUNTIME DESTINATION bin)
-# The statistics window, loaded on first use.
-install(TARGETS keywell-statistics LIBRARY DESTINATION ${KEYWELL_INSTALL_MODULES})
+# The statistics window and the error sound, each loaded on first use.
+install(TARGETS keywell-statistics keywell-sound LIBRARY DESTINATION ${KEYWELL_INSTALL_MODULES})
 install(FILES ${KEYWELL_APP_DIR}/winwb86U.dat ${KEYWELL_APP_DIR}/winwb98U.dat
     ${KEYWELL_APP_DIR}/winqpU.dat DESTINATION ${KEYWELL_INSTALL_DATA})
 

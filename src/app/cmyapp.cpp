@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QWindow>
 #include <cstdio>
-#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -61,19 +60,18 @@ bool CMyApp::InitInstance()
 
     if (instance.ActivateRunningCopy()) return false;
 
-    // The dictionaries load on a second thread while the fonts and the
-    // sign-in dialog are prepared; the dialog shows only once they are in.
-    std::future<bool> dictionaries = std::async(std::launch::async, &CMyApp::loadDictionaries);
     RegisterFontSubstitutions();
     InstallQtTranslations();
     QApplication::setWindowIcon(KeywellIcon());
+    // The sign-in dialog needs no dictionary: here only the Wubi files'
+    // headers are checked, and each dictionary loads when it is first used.
+    if (!wubiDictionariesPresent()) {
+        MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_s);
+        failed = true;
+        return false;
+    }
     {
         CLoginDlg login;
-        if (!dictionaries.get()) {
-            MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_s);
-            failed = true;
-            return false;
-        }
         shownWindow = &login;
         instance.Listen();
         const int result = login.exec();
@@ -88,7 +86,7 @@ bool CMyApp::InitInstance()
     const QPoint def = CTypeFrame::DefaultPosition();
     const QPoint at(Profile().GetProfileInt(u"MainWnd", u"left", def.x()),
                     Profile().GetProfileInt(u"MainWnd", u"top", def.y()));
-    frame->setWindowIcon(KeywellIcon());
+    ShowKeywellIcon(frame.get());
     frame->move(at);
     connect(frame.get(), &CTypeFrame::SwitchUserRequested, this, &CMyApp::SwitchUser);
     connect(frame.get(), &CTypeFrame::ExitRequested, this, &CMyApp::Exit);
@@ -104,13 +102,12 @@ bool CMyApp::InitInstance()
     return true;
 }
 
-bool CMyApp::loadDictionaries()
+bool CMyApp::wubiDictionariesPresent()
 {
-    const bool wubi = Session::Dict(Session::Wubi86).Load(NativePath(u"winwb86U.dat"_s)) &&
-                      Session::Dict(Session::Wubi98).Load(NativePath(u"winwb98U.dat"_s));
-    if (!wubi) return false;
-    // Without it pinyin hints stay empty.
-    Session::Dict(Session::Pinyin).Load(NativePath(u"winqpU.dat"_s));
+    // Without the pinyin file pinyin hints stay empty.
+    for (int which : {Session::Wubi86, Session::Wubi98})
+        if (!CCodeDict::HasDictionaryHeader(NativePath(Session::DictionaryFile(which))))
+            return false;
     return true;
 }
 

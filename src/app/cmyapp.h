@@ -43,7 +43,7 @@ public:
     QString UserName() const { return userName; }
 
 private:
-    static bool loadDictionaries();
+    static bool wubiDictionariesPresent();
     void activate();
 
     SingleInstance instance;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/loadimagefile.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringView>
@@ -56,6 +58,10 @@ inline constexpr QRgb FontKindKey = 0xffffffff;
 // 390 x 312, a blue abstract background (control panel, sign-in dialog).
 inline constexpr QStringView Background = u"background";
 
+// 390 x 312, 24 bits, at 1x only: morning light over a rice field, behind the
+// sign-in dialog's controls, which shows it unscaled.
+inline constexpr QStringView SignIn = u"signin";
+
 // 64 x 64 with transparency, shown by the pause dialog.
 inline constexpr QStringView Pause = u"pause";
 
@@ -77,13 +83,13 @@ inline QString Path(QStringView name, int scale = 1)
 inline QImage Load(QStringView name, qreal devicePixelRatio = 1.0)
 {
     if (devicePixelRatio > 1.0) {
-        QImage image(Path(name, 2));
+        QImage image = LoadPngResource(Path(name, 2));
         if (!image.isNull()) {
             image.setDevicePixelRatio(2.0);
             return image;
         }
     }
-    return QImage(Path(name, 1));
+    return LoadPngResource(Path(name, 1));
 }
 
 } // namespace Artwork

@@ -25,8 +25,8 @@ public:
     // What is copied from the build's program folder.
     static QStringList DefaultFiles()
     {
-        return {u"keywell"_s, u"keywell-statistics.so"_s, u"winwb86U.dat"_s, u"winwb98U.dat"_s,
-                u"winqpU.dat"_s};
+        return {u"keywell"_s,      u"keywell-statistics.so"_s, u"keywell-sound.so"_s,
+                u"winwb86U.dat"_s, u"winwb98U.dat"_s,          u"winqpU.dat"_s};
     }
 
     explicit KeywellFolder(const QStringList& files = DefaultFiles())

@@ -53,9 +53,9 @@ void TstInstall::layout()
         QVERIFY(QFileInfo(installed(u"bin/"_s + program)).isExecutable());
     QCOMPARE(QDir(prefix.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{u"bin"_s, u"lib"_s, u"share"_s}));
-    // The statistics window, loaded on first use.
+    // The modules, loaded on first use: the statistics window, the error sound.
     QCOMPARE(QDir(installed(QStringLiteral(KEYWELL_INSTALL_MODULES))).entryList(QDir::Files),
-             (QStringList{u"keywell-statistics.so"_s}));
+             (QStringList{u"keywell-sound.so"_s, u"keywell-statistics.so"_s}));
 
     const QString data = u"share/keywell/"_s;
     for (const QString& file :

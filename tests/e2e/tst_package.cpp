@@ -76,6 +76,7 @@ void TstPackage::files()
     }
     for (const QString& expected :
          {u"./usr/bin/keywell"_s, u"./usr/bin/chama"_s, u"./usr/bin/zigen"_s,
+          u"./usr/" KEYWELL_INSTALL_MODULES "/keywell-sound.so"_s,
           u"./usr/share/keywell/winwb86U.dat"_s, u"./usr/share/keywell/winwb98U.dat"_s,
           u"./usr/share/keywell/winqpU.dat"_s, u"./usr/share/keywell/Error.wav"_s,
           u"./usr/share/keywell/BackPic.bmp"_s, u"./usr/share/keywell/Data/提示/提示.txt"_s,
@@ -98,7 +99,7 @@ void TstPackage::files()
 void TstPackage::dependencies()
 {
     const QString depends = field(u"Depends"_s);
-    // Found by dpkg-shlibdeps in the programs.
+    // Found by dpkg-shlibdeps in the programs and the sound module.
     QVERIFY2(depends.contains(u"libqt6widgets6"_s), qPrintable(depends));
     QVERIFY2(depends.contains(u"libqt6multimedia6"_s), qPrintable(depends));
     // And in the statistics module.

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void missingWubiDictionaryEnds_data();
     void missingWubiDictionaryEnds();
     void missingPinyinStillStarts();
+    void signInDialogLoadsNoDictionary();
     void secondStartActivatesTheFirstAndLoadsNothing();
     void crashedCopyIsNoLongerFound();
 
@@ -100,6 +101,29 @@ void TstStartup::missingPinyinStillStarts()
     QVERIFY(activateFirst(first));
     QVERIFY(first.Messages().isEmpty());
     QCOMPARE(first.Process().state(), QProcess::Running);
+}
+
+// Only the Wubi files' headers are checked before sign-in; a dictionary is
+// read when the main window first uses it. A file whose header is right but
+// whose entries are broken therefore no longer stops the sign-in.
+void TstStartup::signInDialogLoadsNoDictionary()
+{
+    KeywellFolder folder;
+    QVERIFY(folder.IsValid());
+    {
+        QFile wubi98(folder.Path(u"winwb98U.dat"_s));
+        QVERIFY(wubi98.open(QIODevice::ReadWrite));
+        QVERIFY(wubi98.seek(84)); // the first entry's key offset, into the header
+        QVERIFY(wubi98.write(QByteArray("\x10\0\0\0", 4)) == 4);
+    }
+    KeywellProcess first(folder, env);
+    QVERIFY(activateFirst(first)); // it shows the sign-in dialog
+    QVERIFY(first.Messages().isEmpty());
+    QFile maps(u"/proc/%1/maps"_s.arg(first.Process().processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("/keywell")); // the program's own folder
+    QVERIFY2(!mapped.contains(".dat"), mapped.constData());
 }
 
 void TstStartup::secondStartActivatesTheFirstAndLoadsNothing()

@@ -6,6 +6,7 @@
 #include "lessons/wubiradicals.h"
 #include "res/artwork.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QtMath>
@@ -355,6 +356,21 @@ private Q_SLOTS:
                 }
             QVERIFY(black > 10 * scale * scale);
         }
+    }
+
+    // Only at 1x: the sign-in dialog shows it unscaled on every screen.
+    void signInBackground()
+    {
+        const QImage picture = Artwork::Load(Artwork::SignIn);
+        QCOMPARE(picture.size(), QSize(390, 312));
+        QVERIFY(!picture.hasAlphaChannel());
+        QVERIFY(!QFile::exists(Artwork::Path(Artwork::SignIn, 2)));
+        QCOMPARE(Artwork::Load(Artwork::SignIn, 2.0).size(), QSize(390, 312));
+        // A pale morning sky over a green field.
+        const QColor sky = picture.pixelColor(20, 20), field = picture.pixelColor(20, 230);
+        QVERIFY(sky.lightness() > 230);
+        QVERIFY(field.green() > field.red() && field.green() > field.blue());
+        QVERIFY(field.lightness() < sky.lightness());
     }
 
     void backgroundIsBlue()

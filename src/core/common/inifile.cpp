@@ -3,11 +3,23 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 
 namespace {
+
+// ASCII reads the same in GBK. A file of ASCII alone, as Config.ini and most
+// settings files are, then needs no converter: loading the GBK tables costs
+// start-up time and memory.
+QString decodeGbk(QByteArrayView bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder("GBK");
+    return decoder.decode(bytes);
+}
 
 constexpr char Bom[] = "\xFF\xFE";
 
@@ -155,13 +167,16 @@ QStringList IniFile::decodeLines(const QList<Span>& spans)
     // One pass of the decoder over the whole file: neither GBK nor UTF-16
     // has a line feed inside a character, so its lines are the file's lines.
     const QByteArrayView bytes(source);
-    QStringDecoder decoder =
-        utf16 ? QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)
-              : QStringDecoder("GBK");
     // A line end after the last line too: an unfinished character there
     // decodes as it would before any other line end, and stays so once a
     // line is added after it.
-    decoded = decoder.decode(bytes.sliced(utf16 ? 2 : 0).toByteArray() + lineEnd(false));
+    const QByteArray text = bytes.sliced(utf16 ? 2 : 0).toByteArray() + lineEnd(false);
+    if (utf16) {
+        QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        decoded = decoder.decode(text);
+    } else {
+        decoded = decodeGbk(text);
+    }
     QList<QStringView> parts = QStringView(decoded).split(u'\n');
     if (!parts.last().isEmpty())
         parts.clear();
@@ -255,8 +270,7 @@ QString IniFile::decode(const QByteArray& raw) const
         QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
         return decoder.decode(raw);
     }
-    QStringDecoder decoder("GBK");
-    return decoder.decode(raw);
+    return decodeGbk(raw);
 }
 
 QByteArray IniFile::encode(QStringView text) const

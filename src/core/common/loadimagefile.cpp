@@ -12,3 +12,12 @@ QImage LoadImageFile(const QString& path)
     if (!reader.read(&image)) return {};
     return image;
 }
+
+QImage LoadPngResource(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (!reader.read(&image)) return {};
+    return image;
+}

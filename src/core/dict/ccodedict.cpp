@@ -2,18 +2,17 @@
 
 #include <QFile>
 #include <QtEndian>
-#include <cstring>
-#include <new>
 
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the file image is used in place");
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the file is used in place");
 
 namespace {
 constexpr quint32 HashFactor = 63689;
 constexpr quint32 DirectSlots = 65536;
 
-template <typename T> std::unique_ptr<T[]> tryAllocate(std::size_t n)
+// Zeroed tables: large ones are fresh pages that cost nothing until written.
+template <typename T> T* zeroed(std::size_t n)
 {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[n]());
+    return static_cast<T*>(std::calloc(n, sizeof(T)));
 }
 } // namespace
 
@@ -51,126 +50,159 @@ quint32 CCodeDict::NextPrime(quint32 n)
     }
 }
 
+CCodeDict::CCodeDict() = default;
+CCodeDict::~CCodeDict() = default;
+
 void CCodeDict::clear()
 {
-    image.reset();
-    hash.reset();
+    image = nullptr;
+    records = nullptr;
+    file.reset(); // unmaps
     direct.reset();
+    hash.reset();
+    handedOut.reset();
+    allHandedOut = false;
     tableSize = 0;
     count = 0;
 }
 
-const DT* CCodeDict::Entries() const
+bool CCodeDict::HasDictionaryHeader(const QString& path)
 {
-    if (!image) return nullptr;
-    return reinterpret_cast<const DT*>(reinterpret_cast<const char*>(image.get()) + HeaderSize);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    char header[HeaderSize];
+    if (f.read(header, HeaderSize) != HeaderSize) return false;
+    return qFromLittleEndian<quint32>(header) == Magic &&
+           qint64(qFromLittleEndian<quint32>(header + 8)) == f.size();
 }
 
 bool CCodeDict::Load(const QString& path)
 {
     clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    char header[HeaderSize];
-    if (file.read(header, HeaderSize) != HeaderSize) return false;
-    const quint32 magic = qFromLittleEndian<quint32>(header);
-    const quint32 sizeField = qFromLittleEndian<quint32>(header + 8);
-    const qint64 realSize = file.size();
-    if (magic != Magic || qint64(sizeField) != realSize) return false;
-    // Entries keep 32-bit offsets relative to themselves.
-    if (sizeField > 0x7FFFFFFFu) return false;
-
-    const std::size_t words = (std::size_t(sizeField) + 3) / 4;
-    auto block = tryAllocate<quint32>(words);
-    if (!block) return false;
-    if (!file.seek(0) || file.read(reinterpret_cast<char*>(block.get()), sizeField) != sizeField)
+    file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        clear();
         return false;
-    image = std::move(block);
-    if (!index(sizeField)) {
+    }
+    const qint64 size = file->size();
+    // A size that the 32-bit size field cannot hold never matches it.
+    if (size < HeaderSize || size > qint64(0xFFFFFFFFu)) {
+        clear();
+        return false;
+    }
+    const uchar* mapped = file->map(0, size);
+    if (!mapped || qFromLittleEndian<quint32>(mapped) != Magic ||
+        qFromLittleEndian<quint32>(mapped + 8) != quint64(size)) {
+        clear();
+        return false;
+    }
+    image = mapped;
+    if (!check(std::size_t(size))) {
         clear();
         return false;
     }
     return true;
 }
 
-// Checks every entry against the file bounds, rewrites its offsets relative
-// to the record, and builds the direct and hash tables.
-bool CCodeDict::index(std::size_t fileSize)
+// Checks every entry against the file's bounds and fills the direct table,
+// in one pass over the entry table; nothing is written into the file.
+bool CCodeDict::check(std::size_t fileSize)
 {
-    const char* bytes = reinterpret_cast<const char*>(image.get());
-    const quint32 n = qFromLittleEndian<quint32>(bytes + 4);
-    if (quint64(HeaderSize) + quint64(n) * EntrySize > fileSize) return false;
+    const quint32 n = qFromLittleEndian<quint32>(image + 4);
     const quint64 stringArea = HeaderSize + quint64(n) * EntrySize;
-    const auto unitAt = [bytes](quint64 offset) {
-        return qFromLittleEndian<quint16>(bytes + offset);
-    };
+    if (stringArea > fileSize) return false;
+    const auto unitAt = [this](quint64 offset) { return *at(quint32(offset)); };
+    // Every value must end in a zero inside the file: one that starts at or
+    // before the last zero unit does.
+    quint64 lastZero = 0;
+    bool anyZero = false;
+    for (quint64 end = fileSize & ~quint64(1); end >= stringArea + 2; end -= 2) {
+        if (unitAt(end - 2) == 0) {
+            lastZero = end - 2;
+            anyZero = true;
+            break;
+        }
+    }
 
-    DT* entries = reinterpret_cast<DT*>(image.get() + HeaderSize / 4);
+    direct.reset(zeroed<quint32>(DirectSlots));
+    handedOut.reset(n ? zeroed<DT>(n) : nullptr);
+    if (!direct || (n && !handedOut)) return false;
+
+    records = reinterpret_cast<const Record*>(image + HeaderSize);
     for (quint32 i = 0; i < n; ++i) {
-        const quint64 recordOffset = HeaderSize + quint64(i) * EntrySize;
-        const quint32 keyOffset = qFromLittleEndian<quint32>(bytes + recordOffset);
-        const quint32 valueOffset = qFromLittleEndian<quint32>(bytes + recordOffset + 4);
-        // UTF-16 strings: aligned, a key of at least one code unit whose
-        // terminator lies just before the value, a value terminated inside
-        // the file.
-        // Strings lie in the string area, so rewriting the records below
-        // cannot change them.
+        const quint32 keyOffset = records[i].keyOffset;
+        const quint32 valueOffset = records[i].valueOffset;
+        // UTF-16 strings: aligned, in the string area, a key of at least
+        // one code unit whose terminator lies just before the value, a value
+        // terminated inside the file.
         if (keyOffset < stringArea || keyOffset % 2 || valueOffset % 2 ||
             quint64(valueOffset) < quint64(keyOffset) + 4)
             return false;
         if (quint64(valueOffset) + 2 > fileSize || unitAt(valueOffset - 2) != 0) return false;
-        quint64 end = valueOffset;
-        while (end + 2 <= fileSize && unitAt(end) != 0)
-            end += 2;
-        if (end + 2 > fileSize) return false;
-        entries[i].keyRel = qint32(qint64(keyOffset) - qint64(recordOffset));
-        entries[i].valueRel = qint32(qint64(valueOffset) - qint64(recordOffset));
-        entries[i].probe = 0;
+        if (!anyZero || valueOffset > lastZero) return false;
+        if (valueOffset - keyOffset == 4) direct[unitAt(keyOffset)] = i + 1;
     }
-
-    const quint32 p = NextPrime(n * 3);
-    if (p == 0xFFFFFFFFu) return false;
-    hash = tryAllocate<quint32>(p);
-    direct = tryAllocate<quint32>(DirectSlots);
-    if (!hash || !direct) return false;
-    tableSize = p;
     count = n;
-
-    for (quint32 i = 0; i < n; ++i) {
-        if (entries[i].valueRel - entries[i].keyRel == 4) direct[*entries[i].KeyData()] = i + 1;
-        if (!insert(i)) return false;
-    }
     return true;
 }
 
-bool CCodeDict::insert(quint32 entry)
+// The hash table of Find, made when Find is first asked.
+bool CCodeDict::makeHash() const
 {
-    DT& dt = const_cast<DT&>(Entries()[entry]);
-    quint32 h = Hash(dt.KeyData());
-    const quint32 step = h % (tableSize - 2) + 1;
-    for (quint32 probe = 0; probe < tableSize; ++probe, h += step) {
-        quint32& slot = hash[h % tableSize];
-        if (slot == 0) {
-            slot = entry + 1;
-            dt.probe = h;
-            return true;
+    const quint32 p = NextPrime(count * 3);
+    if (p == 0xFFFFFFFFu) return false;
+    Table<quint32> table(zeroed<quint32>(p));
+    if (!table) return false;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 h = Hash(at(records[i].keyOffset));
+        const quint32 step = h % (p - 2) + 1;
+        quint32 probe = 0;
+        for (; probe < p; ++probe, h += step) {
+            quint32& slot = table[h % p];
+            if (slot == 0) {
+                slot = i + 1;
+                break;
+            }
         }
+        // At most a third full, and the step is prime to p: never taken.
+        if (probe == p) return false;
     }
-    return false;
+    hash = std::move(table);
+    tableSize = p;
+    return true;
+}
+
+const DT* CCodeDict::entry(quint32 i) const
+{
+    DT& dt = handedOut[i];
+    if (!dt.key) dt = {at(records[i].keyOffset), at(records[i].valueOffset)};
+    return &dt;
+}
+
+const DT* CCodeDict::Entries() const
+{
+    if (!image) return nullptr;
+    if (!allHandedOut) {
+        for (quint32 i = 0; i < count; ++i)
+            entry(i);
+        allHandedOut = true;
+    }
+    return handedOut.get();
 }
 
 const DT* CCodeDict::Find(QStringView key) const
 {
     // With no entries the table has two slots and no probe step exists.
     if (!image || count == 0) return nullptr;
-    const DT* entries = Entries();
+    if (!hash && !makeHash()) return nullptr;
+    // An entry lies at the first slot of its own probe sequence that it
+    // reached when the table was made, so equal keys are all that is compared.
     quint32 h = Hash(key);
     const quint32 step = h % (tableSize - 2) + 1;
     for (quint32 probe = 0; probe < tableSize; ++probe, h += step) {
         const quint32 slot = hash[h % tableSize];
         if (slot == 0) return nullptr;
-        const DT& dt = entries[slot - 1];
-        if (dt.probe == h && QStringView(dt.KeyData()) == key) return &dt;
+        if (QStringView(at(records[slot - 1].keyOffset)) == key) return entry(slot - 1);
     }
     return nullptr;
 }
@@ -182,25 +214,24 @@ int CCodeDict::FindWords(char16_t c, const CHARDATA* begin, const CHARDATA* end,
     const auto charOf = [which](const CHARDATA& cell) {
         return which == Target ? cell.target : cell.typed;
     };
-    const DT* entries = Entries();
     const quint32 first = direct[c] - 1;
     if (list.empty()) list.resize(4);
-    list[0] = &entries[first];
+    list[0] = entry(first);
     int found = 1;
     qsizetype best = 2;
     const qsizetype cells = end - begin;
     for (quint32 i = first + 1; i < count; ++i) {
-        const DT& dt = entries[i];
-        const char16_t* key = dt.KeyData();
+        const Record& r = records[i];
+        const char16_t* key = at(r.keyOffset);
         if (cells == 0 || key[0] != charOf(begin[0])) break;
-        const qsizetype len = dt.KeyLength() + 1;
+        const qsizetype len = qsizetype(r.valueOffset - r.keyOffset) / 2;
         if (len <= best) continue;
         qsizetype k = 0;
         while (key[k] != 0 && k < cells && key[k] == charOf(begin[k]))
             ++k;
         if (key[k] != 0) continue;
         if (std::size_t(found) >= list.size()) list.resize(list.size() * 2);
-        list[found++] = &dt;
+        list[found++] = entry(i);
         if (out) *out = begin + k;
         best = len;
     }
@@ -210,8 +241,7 @@ int CCodeDict::FindWords(char16_t c, const CHARDATA* begin, const CHARDATA* end,
 QString CCodeDict::Name() const
 {
     if (!image) return {};
-    const char16_t* name =
-        reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(image.get()) + 12);
+    const char16_t* name = at(12);
     qsizetype len = 0;
     while (len < NameBytes / 2 && name[len] != 0)
         ++len;

@@ -5,35 +5,33 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
-// One entry of a loaded dictionary. The records are used in place inside the
-// file image; on load their two string offsets are turned into offsets from
-// the record itself, so an entry can hand out its strings on its own.
+class QFile;
+
+// One entry of a loaded dictionary as the lookups hand it out: its key and
+// value strings, both inside the dictionary's mapped file. It stays valid as
+// long as the dictionary lives.
 struct DT
 {
-    qint32 keyRel;
-    qint32 valueRel;
-    quint32 probe;
+    const char16_t* key;
+    const char16_t* value;
 
-    const char16_t* KeyData() const { return at(keyRel); }
-    const char16_t* ValueData() const { return at(valueRel); }
-    // Key length in code units, without the terminator.
-    qsizetype KeyLength() const { return (valueRel - keyRel) / 2 - 1; }
-    QStringView Key() const { return QStringView(KeyData(), KeyLength()); }
-    QStringView Value() const { return QStringView(ValueData()); }
-
-private:
-    const char16_t* at(qint32 rel) const
-    {
-        return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this) + rel);
-    }
+    const char16_t* KeyData() const { return key; }
+    const char16_t* ValueData() const { return value; }
+    // Key length in code units, without the terminator: the value follows
+    // the key's terminator directly.
+    qsizetype KeyLength() const { return value - key - 1; }
+    QStringView Key() const { return QStringView(key, KeyLength()); }
+    QStringView Value() const { return QStringView(value); }
 };
-static_assert(sizeof(DT) == 12);
 
 // A code dictionary: maps a character or word to the code it is typed with.
-// Loaded once from its file, read-only afterwards.
+// The file is used in place from a read-only mapping; nothing of it is
+// copied. Lookups fill small tables of their own as they go, so one
+// dictionary belongs to one thread.
 class CCodeDict final
 {
 public:
@@ -48,9 +46,15 @@ public:
     static constexpr int NameBytes = 72;
     static constexpr int EntrySize = 12;
 
-    CCodeDict() = default;
+    CCodeDict();
+    ~CCodeDict();
     CCodeDict(const CCodeDict&) = delete;
     CCodeDict& operator=(const CCodeDict&) = delete;
+
+    // Whether the file opens and its header is a dictionary's (magic and a
+    // size field equal to the file's size), without mapping or checking the
+    // entries that Load checks.
+    static bool HasDictionaryHeader(const QString& path);
 
     bool Load(const QString& path);
     bool IsLoaded() const { return image != nullptr; }
@@ -65,6 +69,7 @@ public:
 
     QString Name() const;
     quint32 EntryCount() const { return count; }
+    // Every entry in file order, for tools that walk the whole dictionary.
     const DT* Entries() const;
 
     static quint32 Hash(const char16_t* s);
@@ -72,13 +77,41 @@ public:
     static quint32 NextPrime(quint32 n);
 
 private:
-    bool index(std::size_t fileSize);
-    bool insert(quint32 entry);
+    // An entry record as the file holds it: offsets from the file's start.
+    struct Record
+    {
+        quint32 keyOffset;
+        quint32 valueOffset;
+        quint32 probe; // whatever the writer left there; not used
+    };
+    static_assert(sizeof(Record) == EntrySize);
+
+    struct FreeDeleter
+    {
+        void operator()(void* p) const { std::free(p); }
+    };
+
+    bool check(std::size_t fileSize);
+    bool makeHash() const;
+    const DT* entry(quint32 i) const;
+    const char16_t* at(quint32 offset) const
+    {
+        return reinterpret_cast<const char16_t*>(image + offset);
+    }
     void clear();
 
-    std::unique_ptr<quint32[]> image;  // the whole file, 4-byte aligned
-    std::unique_ptr<quint32[]> hash;   // entry index + 1, 0 for an empty slot
-    std::unique_ptr<quint32[]> direct; // 65536 slots, entry index + 1
-    quint32 tableSize = 0;
+    template <typename T> using Table = std::unique_ptr<T[], FreeDeleter>;
+
+    std::unique_ptr<QFile> file; // open while the dictionary lives: it owns the mapping
+    const uchar* image = nullptr;
+    const Record* records = nullptr;
+    Table<quint32> direct; // 65536 slots, entry index + 1
+    // Made on first use: Find's hash table (entry index + 1, 0 for an empty
+    // slot), and the entries handed out, filled one by one as lookups reach
+    // them.
+    mutable Table<quint32> hash;
+    mutable Table<DT> handedOut;
+    mutable bool allHandedOut = false;
+    mutable quint32 tableSize = 0;
     quint32 count = 0;
 };

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "common/programfolder.h"
 #include "dict/ccodedict.h"
 
 #include <array>
@@ -16,8 +17,27 @@ QString& userName()
 
 CCodeDict& Session::Dict(int which)
 {
-    static std::array<CCodeDict, DictionaryCount> dicts;
-    return dicts[std::size_t(qBound(0, which, DictionaryCount - 1))];
+    struct Slot
+    {
+        CCodeDict dict;
+        bool tried = false;
+    };
+    static std::array<Slot, DictionaryCount> slots;
+    which = qBound(0, which, DictionaryCount - 1);
+    Slot& slot = slots[std::size_t(which)];
+    if (!slot.tried) {
+        slot.tried = true;
+        // A missing or broken file leaves it empty: its lookups answer nothing.
+        slot.dict.Load(NativePath(DictionaryFile(which)));
+    }
+    return slot.dict;
+}
+
+QString Session::DictionaryFile(int which)
+{
+    static const char16_t* const files[DictionaryCount] = {u"winwb86U.dat", u"winwb98U.dat",
+                                                           u"winqpU.dat"};
+    return QString::fromUtf16(files[qBound(0, which, DictionaryCount - 1)]);
 }
 
 QString Session::UserName()

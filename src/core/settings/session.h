@@ -5,7 +5,8 @@
 class CCodeDict;
 
 // What one signed-in process shares: the user's name and the three code
-// dictionaries, filled by start-up before the main window exists.
+// dictionaries. A dictionary is loaded from the program's data the first
+// time it is asked for, so start-up pays only for the one the view uses.
 class Session final
 {
 public:
@@ -18,6 +19,8 @@ public:
     };
 
     static CCodeDict& Dict(int which);
+    // "winwb86U.dat", "winwb98U.dat", "winqpU.dat": relative data paths.
+    static QString DictionaryFile(int which);
     static QString UserName();
     static void SetUserName(const QString& name);
 };

@@ -68,7 +68,9 @@ QString Users::ConfigPath()
 QStringList Users::List()
 {
     QStringList names;
-    QDirIterator it(UsersFolder(), {u"*"_s + Suffix}, QDir::Files | QDir::Hidden | QDir::System);
+    // No name filter: it would be matched by a compiled regular expression,
+    // a cost at start-up for what one comparison does.
+    QDirIterator it(UsersFolder(), QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
         const QString file = it.fileName();

@@ -1,8 +1,8 @@
 // keywell-artwork <output folder>: draws every picture of the programs into
-// the folder, at 1x and 2x, and writes the resource list artwork.qrc that
-// compiles them into keywell_res. Run at build time. The companions' icons
-// (chama-<size>.png, zigen-<size>.png) are drawn for the desktop's icon theme
-// only and stay out of the resources: the programs draw their own.
+// the folder, at 1x and 2x (the sign-in background at 1x), and writes the resource list artwork.qrc
+// that compiles them into keywell_res. Run at build time. The companions' icons (chama-<size>.png,
+// zigen-<size>.png) are drawn for the desktop's icon theme only and stay out of the resources: the
+// programs draw their own.
 
 #include "common/checkedfile.h"
 #include "common/fonts.h"
@@ -93,6 +93,9 @@ int main(int argc, char** argv)
         const QString path = Artwork::Path(Artwork::ProgramIconName(size));
         write(DrawProgramIcon(size), path.mid(path.lastIndexOf(u'/') + 1));
     }
+    // The sign-in dialog shows its background unscaled, at 1x only.
+    const QString signIn = Artwork::Path(Artwork::SignIn);
+    write(DrawSignInBackground(), signIn.mid(signIn.lastIndexOf(u'/') + 1));
     const QStringList compiled = files;
 
     // The glyph tiles ask for "宋体", as in the programs.

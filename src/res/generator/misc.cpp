@@ -1,10 +1,11 @@
-// The clock strip, the return mark, the panel background and the pause
-// picture.
+// The clock strip, the return mark, the panel background, the sign-in
+// dialog's background and the pause picture.
 
 #include "paint.h"
 #include "pictures.h"
 #include "res/artwork.h"
 
+#include <QLinearGradient>
 #include <QRadialGradient>
 #include <QtMath>
 
@@ -70,6 +71,38 @@ constexpr const char* ReturnArrow[9] = {
 };
 
 // ---- background ----------------------------------------------------------
+
+// One rice stalk of the background: a bending stem with grains hanging off it.
+void drawStalk(QPainter& p, QPointF root, QPointF tip, qreal bend, qreal scale, QColor color)
+{
+    QPainterPath stem;
+    stem.moveTo(root);
+    stem.quadTo(QPointF(root.x() + bend, (root.y() + tip.y()) / 2), tip);
+    p.setPen(QPen(color, 1.6 * scale, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(stem);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (int i = 0; i < 9; ++i) {
+        const qreal t = 0.55 + 0.05 * i;
+        const QPointF at = stem.pointAtPercent(t);
+        const qreal angle = -stem.angleAtPercent(t);
+        for (int side : {-1, 1}) {
+            p.save();
+            p.translate(at);
+            p.rotate(angle + side * 35 + 180);
+            p.drawEllipse(QRectF(0, -2.2 * scale, 8 * scale, 4.4 * scale));
+            p.restore();
+        }
+    }
+    // A long leaf from the lower stem.
+    QPainterPath leaf;
+    const QPointF base = stem.pointAtPercent(0.25);
+    leaf.moveTo(base);
+    leaf.quadTo(base + QPointF(-30 * scale, -25 * scale), base + QPointF(-55 * scale, -10 * scale));
+    leaf.quadTo(base + QPointF(-28 * scale, -17 * scale), base);
+    p.drawPath(leaf);
+}
 
 void softCircle(QPainter& p, QPointF centre, qreal radius, QColor colour)
 {
@@ -168,6 +201,52 @@ QImage DrawBackground(int scale)
     for (int i = 0; i < int(std::size(stars)); ++i)
         softCircle(p, stars[i], 3 + i % 3, QColor(235, 245, 255, 150));
     return picture;
+}
+
+QImage DrawSignInBackground()
+{
+    // Drawn straight at 24 bits and 1x, as the dialog shows it.
+    QImage image(390, 312, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // Morning light over a green field. The dialog shows about the upper
+    // left 355 x 230 pixels, so the field and the stalks lie inside that.
+    QLinearGradient sky(0, 0, 0, 230);
+    sky.setColorAt(0.0, QColor(0xf8, 0xfc, 0xf3));
+    sky.setColorAt(0.6, QColor(0xe6, 0xf2, 0xdb));
+    sky.setColorAt(1.0, QColor(0xc8, 0xe3, 0xb3));
+    p.fillRect(image.rect(), sky);
+    QRadialGradient sun(QPointF(330, 30), 150);
+    sun.setColorAt(0, QColor(255, 244, 200, 180));
+    sun.setColorAt(1, QColor(255, 244, 200, 0));
+    p.fillRect(image.rect(), sun);
+
+    // Two soft hills.
+    QPainterPath far;
+    far.moveTo(0, 200);
+    far.cubicTo(110, 168, 230, 215, 390, 172);
+    far.lineTo(390, 312);
+    far.lineTo(0, 312);
+    p.fillPath(far, QColor(0x9c, 0xcb, 0x83, 150));
+    QPainterPath near;
+    near.moveTo(0, 222);
+    near.cubicTo(140, 196, 260, 232, 390, 200);
+    near.lineTo(390, 312);
+    near.lineTo(0, 312);
+    p.fillPath(near, QColor(0x6e, 0xae, 0x5a, 170));
+
+    // Ripe stalks on the right, below the buttons.
+    drawStalk(p, QPointF(300, 240), QPointF(268, 122), 30, 0.9, QColor(0x4f, 0x8f, 0x3f, 200));
+    drawStalk(p, QPointF(322, 240), QPointF(318, 104), 22, 1.0, QColor(0xc9, 0x9a, 0x2e, 220));
+    drawStalk(p, QPointF(340, 240), QPointF(352, 130), 8, 0.85, QColor(0x5f, 0x9f, 0x45, 200));
+
+    // A row of key caps along the foot of the picture.
+    p.setPen(QPen(QColor(255, 255, 255, 170), 1));
+    p.setBrush(QColor(255, 255, 255, 70));
+    for (int i = 0; i < 14; ++i)
+        p.drawRoundedRect(QRectF(8 + i * 27.5, 240, 23, 16), 3, 3);
+    return image;
 }
 
 QImage DrawPausePicture(int scale)

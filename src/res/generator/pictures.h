@@ -19,5 +19,6 @@ QImage DrawControlIcons(int scale);
 QImage DrawTreeIcons(int scale);
 QImage DrawFontKinds(int scale);
 QImage DrawBackground(int scale);
+QImage DrawSignInBackground(); // 1x only
 QImage DrawPausePicture(int scale);
 QImage DrawProgramIcon(int size);

@@ -3,12 +3,13 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <utility>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 // Keeps one copy of a program running per user session. The lock file says a
-// copy is running; the local server says a copy has a window to bring
+// copy is running; a local socket says a copy has a window to bring
 // forward, and it only listens while it has one. A start that finds a
 // listening copy sends it "activate" and ends once that copy answers; one
 // that finds nobody listening or gets no answer (the running copy has no
@@ -30,8 +31,9 @@ public:
     bool ActivateRunningCopy();
     bool HoldsLock() const;
 
-    // Listen for "activate" while a window of this copy exists. Never takes
-    // the name from another copy that is listening.
+    // Listen for "activate" while a window of this copy exists. The name is
+    // then this copy's, also when a copy that crashed or no longer answers
+    // had it.
     bool Listen();
     void StopListening();
     bool IsListening() const;
@@ -51,5 +53,7 @@ private:
     QString serverPath;
     QString lockPath;
     std::unique_ptr<QLockFile> lock;
-    QLocalServer* server = nullptr;
+    QSocketNotifier* server = nullptr;
+    int listenFd = -1;
+    std::pair<quint64, quint64> serverFile; // device and inode of the socket this copy made
 };

@@ -41,7 +41,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(u"关于青禾键苑"_s);
-    setWindowIcon(KeywellIcon());
+    ShowKeywellIcon(this);
     auto* icon = new QLabel(this);
     icon->setObjectName(u"icon"_s);
     icon->setPixmap(QPixmap::fromImage(KeywellIconImage(48)));

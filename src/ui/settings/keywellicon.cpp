@@ -1,7 +1,11 @@
 #include "keywellicon.h"
 
+#include "common/loadimagefile.h"
 #include "common/programicon.h"
 #include "res/artwork.h"
+
+#include <QGuiApplication>
+#include <QWidget>
 
 namespace {
 
@@ -21,12 +25,22 @@ QImage KeywellIconImage(int size)
             break;
         }
     }
-    const QImage image(picturePath(drawn));
+    const QImage image = LoadPngResource(picturePath(drawn));
     if (image.isNull() || drawn == size) return image;
     return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QIcon KeywellIcon()
 {
-    return IconFromPictures(Artwork::ProgramIconSizes, picturePath);
+    // One icon for every window: each size is decoded once.
+    static const QIcon icon = IconFromPictures(Artwork::ProgramIconSizes, picturePath);
+    return icon;
+}
+
+void ShowKeywellIcon(QWidget* window)
+{
+    // A window takes the application's icon; set on the window as well, the
+    // same pictures would go to the window system a second time.
+    if (QGuiApplication::windowIcon().cacheKey() != KeywellIcon().cacheKey())
+        window->setWindowIcon(KeywellIcon());
 }

@@ -43,7 +43,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QSoundEffect>
 #include <QUrl>
 #include <QWindow>
 
@@ -842,15 +841,8 @@ void CTypeView::showPointer()
 
 void CTypeView::playErrorSound()
 {
-    if (!soundTried) {
-        soundTried = true;
-        const QString path = NativePath(u"Error.wav"_s);
-        if (QFileInfo(path).size() > 0) {
-            sound = new QSoundEffect(this);
-            sound->setSource(QUrl::fromLocalFile(path));
-        }
-    }
-    if (sound) sound->play();
+    if (!errorSound.Tried()) errorSound.Load(NativePath(u"Error.wav"_s));
+    errorSound.Play();
 }
 
 KeyState CTypeView::KeyboardState() const

@@ -7,6 +7,7 @@
 #include "lessons/currentlesson.h"
 #include "settings/settingschange.h"
 #include "settings/viewsettings.h"
+#include "sound/errorsound.h"
 #include "stats/statsrecorder.h"
 #include "stats/statsstore.h"
 #include "typing/commands.h"
@@ -26,7 +27,6 @@
 class HoverTip;
 class LessonLoad;
 class QMenu;
-class QSoundEffect;
 
 // The typing view: owns the lesson's typing run, takes the learner's keys,
 // mouse and commands, acts on what the run reports, opens lessons and keeps
@@ -221,8 +221,7 @@ private:
     bool pointerHidden = false;
     bool saved = false;
     QPoint lastMousePos;
-    QSoundEffect* sound = nullptr;
-    bool soundTried = false;
+    ErrorSound errorSound{this};
     std::unique_ptr<HoverTip> hoverTip;
     QHash<int, bool> controlsShown; // control-panel button -> enabled, as last reported
     ShiftKeys shiftKeys;

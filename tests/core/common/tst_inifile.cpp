@@ -87,6 +87,14 @@ void TstIniFile::read_data()
                                << u"宋体"_s;
     QTest::newRow("gbk names") << QByteArray("[\xD6\xD0\xCE\xC4]\n\xCB\xCE=1\n") << u"中文"_s
                                << u"宋"_s << u"1"_s;
+    QByteArray ascii;
+    for (char c = 0x01; c < 0x7F; ++c)
+        if (c != '\n' && c != '\r') ascii += c;
+    QTest::newRow("every ascii byte") << QByteArray("[A]\nk=\x01" + ascii + "\x7F\n") << u"A"_s
+                                      << u"k"_s << QString::fromLatin1("\x01" + ascii + "\x7F");
+    QTest::newRow("ascii and gbk") << QByteArray("[A]\nk=a\xCB\xCE"
+                                                 "b\n")
+                                   << u"A"_s << u"k"_s << u"a宋b"_s;
     QTest::newRow("utf-16") << utf16le(u"[A]\r\nf=宋体\r\n"_s) << u"a"_s << u"F"_s << u"宋体"_s;
     QTest::newRow("empty file") << QByteArray() << u"A"_s << u"k"_s << u"<default>"_s;
 }

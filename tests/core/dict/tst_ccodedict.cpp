@@ -1,6 +1,7 @@
 #include "dict/ccodedict.h"
 #include "dict/dictbuilder.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,17 @@ QByteArray handMade(const QList<RawEntry>& entries, const QString& name = u"测�
     }
     put32(b, 8, quint32(b.size()));
     return b;
+}
+
+// Whether this process has the file mapped.
+bool mapped(const QString& path)
+{
+    QFile maps(u"/proc/self/maps"_s);
+    if (!maps.open(QIODevice::ReadOnly)) return false;
+    const QByteArray name = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.endsWith(' ' + name)) return true;
+    return false;
 }
 
 std::vector<CHARDATA> cells(const QString& text, bool typed = false)
@@ -226,6 +238,75 @@ private Q_SLOTS:
         QVERIFY(!dict.Load(write(b)));
         QVERIFY(!dict.IsLoaded());
         QVERIFY(!dict.Find(u"中"));
+    }
+
+    // Start-up checks only the header; a file with a broken entry passes
+    // that check and is refused by Load.
+    void headerCheck_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("header");
+        const QByteArray good = handMade(sample);
+        auto patched = [&good](qsizetype at, quint32 v) {
+            QByteArray b = good;
+            put32(b, at, v);
+            return b;
+        };
+        QTest::newRow("good") << good << true;
+        QTest::newRow("empty dictionary") << handMade({}) << true;
+        QTest::newRow("size field one more") << patched(8, good.size() + 1) << false;
+        QTest::newRow("size field one less") << patched(8, good.size() - 1) << false;
+        QTest::newRow("wrong magic") << patched(0, 0x46444301) << false;
+        QTest::newRow("short header") << good.left(83) << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("broken entry") << patched(84, good.size() + 100) << true;
+    }
+
+    void headerCheck()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, header);
+        const QString path = write(bytes);
+        QCOMPARE(CCodeDict::HasDictionaryHeader(path), header);
+        if (!header) {
+            CCodeDict dict;
+            QVERIFY(!dict.Load(path));
+        }
+        QVERIFY(!CCodeDict::HasDictionaryHeader(dir.filePath(u"missing.dat"_s)));
+    }
+
+    // The file is used in place: mapped while the dictionary lives, so the
+    // entries it handed out keep their text even when the file is replaced.
+    void usedInPlaceWhileAlive()
+    {
+        const QString path = write(handMade(sample), u"inplace.dat"_s);
+        const DT* zhong = nullptr;
+        {
+            CCodeDict dict;
+            QVERIFY(dict.Load(path));
+            QVERIFY(mapped(path));
+            zhong = dict.Find(u"中国");
+            QVERIFY(zhong);
+            // Replaced the way a package update replaces it.
+            const QString next = write(handMade({{u"中国"_s, u"zzzz"_s}}), u"next.dat"_s);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(next, path));
+            QCOMPARE(zhong->Value(), QStringView(u"khlg"));
+            QCOMPARE(dict.Find(u"中国"), zhong);
+            std::vector<const DT*> list;
+            const auto v = cells(u"中国人"_s);
+            QCOMPARE(dict.FindWords(u'中', v.data(), v.data() + v.size(), CCodeDict::Target, list),
+                     3);
+            QCOMPARE(list[1], zhong);
+            QCOMPARE(dict.Entries() + 2, zhong);
+        }
+        // Gone with the dictionary.
+        QVERIFY(!mapped(path));
+        CCodeDict again;
+        QVERIFY(again.Load(path));
+        QCOMPARE(again.Find(u"中国")->Value(), QStringView(u"zzzz"));
+        QVERIFY(again.Load(write(handMade(sample), u"other.dat"_s)));
+        QVERIFY(!mapped(path)); // a second Load lets the first file go
     }
 
     void nameWithoutTerminatorIsCut()

@@ -25,6 +25,20 @@ private Q_SLOTS:
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
         QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
         QCOMPARE(icon.pixmap(32, 32).toImage().pixelColor(8, 8), QColor(Qt::blue));
+        // Between sizes the next larger picture, scaled down; above them the
+        // largest, as it is.
+        const QPixmap between = icon.pixmap(24, 24);
+        QCOMPARE(between.size(), QSize(24, 24));
+        QCOMPARE(between.toImage().pixelColor(8, 8), QColor(Qt::blue));
+        QCOMPARE(icon.pixmap(12, 12).toImage().pixelColor(4, 4), QColor(Qt::red));
+        QCOMPARE(icon.pixmap(64, 64).size(), QSize(32, 32));
+        QCOMPARE(icon.actualSize(QSize(64, 64)), QSize(32, 32));
+        QCOMPARE(icon.actualSize(QSize(20, 20)), QSize(20, 20));
+        // A disabled look is made from the picture, as for any icon.
+        const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+        QCOMPARE(disabled.size(), QSize(16, 16));
+        QVERIFY(disabled.pixelColor(8, 8) != QColor(Qt::red));
+        QVERIFY(IconFromPictures(sizes, [](int) { return u"/no/such.png"_s; }).isNull());
     }
 
     void glyphOnATile()
