@@ -175,6 +175,14 @@ SEEDS = {
         "wubi-basic.txt": utf16le((WUBI + " ") * 8),
         "long-word.txt": b"x" * 300 + b" " + "键".encode("gbk") * 40,
     },
+    # The first byte sets the size of the pieces the lesson is read in.
+    "fuzz_lesson_cells": {
+        "utf8-in-threes.txt": b"\x02\xef\xbb\xbf" + CHINESE.encode("utf-8"),
+        "utf16le-in-ones.txt": b"\x00" + utf16le(ENGLISH),
+        "utf16be-in-fives.txt": b"\x04\xfe\xff" + (CHINESE + ENGLISH).encode("utf-16-be"),
+        "gbk-in-twos.txt": b"\x01" + CHINESE.encode("gbk") + b"\xd6",
+        "binary.txt": b"\x07" + bytes(range(256)),
+    },
     "fuzz_tips_file": {
         "tips.txt": utf16le(crlf(["[英文练习]", "双手的食指放在F键和J键上。", "  击键要轻快。  ", "",
                                   "[五笔练习]", "五笔字型把汉字的笔画分为五种。",
