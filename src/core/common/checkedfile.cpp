@@ -1,5 +1,6 @@
 #include "checkedfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -226,6 +227,12 @@ QString WriteError::Reason() const
     default:
         return QString::fromLocal8Bit(std::strerror(code));
     }
+}
+
+QString WriteError::Message() const
+{
+    return u"无法保存文件“%1”：%2。\n原有的文件没有改动。"_s.arg(QDir::toNativeSeparators(path),
+                                                                 Reason());
 }
 
 bool CheckedFile::Write(const QString& path, QByteArrayView bytes, WriteError* error)

@@ -23,6 +23,9 @@ struct WriteError
     // What the learner is told: "磁盘已满" for a full disk, "没有写入权限"
     // when the place may not be written, else the system's own text.
     QString Reason() const;
+
+    // "无法保存文件“<file>”：<reason>。\n原有的文件没有改动。"
+    QString Message() const;
 };
 
 // Every file the programs write goes through here. A write makes a new file

@@ -47,7 +47,7 @@ namespace WriteNotice {
 
 QString Text(const WriteError& error)
 {
-    return u"无法保存文件“%1”：%2。\n原有的文件没有改动。"_s.arg(shown(error.path), error.Reason());
+    return error.Message();
 }
 
 void Show(QWidget* parent, const WriteError& error)

@@ -10,7 +10,7 @@ class QWidget;
 // Telling the learner that a file could not be written, through MessageBox.
 namespace WriteNotice {
 
-// "无法保存文件“<file>”：<reason>。\n原有的文件没有改动。"
+// The error's message (WriteError::Message).
 QString Text(const WriteError& error);
 
 // A save the learner asked for: shown every time.

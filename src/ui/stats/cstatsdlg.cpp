@@ -1,5 +1,6 @@
 #include "cstatsdlg.h"
 
+#include "common/checkedfile.h"
 #include "common/clock.h"
 #include "common/messagebox.h"
 #include "dict/ccodedict.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -511,13 +511,9 @@ bool CStatsDlg::ExportCsv()
     request.filter = u"CSV 文件 (*.csv)"_s;
     const QString file = boxes.SaveFile(this, request);
     if (file.isEmpty()) return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(StatsRunsCsv(store.Runs(from))) < 0 ||
-        !out.commit()) {
-        boxes.Show(
-            this, QMessageBox::Warning,
-            u"无法写入文件“%1”。\n%2"_s.arg(QDir::toNativeSeparators(file), out.errorString()),
-            QMessageBox::Ok, QMessageBox::Ok);
+    WriteError error;
+    if (!CheckedFile::Write(file, StatsRunsCsv(store.Runs(from)), &error)) {
+        boxes.Show(this, QMessageBox::Warning, error.Message(), QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // The statistics window on the fixture statistics, offscreen, under real
 // key events: what its charts, tables and keyboards hold for each range.
 
+#include "common/checkedfile.h"
 #include "common/fonts.h"
 #include "dict/ccodedict.h"
 #include "stats/ckeyheatmap.h"
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -369,7 +371,23 @@ private Q_SLOTS:
         boxes.fileToSave = dir.filePath(u"no such folder/week.csv"_s);
         QVERIFY(!dlg.ExportCsv());
         QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY(boxes.texts[0].startsWith(u"无法写入文件"_s));
+        QVERIFY(boxes.texts[0].startsWith(u"无法保存文件"_s));
+
+        // A full disk while replacing the last export: told why, the old
+        // file left as it was.
+        boxes.texts.clear();
+        boxes.fileToSave = dir.filePath(u"week.csv"_s);
+        CheckedFile::SetStepHook([](const QString&, WriteError::Step step) {
+            return step == WriteError::Write ? ENOSPC : 0;
+        });
+        const bool exported = dlg.ExportCsv();
+        CheckedFile::SetStepHook({});
+        QVERIFY(!exported);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(u"磁盘已满"_s), qPrintable(boxes.texts[0]));
+        csv.close();
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), bytes);
 
         boxes.texts.clear();
         boxes.fileToSave.clear(); // cancelled
