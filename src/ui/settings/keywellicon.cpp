@@ -9,6 +9,12 @@
 
 namespace {
 
+// The sizes title bars and window switchers draw. Each is decoded and sent to
+// the window system as the first window is made, so the 128 and 256 pictures
+// would be most of the icon's cost at start-up; docks and menus take those
+// from the icon theme the install puts them in.
+constexpr int WindowIconSizes[] = {16, 24, 32, 48, 64};
+
 QString picturePath(int size)
 {
     return Artwork::Path(Artwork::ProgramIconName(size));
@@ -33,7 +39,7 @@ QImage KeywellIconImage(int size)
 QIcon KeywellIcon()
 {
     // One icon for every window: each size is decoded once.
-    static const QIcon icon = IconFromPictures(Artwork::ProgramIconSizes, picturePath);
+    static const QIcon icon = IconFromPictures(WindowIconSizes, picturePath);
     return icon;
 }
 

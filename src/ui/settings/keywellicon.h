@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// Keywell's program icon, from the pictures drawn at the sizes window
-// decorations ask for.
+// Keywell's window icon, from the pictures drawn at the sizes window
+// decorations ask for (up to 64 pixels).
 QIcon KeywellIcon();
 // Gives a window Keywell's icon, unless the application's icon is it already.
 void ShowKeywellIcon(QWidget* window);
