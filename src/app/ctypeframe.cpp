@@ -53,6 +53,17 @@ CTypeFrame::CTypeFrame(QWidget* parent)
             painter->Paint(p, r, view->Run(), view->Coaching());
         });
     view->onInfoPanelRepaint = [this] { infoPanel->update(); };
+    // Before painting over a part of the window's back buffer that the X
+    // server may still be reading, Qt waits for the server (a round trip).
+    // Each key's rows are the last key's rows, so every key would wait
+    // before its pixels show. Painted right after a key, the panel takes
+    // that wait instead once the key is on the screen; one pixel of it
+    // painted again on the next turn leaves only that pixel waiting, which
+    // no key's rows touch, whatever else painted the view meanwhile.
+    view->onKeyPainted = [this] {
+        infoPanel->repaint();
+        QTimer::singleShot(0, infoPanel, [this] { infoPanel->repaint(QRect(0, 0, 1, 1)); });
+    };
     view->layoutMode = [this] { return layoutMode; };
     view->onLayoutMode = [this](int mode) { SetLayoutMode(mode); };
     controlPanel->EnableButton(1, false);

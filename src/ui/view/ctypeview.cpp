@@ -819,10 +819,13 @@ void CTypeView::repaintAfter(const RunOutcome& o)
 void CTypeView::paintKeys(const KeyPaint& paint)
 {
     if (paint.region.isEmpty()) return;
-    // Painted now rather than on the next turn of the event loop; the panel's
-    // counters follow on that turn, so the key itself shows first.
+    // Painted now rather than on the next turn of the event loop, and the
+    // key itself first; the panel's counters follow in the same handler.
     repaint(paint.region);
-    repaintInfoPanel();
+    if (onKeyPainted)
+        onKeyPainted();
+    else
+        repaintInfoPanel();
 }
 
 void CTypeView::hidePointer()

@@ -105,6 +105,9 @@ public:
     // The lesson category changed to one with another tip group.
     std::function<void(const QString&)> onTipGroup;
     std::function<void()> onInfoPanelRepaint;
+    // A key's rows have just been painted to the window; the panel's
+    // counters are to follow at once (onInfoPanelRepaint when not set).
+    std::function<void()> onKeyPainted;
     // The frame's layout mode, which the settings sheet shows and changes.
     std::function<int()> layoutMode;
     std::function<void(int)> onLayoutMode;

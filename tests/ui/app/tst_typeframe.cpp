@@ -37,6 +37,16 @@ void closeModalWhenUp(QString* title, int triesLeft = 100)
     });
 }
 
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 // The main window in this process: the information panel follows the keys,
@@ -177,7 +187,13 @@ private Q_SLOTS:
 
         const QImage before = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(clockGlyph(before, 52), stripGlyph(Artwork::ClockStop));
-        QTest::keyClicks(view, QString(180, u'a')); // wrong characters, a tenth of the text
+        // The counters are painted with the key, before the event loop turns.
+        PaintCounter panelPaints;
+        panel->installEventFilter(&panelPaints);
+        QTest::keyClick(view, Qt::Key_A);
+        QCOMPARE(panelPaints.count, 1);
+        panel->removeEventFilter(&panelPaints);
+        QTest::keyClicks(view, QString(179, u'a')); // wrong characters, a tenth of the text
         QVERIFY(view->Run().IsRunning());
         QCOMPARE(view->Run().TextLength(), 1800);
         QImage after;
