@@ -2,26 +2,12 @@
 // dictionaries, and the bytes of its file.
 #include "dict/ccodedict.h"
 #include "drills/drilllesson.h"
+#include "support/shippeddictionary.h"
 
 #include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const CCodeDict& dictionary(const QString& file)
-{
-    static QHash<QString, CCodeDict*> loaded;
-    CCodeDict*& dict = loaded[file];
-    if (!dict) {
-        dict = new CCodeDict;
-        dict->Load(QStringLiteral(KEYWELL_APP_DIR) + file);
-    }
-    return *dict;
-}
-
-} // namespace
 
 class TestDrillLesson : public QObject
 {
@@ -40,7 +26,7 @@ private Q_SLOTS:
     void wordsFromTheDictionary()
     {
         QFETCH(QString, file);
-        const CCodeDict& dict = dictionary(file);
+        const CCodeDict& dict = ShippedDictionary(file);
         QVERIFY(dict.IsLoaded());
         const QString chars = u"国的人民经济学"_s;
         const QDate day(2016, 5, 1);
@@ -80,7 +66,7 @@ private Q_SLOTS:
     // typed 100 times) before 中国 (中 50), before any other word.
     void familiarWordsFirst()
     {
-        const CCodeDict& dict = dictionary(u"winwb86U.dat"_s);
+        const CCodeDict& dict = ShippedDictionary(u"winwb86U.dat"_s);
         for (int d = 0; d < 5; ++d) {
             const QStringList lines = DrillLesson::Lines(u"国"_s, &dict, QDate(2016, 5, d + 1),
                                                          {{u'家', 100}, {u'中', 50}, {u'国', 9}});
@@ -92,7 +78,7 @@ private Q_SLOTS:
     void charactersAlone()
     {
         QCOMPARE(DrillLesson::Lines(u"国"_s, nullptr, QDate(2016, 5, 1)), QStringList{u"国"_s});
-        const CCodeDict& dict = dictionary(u"winwb86U.dat"_s);
+        const CCodeDict& dict = ShippedDictionary(u"winwb86U.dat"_s);
         const QStringList lines = DrillLesson::Lines(u"丨丿"_s, &dict, QDate(2016, 5, 1));
         QCOMPARE(lines.first(), u"丨 丿"_s);
     }

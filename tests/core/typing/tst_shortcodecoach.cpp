@@ -1,26 +1,12 @@
 // Code keys counted from recorded composition sequences, and the short-code
 // advice, against the real Wubi 86 and pinyin dictionaries.
 #include "dict/ccodedict.h"
+#include "support/shippeddictionary.h"
 #include "typing/shortcodecoach.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const CCodeDict& dictionary(const QString& file)
-{
-    static QHash<QString, CCodeDict*> loaded;
-    CCodeDict*& dict = loaded[file];
-    if (!dict) {
-        dict = new CCodeDict;
-        dict->Load(QStringLiteral(KEYWELL_APP_DIR) + file);
-    }
-    return *dict;
-}
-
-} // namespace
 
 class TestShortCodeCoach : public QObject
 {
@@ -79,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, events);
         QFETCH(QStringList, commits);
-        const CCodeDict& dict = dictionary(file);
+        const CCodeDict& dict = ShippedDictionary(file);
         QVERIFY(dict.IsLoaded());
         ShortCodeCoach coach;
         coach.SetDictionary(&dict, file != u"winqpU.dat"_s);

@@ -1,5 +1,6 @@
 #include "common/programfolder.h"
 #include "sound/errorsound.h"
+#include "support/squarewave.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,21 +18,6 @@ bool multimediaLoaded()
 {
     QFile maps(u"/proc/self/maps"_s);
     return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("libQt6Multimedia");
-}
-
-// 16-bit mono PCM, 8000 Hz, a tenth of a second of a square wave.
-QByteArray wave()
-{
-    QByteArray samples;
-    for (int i = 0; i < 800; ++i) {
-        const qint16 v = (i / 10) % 2 ? 8000 : -8000;
-        samples.append(reinterpret_cast<const char*>(&v), 2);
-    }
-    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-    QByteArray wav = "RIFF" + le32(quint32(36 + samples.size())) + "WAVEfmt " + le32(16);
-    wav += QByteArray("\x01\x00\x01\x00", 4) + le32(8000) + le32(16000) +
-           QByteArray("\x02\x00\x10\x00", 4) + "data" + le32(quint32(samples.size())) + samples;
-    return wav;
 }
 
 } // namespace
@@ -61,7 +47,7 @@ private Q_SLOTS:
         QVERIFY(!sound.Tried());
         QVERIFY(!multimediaLoaded());
 
-        const QString path = file(u"Error.wav"_s, wave());
+        const QString path = file(u"Error.wav"_s, SquareWaveWav());
         sound.Load(path);
         QVERIFY(sound.Tried());
         QVERIFY(sound.IsReady());
@@ -72,7 +58,7 @@ private Q_SLOTS:
         // Without a sound device it stays silent; it never fails.
         sound.Play();
         sound.Play();
-        sound.Load(file(u"other.wav"_s, wave())); // once only
+        sound.Load(file(u"other.wav"_s, SquareWaveWav())); // once only
         QCOMPARE(effect->property("source").toUrl(), QUrl::fromLocalFile(path));
     }
 
@@ -82,8 +68,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes"); // empty: no file
         QTest::newRow("no file") << Module << QByteArray();
         QTest::newRow("empty file") << Module << QByteArray("");
-        QTest::newRow("no module") << dir.filePath(u"none.so"_s) << wave();
-        QTest::newRow("not a module") << QStringLiteral(KEYWELL_APP_DIR "winqpU.dat") << wave();
+        QTest::newRow("no module") << dir.filePath(u"none.so"_s) << SquareWaveWav();
+        QTest::newRow("not a module")
+            << QStringLiteral(KEYWELL_APP_DIR "winqpU.dat") << SquareWaveWav();
     }
     void nothingToPlay()
     {

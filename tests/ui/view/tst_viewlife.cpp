@@ -8,6 +8,7 @@
 #include "settings/session.h"
 #include "support/answeringboxes.h"
 #include "support/filebytes.h"
+#include "support/squarewave.h"
 #include "support/utf16file.h"
 #include "typing/commands.h"
 #include "view/ctypeview.h"
@@ -601,17 +602,7 @@ private Q_SLOTS:
     void errorSoundNeverFails_data()
     {
         QTest::addColumn<QByteArray>("wav");
-        // 16-bit mono PCM, 8000 Hz, 800 samples of a square wave.
-        QByteArray samples;
-        for (int i = 0; i < 800; ++i) {
-            const qint16 v = (i / 10) % 2 ? 8000 : -8000;
-            samples.append(reinterpret_cast<const char*>(&v), 2);
-        }
-        auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-        QByteArray wav = "RIFF" + le32(quint32(36 + samples.size())) + "WAVEfmt " + le32(16);
-        wav += QByteArray("\x01\x00\x01\x00", 4) + le32(8000) + le32(16000) +
-               QByteArray("\x02\x00\x10\x00", 4) + "data" + le32(quint32(samples.size())) + samples;
-        QTest::newRow("sound") << wav;
+        QTest::newRow("sound") << SquareWaveWav();
         QTest::newRow("not a sound") << QByteArray("RIFF????nonsense");
         QTest::newRow("empty") << QByteArray();
     }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "dict/ccodedict.h"
+
+#include <QHash>
+#include <QString>
+
+// A dictionary the build ships (winwb86U.dat, winwb98U.dat, winqpU.dat),
+// loaded once per test program and kept to its end.
+inline const CCodeDict& ShippedDictionary(const QString& file)
+{
+    static QHash<QString, CCodeDict*> loaded;
+    CCodeDict*& dict = loaded[file];
+    if (!dict) {
+        dict = new CCodeDict;
+        dict->Load(QStringLiteral(KEYWELL_APP_DIR) + file);
+    }
+    return *dict;
+}
