@@ -72,6 +72,12 @@ PageLayout::PageLayout(const CharMetrics* metrics)
     if (metrics) MakeFonts(BothFonts);
 }
 
+void PageLayout::SetOptions(const LayoutOptions& o)
+{
+    options = o;
+    options.charExtra = std::clamp(o.charExtra, 0, MaxCharExtra);
+}
+
 bool PageLayout::BreaksOnlyAtBlanks(int category)
 {
     return category == CatWbBase86 || category == CatWbBase98;

@@ -27,6 +27,11 @@ struct ViewRect
 };
 
 // The spacing and margin settings the layout works with.
+// The most spacing after a character that the settings sheet accepts. A
+// settings file may hold any number; the layout takes it within 0 and this,
+// so that the boxes and spans drawn over cells stay within int.
+inline constexpr int MaxCharExtra = 10000;
+
 struct LayoutOptions
 {
     int charExtra = 0; // after every character
@@ -63,7 +68,8 @@ public:
 
     void SetMetrics(const CharMetrics* metrics) { this->metrics = metrics; }
     const CharMetrics* Metrics() const { return metrics; }
-    void SetOptions(const LayoutOptions& options) { this->options = options; }
+    // The spacing after each character is taken within 0 and MaxCharExtra.
+    void SetOptions(const LayoutOptions& options);
     const LayoutOptions& Options() const { return options; }
 
     // After a font was made anew: forgets its measured widths and takes the

@@ -268,8 +268,12 @@ private Q_SLOTS:
         QCOMPARE(layout.LowerBox().ToQRect(), QRect(0, 200, 600, 200));
 
         options = LayoutOptions();
+        options.charExtra = -3; // no sheet takes it; cells never step back
+        layout.SetOptions(options);
+        QCOMPARE(layout.Options().charExtra, 0);
         options.charExtra = std::numeric_limits<int>::max();
         layout.SetOptions(options);
+        QCOMPARE(layout.Options().charExtra, MaxCharExtra);
         layout.ApplyViewMode(PageLayout::Overlay, QSize(600, 400), false);
         std::vector<CHARDATA> cells = cellsOf(u"abc"_s);
         QVERIFY(layout.Paginate(cells.data(), 3, CatEngText));

@@ -229,6 +229,23 @@ private Q_SLOTS:
         }
     }
 
+    // A hand-edited settings file may hold any spacing: the widest still
+    // gives each wrong character its box.
+    void wrongBoxWithTheWidestSpacing()
+    {
+        ViewSettings s = plainSettings();
+        s.charExtra = INT_MAX;
+        s.lineCount = 0; // each character on a row of its own, all on the page
+        Scene scene(s, PageLayout::Overlay, u"HIHI"_s);
+        QVERIFY(scene.run.HasLesson());
+        scene.type(u"I"_s); // wrong for H
+        const QImage image = scene.Render();
+        const CHARDATA& cell = scene.run.Cells()[0];
+        const QPoint corner(cell.x, cell.y + scene.run.Layout().TypedRowOffset());
+        QCOMPARE(QColor(image.pixel(corner)), WrongBack);
+        QCOMPARE(QColor(image.pixel(Client.width() - 2, corner.y())), WrongBack);
+    }
+
     // A key repaints only the region KeyRegion names; painting that region
     // over the picture before the key must give the picture after it, in
     // every mode and marking, for right, wrong and undone keys across rows.
