@@ -129,18 +129,20 @@ bool CCodeDict::check(std::size_t fileSize)
     if (!direct || (n && !handedOut)) return false;
 
     records = reinterpret_cast<const Record*>(image + HeaderSize);
+    if (n && !anyZero) return false;
+    quint32* slots = direct.get();
     for (quint32 i = 0; i < n; ++i) {
-        const quint32 keyOffset = records[i].keyOffset;
-        const quint32 valueOffset = records[i].valueOffset;
+        const quint64 keyOffset = records[i].keyOffset;
+        const quint64 valueOffset = records[i].valueOffset;
         // UTF-16 strings: aligned, in the string area, a key of at least
         // one code unit whose terminator lies just before the value, a value
-        // terminated inside the file.
-        if (keyOffset < stringArea || keyOffset % 2 || valueOffset % 2 ||
-            quint64(valueOffset) < quint64(keyOffset) + 4)
-            return false;
-        if (quint64(valueOffset) + 2 > fileSize || unitAt(valueOffset - 2) != 0) return false;
-        if (!anyZero || valueOffset > lastZero) return false;
-        if (valueOffset - keyOffset == 4) direct[unitAt(keyOffset)] = i + 1;
+        // terminated inside the file (at or before the last zero, which lies
+        // inside it). One branch for all but the terminator, which may only
+        // be read once the offsets are known to be inside the file.
+        const bool bad = ((keyOffset | valueOffset) & 1) | (keyOffset < stringArea) |
+                         (valueOffset < keyOffset + 4) | (valueOffset > lastZero);
+        if (bad || unitAt(valueOffset - 2) != 0) return false;
+        if (valueOffset - keyOffset == 4) slots[unitAt(keyOffset)] = i + 1;
     }
     count = n;
     return true;
