@@ -1,7 +1,9 @@
 // Pagination of a 10 MB lesson against Qt's own line breaking of the same
 // text at the same width (QTextLayout), and against the floor: one bare pass
-// summing the cached widths of the cells. Prints the ratios of this run (CPU
-// time, so that other work on the machine disturbs them less).
+// summing the cached widths of the cells, and that pass writing a place into
+// every cell as Paginate must (the cells are far larger than the caches, so
+// the writes alone cost about as much as the reads). Prints the ratios of
+// this run (CPU time, so that other work on the machine disturbs them less).
 #include "common/fonts.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/lessonchars.h"
@@ -115,6 +117,25 @@ void barePass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The bare pass that also writes a place into every cell, as any layout of
+// the whole lesson must: the floor once the cells do not fit the caches.
+void barePlacingPass(benchmark::State& state)
+{
+    PageLayout& layout = fixture->layout;
+    CHARDATA* cells = fixture->cells.data();
+    const qsizetype n = fixture->count();
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            cells[i].x = quint16(sum);
+            cells[i].y = quint16(i);
+            sum += layout.CharWidth(cells[i].target);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void textLayout(benchmark::State& state)
 {
     qint64 lines = 0;
@@ -150,6 +171,7 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("Paginate", paginate)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareWidthPass", barePass)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BarePlacingPass", barePlacingPass)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QTextLayout", textLayout)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RunTimes reporter(RunTimes::CpuTime);
@@ -157,10 +179,13 @@ int main(int argc, char** argv)
 
     const double ours = reporter.times["Paginate"];
     const double bare = reporter.times["BareWidthPass"];
+    const double placing = reporter.times["BarePlacingPass"];
     const double qt = reporter.times["QTextLayout"];
-    if (ours > 0 && bare > 0 && qt > 0) {
+    if (ours > 0 && bare > 0 && placing > 0 && qt > 0) {
         std::printf("\nQTextLayout / Paginate:   %.1fx faster (target: at least 20x)\n", qt / ours);
-        std::printf("Paginate / bare pass:     %.2fx (target: within 3x)\n", ours / bare);
+        std::printf("Paginate / bare pass:     %.2fx (target: within 1.5x)\n", ours / bare);
+        std::printf("Paginate / placing pass:  %.2fx (placing pass / bare pass: %.2fx)\n",
+                    ours / placing, placing / bare);
     }
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using FuzzInput::Check;
@@ -36,6 +38,34 @@ const Setting Settings[] = {
     {PageLayout::SingleLine, {90, 200}, KbNone, CatWbBase98},
     {PageLayout::LinePairs, {90, 200}, KbNone, CatChiTest},
 };
+
+// Lines and pages laid a cell at a time by BreakLine on a copy of the layout
+// (every width of the lesson is measured by now): Paginate must agree.
+void checkAgainstBreakLine(const TypingRun& run, qsizetype cellCount, int category)
+{
+    const PageLayout& layout = run.Layout();
+    std::unique_ptr<PageLayout> reference = layout.Detached();
+    std::vector<CHARDATA> cells(run.Cells(), run.Cells() + cellCount);
+    std::vector<qsizetype> starts;
+    const bool blanksOnly = PageLayout::BreaksOnlyAtBlanks(category);
+    const ViewRect text = layout.TextRect();
+    int line = 0, y = text.top;
+    for (qsizetype i = 0; i < cellCount;) {
+        if (line == 0) starts.push_back(i);
+        i = reference->BreakLine(cells.data(), i, cellCount, text.left, y, blanksOnly);
+        if (++line < layout.LinesPerPage() && i < cellCount) {
+            y += layout.LinePitch();
+        } else {
+            line = 0;
+            y = text.top;
+        }
+    }
+    starts.push_back(cellCount);
+    Check(starts == layout.PageStarts(), "pages as BreakLine lays them");
+    for (qsizetype i = 0; i < cellCount; ++i)
+        Check(cells[size_t(i)].x == run.Cells()[i].x && cells[size_t(i)].y == run.Cells()[i].y,
+              "cells where BreakLine places them");
+}
 
 void checkLayout(const TypingRun& run, qsizetype cellCount)
 {
@@ -102,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)run.Relayout();
         }
         checkLayout(run, cellCount);
+        checkAgainstBreakLine(run, cellCount, s.category);
     }
     return 0;
 }

@@ -239,8 +239,9 @@ QList<Lesson> basicLessons(const CCodeDict& dict, const Frequencies& f, std::mt1
     QList<Entry> chars;
     QList<Entry> standard[2]; // the standard list's levels one and two
     QList<Entry> words[4];    // two, three, four, five and more characters
-    for (quint32 i = 0; i < dict.EntryCount(); ++i) {
-        const DT& dt = dict.Entries()[i];
+    const DT* entries = dict.Entries();
+    for (quint32 i = 0; entries && i < dict.EntryCount(); ++i) {
+        const DT& dt = entries[i];
         Entry e{dt.Key().toString(), dt.Value().toString(), weights.value(dt.Key().toString())};
         if (e.code.isEmpty()) continue;
         if (e.text.size() == 1) {

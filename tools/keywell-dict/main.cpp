@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
 
     if (command == u"dump") {
         const DT* entries = dict.Entries();
-        for (quint32 i = 0; i < dict.EntryCount(); ++i)
+        for (quint32 i = 0; entries && i < dict.EntryCount(); ++i)
             printEntry(entries[i]);
         return 0;
     }

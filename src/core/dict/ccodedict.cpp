@@ -125,22 +125,23 @@ bool CCodeDict::check(std::size_t fileSize)
     }
 
     direct.reset(zeroed<quint32>(DirectSlots));
-    handedOut.reset(n ? zeroed<DT>(n) : nullptr);
-    if (!direct || (n && !handedOut)) return false;
+    if (!direct) return false;
 
     records = reinterpret_cast<const Record*>(image + HeaderSize);
+    if (n && !anyZero) return false;
+    quint32* slots = direct.get();
     for (quint32 i = 0; i < n; ++i) {
-        const quint32 keyOffset = records[i].keyOffset;
-        const quint32 valueOffset = records[i].valueOffset;
+        const quint64 keyOffset = records[i].keyOffset;
+        const quint64 valueOffset = records[i].valueOffset;
         // UTF-16 strings: aligned, in the string area, a key of at least
         // one code unit whose terminator lies just before the value, a value
-        // terminated inside the file.
-        if (keyOffset < stringArea || keyOffset % 2 || valueOffset % 2 ||
-            quint64(valueOffset) < quint64(keyOffset) + 4)
-            return false;
-        if (quint64(valueOffset) + 2 > fileSize || unitAt(valueOffset - 2) != 0) return false;
-        if (!anyZero || valueOffset > lastZero) return false;
-        if (valueOffset - keyOffset == 4) direct[unitAt(keyOffset)] = i + 1;
+        // terminated inside the file (at or before the last zero, which lies
+        // inside it). One branch for all but the terminator, which may only
+        // be read once the offsets are known to be inside the file.
+        const bool bad = ((keyOffset | valueOffset) & 1) | (keyOffset < stringArea) |
+                         (valueOffset < keyOffset + 4) | (valueOffset > lastZero);
+        if (bad || unitAt(valueOffset - 2) != 0) return false;
+        if (valueOffset - keyOffset == 4) slots[unitAt(keyOffset)] = i + 1;
     }
     count = n;
     return true;
@@ -172,6 +173,14 @@ bool CCodeDict::makeHash() const
     return true;
 }
 
+// The table of entries handed out, made on the first lookup that finds one:
+// a load that never hands one out neither allocates nor clears it.
+bool CCodeDict::handOutTable() const
+{
+    if (!handedOut) handedOut.reset(zeroed<DT>(count));
+    return handedOut != nullptr;
+}
+
 const DT* CCodeDict::entry(quint32 i) const
 {
     DT& dt = handedOut[i];
@@ -181,7 +190,7 @@ const DT* CCodeDict::entry(quint32 i) const
 
 const DT* CCodeDict::Entries() const
 {
-    if (!image) return nullptr;
+    if (!image || count == 0 || !handOutTable()) return nullptr;
     if (!allHandedOut) {
         for (quint32 i = 0; i < count; ++i)
             entry(i);
@@ -194,7 +203,7 @@ const DT* CCodeDict::Find(QStringView key) const
 {
     // With no entries the table has two slots and no probe step exists.
     if (!image || count == 0) return nullptr;
-    if (!hash && !makeHash()) return nullptr;
+    if ((!hash && !makeHash()) || !handOutTable()) return nullptr;
     // An entry lies at the first slot of its own probe sequence that it
     // reached when the table was made, so equal keys are all that is compared.
     quint32 h = Hash(key);
@@ -210,7 +219,7 @@ const DT* CCodeDict::Find(QStringView key) const
 int CCodeDict::FindWords(char16_t c, const CHARDATA* begin, const CHARDATA* end, Which which,
                          std::vector<const DT*>& list, const CHARDATA** out) const
 {
-    if (!image || !direct[c]) return 0;
+    if (!image || !direct[c] || !handOutTable()) return 0;
     const auto charOf = [which](const CHARDATA& cell) {
         return which == Target ? cell.target : cell.typed;
     };

@@ -69,7 +69,8 @@ public:
 
     QString Name() const;
     quint32 EntryCount() const { return count; }
-    // Every entry in file order, for tools that walk the whole dictionary.
+    // Every entry in file order, for tools that walk the whole dictionary;
+    // null when there are none, or when memory for them ran out.
     const DT* Entries() const;
 
     static quint32 Hash(const char16_t* s);
@@ -93,6 +94,7 @@ private:
 
     bool check(std::size_t fileSize);
     bool makeHash() const;
+    bool handOutTable() const;
     const DT* entry(quint32 i) const;
     const char16_t* at(quint32 offset) const
     {

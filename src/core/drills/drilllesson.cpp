@@ -61,9 +61,9 @@ QStringList Lines(const QString& chars, const CCodeDict* dict, QDate day,
     QHash<char16_t, QList<Candidate>> candidates;
     for (QChar c : chars)
         candidates.insert(c.unicode(), {});
-    if (dict && dict->IsLoaded()) {
+    if (const DT* entries = dict && dict->IsLoaded() ? dict->Entries() : nullptr) {
         for (quint32 i = 0; i < dict->EntryCount(); ++i) {
-            const QStringView word = dict->Entries()[i].Key();
+            const QStringView word = entries[i].Key();
             if (word.size() < 2 || word.size() > 4) continue;
             if (!std::all_of(word.begin(), word.end(),
                              [](QChar c) { return ReviewQueue::Reviews(c.unicode()); }))

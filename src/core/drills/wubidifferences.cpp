@@ -11,8 +11,9 @@ QList<Entry> Find(const CCodeDict& wubi86, const CCodeDict& wubi98,
                   const QHash<QString, double>& weights, int limit)
 {
     QList<Entry> found;
-    for (quint32 i = 0; i < wubi86.EntryCount(); ++i) {
-        const DT& a = wubi86.Entries()[i];
+    const DT* entries = wubi86.Entries();
+    for (quint32 i = 0; entries && i < wubi86.EntryCount(); ++i) {
+        const DT& a = entries[i];
         const QStringView text = a.Key();
         if (text.isEmpty() || a.Value().isEmpty()) continue;
         if (!std::all_of(text.begin(), text.end(),

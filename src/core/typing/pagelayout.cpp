@@ -6,6 +6,8 @@
 #include <QChar>
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -52,6 +54,19 @@ qint64 bounded(int v)
     return std::clamp<qint64>(v, -Far, Far);
 }
 
+// A cell's x (low half) and y (high half) in one store.
+void place(CHARDATA& cell, quint32 xy)
+{
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN &&
+                  offsetof(CHARDATA, y) == offsetof(CHARDATA, x) + 2);
+    std::memcpy(reinterpret_cast<char*>(&cell) + offsetof(CHARDATA, x), &xy, sizeof xy);
+}
+
+// Paginate's step for the cells it takes one by one: wider than any line its
+// quick walk lays (those end by 65535), so that the sum overflows the line at
+// such a cell. Every other step is below it.
+constexpr quint32 Stop = 1 << 27;
+
 // A coordinate of the layout, kept where the difference of two still fits.
 int coordinate(qint64 v)
 {
@@ -76,6 +91,7 @@ void PageLayout::SetOptions(const LayoutOptions& o)
 {
     options = o;
     options.charExtra = std::clamp(o.charExtra, 0, MaxCharExtra);
+    stepsStale = true;
 }
 
 bool PageLayout::BreaksOnlyAtBlanks(int category)
@@ -85,6 +101,7 @@ bool PageLayout::BreaksOnlyAtBlanks(int category)
 
 void PageLayout::MakeFonts(int which)
 {
+    stepsStale = true;
     if (which & ChineseFont) std::fill(widthCache.get() + 128, widthCache.get() + CacheSize, 0);
     if (which & EnglishFont) {
         std::fill(widthCache.get(), widthCache.get() + 128, 0);
@@ -140,6 +157,7 @@ void PageLayout::MeasureBlank(TextLanguage language)
 {
     blankLanguage = int(language);
     if (!metrics) return;
+    stepsStale = true;
     widthCache[Blank] = language == TextLanguage::English ? metrics->EnglishWidth(Blank)
                                                           : metrics->ChineseWidth(Blank);
 }
@@ -155,6 +173,7 @@ int PageLayout::measure(char16_t c)
     else
         w = c < 128 ? metrics->EnglishWidth(c) : metrics->ChineseWidth(c);
     widthCache[c] = w;
+    stepsStale = true;
     return w;
 }
 
@@ -263,6 +282,93 @@ qsizetype PageLayout::BreakLine(CHARDATA* cells, qsizetype start, qsizetype coun
     return count;
 }
 
+const quint32* PageLayout::stepTable()
+{
+    if (!steps) steps.reset(new quint32[CacheSize]);
+    if (!stepsStale) return steps.get();
+    const qint64 extra = options.charExtra;
+    for (int c = 0; c < CacheSize; ++c) {
+        // A width not measured yet (or measured as nothing) goes through
+        // CharWidth; a negative step would let the sum of a line fall.
+        const qint64 step = widthCache[c] + extra;
+        steps[c] = widthCache[c] == 0 || step < 0 || step >= Stop ? Stop : quint32(step);
+    }
+    steps[Return] = Stop;
+    stepsStale = false;
+    return steps.get();
+}
+
+// Where a line ends when cell last overflows it: as BreakLine decides, with
+// the last break candidate found by looking back from last.
+qsizetype PageLayout::lineEnd(const CHARDATA* cells, qsizetype start, qsizetype last,
+                              qsizetype count, bool blanksOnly, const quint8* classes)
+{
+    const quint8 candidateBits = blanksOnly ? SpaceBit : (SpaceBit | ChineseBit);
+    qsizetype candidate = last;
+    while (candidate >= start && !(classes[cells[candidate].target] & candidateBits))
+        --candidate;
+    if (candidate >= start &&
+        (blanksOnly || (candidate + 1 < count && isPrintableAscii(cells[candidate + 1].target)))) {
+        if (candidate != last) return candidate + 1;
+        if (!(classes[cells[last].target] & ChineseBit) || last == start) return last + 1;
+        return last;
+    }
+    return last == start ? last + 1 : last;
+}
+
+// BreakLine's line, four cells at a time: four cells whose steps keep the sum
+// inside the line are all placed without a further look (the steps are never
+// negative, so the sum after the fourth is the largest). Near the line's end
+// the cells go one at a time, and the cell that ends the line, or that has no
+// step, goes through CharWidth as in BreakLine. The quick walk adds the steps
+// to x and y side by side as a cell holds them, which needs x in 0..65535.
+qsizetype PageLayout::quickLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
+                                bool blanksOnly, const quint32* steps, const quint8* classes)
+{
+    const int right = textRect.right;
+    const int extra = options.charExtra;
+    const bool quickFits = x0 >= 0 && right >= x0 && right <= 0xFFFF;
+    const quint64 row = quint64(quint16(y)) << 16;
+    const quint64 limit = row + quint64(right);
+    qint64 x = x0;
+    qsizetype i = start;
+    for (;;) {
+        // Here x is never past right, and a Stop step surely is.
+        if (quickFits && x >= 0) {
+            quint64 xy = row + quint64(x);
+            for (; count - i >= 4; i += 4) {
+                CHARDATA* c = cells + i;
+                const quint64 xy1 = xy + steps[c[0].target];
+                const quint64 xy2 = xy1 + steps[c[1].target];
+                const quint64 xy3 = xy2 + steps[c[2].target];
+                const quint64 xy4 = xy3 + steps[c[3].target];
+                if (xy4 > limit) break;
+                place(c[0], quint32(xy));
+                place(c[1], quint32(xy1));
+                place(c[2], quint32(xy2));
+                place(c[3], quint32(xy3));
+                xy = xy4;
+            }
+            for (; i < count; ++i) {
+                const quint64 next = xy + steps[cells[i].target];
+                if (next > limit) break;
+                place(cells[i], quint32(xy));
+                xy = next;
+            }
+            if (i == count) return count;
+            x = qint64(xy - row);
+        }
+        CHARDATA& cell = cells[i];
+        const char16_t t = cell.target;
+        cell.x = quint16(x);
+        cell.y = quint16(y);
+        x += qint64(CharWidth(t)) + extra;
+        if (t == Return) return i + 1;
+        if (x > right) return lineEnd(cells, start, i, count, blanksOnly, classes);
+        if (++i == count) return count;
+    }
+}
+
 bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
                           const std::function<bool(qsizetype)>& carryOn)
 {
@@ -272,6 +378,8 @@ bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
         const int top = textRect.top;
         const int left = textRect.left;
         const int perPage = std::max(linesPerPage, 1);
+        const quint32* steps = stepTable();
+        const quint8* classes = charClasses().data();
         int line = 0;
         int y = top;
         qsizetype i = 0;
@@ -283,7 +391,7 @@ bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
                 }
                 pageStarts.push_back(i);
             }
-            i = BreakLine(cells, i, count, left, y, blanksOnly);
+            i = quickLine(cells, i, count, left, y, blanksOnly, steps, classes);
             if (++line < perPage && i < count) {
                 y += linePitch;
             } else {

@@ -109,8 +109,9 @@ public:
     // pages are left then.
     bool Paginate(CHARDATA* cells, qsizetype count, int category,
                   const std::function<bool(qsizetype done)>& carryOn = {});
-    // Lays out one line from start at (x0, y); returns the first cell of the
-    // next line.
+    // Lays out one line from start at (x0, y), a cell at a time; returns the
+    // first cell of the next line. Paginate lays out exactly as if it called
+    // this for every line.
     qsizetype BreakLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
                         bool blanksOnly);
     // The first cell of each page, then the text end.
@@ -139,10 +140,20 @@ public:
 
 private:
     int measure(char16_t c);
+    const quint32* stepTable();
+    qsizetype quickLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
+                        bool blanksOnly, const quint32* steps, const quint8* classes);
+    static qsizetype lineEnd(const CHARDATA* cells, qsizetype start, qsizetype last,
+                             qsizetype count, bool blanksOnly, const quint8* classes);
 
     const CharMetrics* metrics;
     LayoutOptions options;
     std::unique_ptr<int[]> widthCache;
+    // Paginate's table: per code unit the width plus the spacing, or a step
+    // wide enough to end any line for the cells it must take one by one.
+    // Made again after a width or the spacing changed.
+    std::unique_ptr<quint32[]> steps;
+    bool stepsStale = true;
     int blankLanguage = -1; // none measured yet
     int englishHeight = 0;
     int chineseHeight = 0;

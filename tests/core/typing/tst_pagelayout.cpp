@@ -70,6 +70,63 @@ public:
     int ChineseHeight() const override { return 17; }
 };
 
+// Widths that differ from character to character, and none for a zero
+// width space.
+class VaryingMetrics final : public CharMetrics
+{
+public:
+    int widthOf(char16_t c) const
+    {
+        if (c == u'\u200B') return 0;
+        return c < 128 ? 5 + c % 4 : 14 + c % 3;
+    }
+    int EnglishWidth(char16_t c) const override { return widthOf(c); }
+    int ChineseWidth(char16_t c) const override { return widthOf(c) + 1; }
+    int EnglishHeight() const override { return 15; }
+    int ChineseHeight() const override { return 17; }
+};
+
+// A few thousand cells of words, Chinese runs, blanks of both kinds, line
+// ends and zero width spaces, the same for every run.
+std::vector<CHARDATA> mixedCells()
+{
+    const char16_t pieces[][8] = {u"the ", u"quick", u"中文字", u"\u3000",
+                                  u"\r",   u"ab,",   u"\u200B", u"一二三四五",
+                                  u" ",    u"x",     u"汉字 ",  u"longer"};
+    std::vector<CHARDATA> cells;
+    quint32 seed = 12345;
+    while (cells.size() < 6000) {
+        seed = seed * 1103515245 + 12345;
+        const size_t piece = (seed >> 16) % std::size(pieces);
+        for (const char16_t* p = pieces[piece]; *p; ++p)
+            cells.push_back(CHARDATA{*p, 0, 0, 0});
+    }
+    cells.push_back(CHARDATA{});
+    return cells;
+}
+
+// Lines and pages as BreakLine lays them one by one: what Paginate must give.
+std::vector<qsizetype> layOutByLines(PageLayout& layout, CHARDATA* cells, qsizetype count,
+                                     int category)
+{
+    std::vector<qsizetype> starts;
+    const bool blanksOnly = PageLayout::BreaksOnlyAtBlanks(category);
+    const ViewRect text = layout.TextRect();
+    int line = 0, y = text.top;
+    for (qsizetype i = 0; i < count;) {
+        if (line == 0) starts.push_back(i);
+        i = layout.BreakLine(cells, i, count, text.left, y, blanksOnly);
+        if (++line < layout.LinesPerPage() && i < count) {
+            y += layout.LinePitch();
+        } else {
+            line = 0;
+            y = text.top;
+        }
+    }
+    starts.push_back(count);
+    return starts;
+}
+
 } // namespace
 
 class TestPageLayout : public QObject
@@ -281,6 +338,82 @@ private Q_SLOTS:
             QCOMPARE(int(cells[i].x), layout.TextRect().left);
             QCOMPARE(int(cells[i].y), layout.TextRect().top + int(i) * layout.LinePitch());
         }
+    }
+
+    // Paginate walks the lines faster than BreakLine but must place every
+    // cell where BreakLine does, whatever the widths, spacing and view.
+    void paginateAgreesWithBreakLine_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("charExtra");
+        QTest::addColumn<int>("marginLeft");
+        QTest::addColumn<QSize>("client");
+
+        QTest::newRow("Chinese") << int(CatChiTest) << 0 << 25 << QSize(700, 450);
+        QTest::newRow("English, spaced") << int(CatEngText) << 3 << 25 << QSize(700, 450);
+        QTest::newRow("blanks only") << int(CatWbBase86) << 0 << 25 << QSize(700, 450);
+        QTest::newRow("narrow") << int(CatChiTest) << 1 << 25 << QSize(70, 450);
+        QTest::newRow("narrower than a cell") << int(CatChiTest) << 0 << 25 << QSize(60, 450);
+        QTest::newRow("negative spacing") << int(CatChiTest) << -8 << 25 << QSize(700, 450);
+        QTest::newRow("line left of the view") << int(CatEngText) << 0 << -200 << QSize(700, 450);
+        QTest::newRow("wider than 65535") << int(CatChiTest) << 0 << 25 << QSize(70000, 450);
+        QTest::newRow("huge spacing")
+            << int(CatEngText) << std::numeric_limits<int>::max() << 25 << QSize(700, 450);
+    }
+    void paginateAgreesWithBreakLine()
+    {
+        QFETCH(int, category);
+        QFETCH(int, charExtra);
+        QFETCH(int, marginLeft);
+        QFETCH(QSize, client);
+        VaryingMetrics metrics;
+        LayoutOptions options;
+        options.charExtra = charExtra;
+        options.marginLeft = marginLeft;
+        LayoutOptions other = options;
+        other.charExtra = 5;
+        std::vector<CHARDATA> cells = mixedCells();
+        const qsizetype count = qsizetype(cells.size()) - 1;
+
+        // A fresh layout measures as it goes; the second run finds every
+        // width measured; a run after other spacing must not keep the old.
+        PageLayout layout(&metrics);
+        for (const LayoutOptions& o : {options, options, other, options}) {
+            std::vector<CHARDATA> expected = cells;
+            PageLayout reference(&metrics);
+            reference.SetOptions(o);
+            reference.ApplyViewMode(PageLayout::TwoBoxes, client, false);
+            const std::vector<qsizetype> starts =
+                layOutByLines(reference, expected.data(), count, category);
+
+            layout.SetOptions(o);
+            layout.ApplyViewMode(PageLayout::TwoBoxes, client, false);
+            QVERIFY(layout.Paginate(cells.data(), count, category));
+            QCOMPARE(layout.PageStarts(), starts);
+            for (qsizetype i = 0; i < count; ++i) {
+                if (cells[i].x != expected[i].x || cells[i].y != expected[i].y)
+                    QFAIL(qPrintable(u"cell %1: (%2, %3), expected (%4, %5)"_s.arg(i)
+                                         .arg(cells[i].x)
+                                         .arg(cells[i].y)
+                                         .arg(expected[i].x)
+                                         .arg(expected[i].y)));
+            }
+        }
+    }
+
+    // New widths after a font change reach Paginate.
+    void paginateTakesNewWidths()
+    {
+        FixedCharMetrics metrics(8, 16, 16);
+        PageLayout layout(&metrics);
+        layout.ApplyViewMode(PageLayout::Overlay, QSize(600, 400), false);
+        std::vector<CHARDATA> cells = cellsOf(u"abcdefgh"_s);
+        QVERIFY(layout.Paginate(cells.data(), 8, CatEngText));
+        QCOMPARE(int(cells[7].x), layout.TextRect().left + 7 * 8);
+        metrics.SetWidths(10, 20);
+        layout.MakeFonts(PageLayout::EnglishFont);
+        QVERIFY(layout.Paginate(cells.data(), 8, CatEngText));
+        QCOMPARE(int(cells[7].x), layout.TextRect().left + 7 * 10);
     }
 
     void widthCache()
