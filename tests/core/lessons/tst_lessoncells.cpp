@@ -1,32 +1,12 @@
 #include "lessons/lessoncells.h"
 #include "lessons/lessonchars.h"
 #include "lessons/lessontext.h"
+#include "support/encodedtext.h"
 
 #include <QBuffer>
-#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray utf16(const QString& text, bool little)
-{
-    QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-    for (QChar c : text) {
-        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
-        bytes.append(little ? low : high).append(little ? high : low);
-    }
-    return bytes;
-}
-
-QByteArray gbk(const QString& text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
-
-} // namespace
 
 // Reading a lesson straight into cells, a piece at a time, makes exactly
 // the cells the whole text would: every piece border (inside a GBK or UTF-8
@@ -40,14 +20,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         const QString mixed = u"中文\r\nEnglish\tline\r\rlone\nend\0zero 𠀀 末"_s;
-        QTest::newRow("gbk") << gbk(mixed);
+        QTest::newRow("gbk") << GbkBytes(mixed);
         QTest::newRow("utf-8") << "\xEF\xBB\xBF" + mixed.toUtf8();
         QTest::newRow("utf-8 without mark") << mixed.toUtf8();
-        QTest::newRow("utf-16le") << utf16(mixed, true);
-        QTest::newRow("utf-16be") << utf16(mixed, false);
+        QTest::newRow("utf-16le") << Utf16Bytes(mixed, true);
+        QTest::newRow("utf-16be") << Utf16Bytes(mixed, false);
         QTest::newRow("utf-16le odd byte") << QByteArray("\xFF\xFE\x41\x00\x42", 5);
         QTest::newRow("utf-16be odd byte") << QByteArray("\xFE\xFF\x00\x41\x42", 5);
-        QTest::newRow("gbk cut at the end") << gbk(u"中文"_s).chopped(1);
+        QTest::newRow("gbk cut at the end") << GbkBytes(u"中文"_s).chopped(1);
         QTest::newRow("utf-8 cut at the end") << "\xEF\xBB\xBF" + u"中文"_s.toUtf8().chopped(1);
         QTest::newRow("invalid utf-8") << QByteArray("\xEF\xBB\xBF"
                                                      "a\xFF\xC0\x80z");
@@ -59,9 +39,9 @@ private Q_SLOTS:
         QTest::newRow("invalid gbk") << QByteArray("a\x81\x20\xFFz");
         QTest::newRow("second mark kept") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                         "A");
-        QTest::newRow("ends in CR") << gbk(u"ab\r"_s);
+        QTest::newRow("ends in CR") << GbkBytes(u"ab\r"_s);
         QTest::newRow("only line feeds") << QByteArray("\n\n\r\n");
-        QTest::newRow("hangul only") << utf16(u"한국어"_s, true);
+        QTest::newRow("hangul only") << Utf16Bytes(u"한국어"_s, true);
         QTest::newRow("one byte") << QByteArray("A");
     }
 
@@ -123,7 +103,7 @@ private Q_SLOTS:
     // there and keeps nothing.
     void carryOnHearsAndStops()
     {
-        QByteArray bytes = gbk(u"中文课文 "_s.repeated(1000));
+        QByteArray bytes = GbkBytes(u"中文课文 "_s.repeated(1000));
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         QList<qint64> heard;

@@ -1,11 +1,11 @@
 #include "lessons/lessonfilecheck.h"
+#include "support/encodedtext.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,22 +14,6 @@ namespace {
 
 const QString poem = u"春眠不觉晓，处处闻啼鸟。\r\n夜来风雨声，花落知多少。\r\n"
                      u"The quick brown fox jumps over the lazy dog.\r\n"_s;
-
-QByteArray utf16(const QString& text, bool little, bool mark = true)
-{
-    QByteArray bytes = mark ? (little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) : "";
-    for (QChar c : text) {
-        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
-        bytes.append(little ? low : high).append(little ? high : low);
-    }
-    return bytes;
-}
-
-QByteArray gbk(const QString& text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
 
 // A real picture: a PNG of noise, so that its compressed data is as
 // arbitrary as a photograph's.
@@ -68,13 +52,13 @@ private Q_SLOTS:
         QTest::newRow("utf-8 with mark") << "\xEF\xBB\xBF" + utf8 << true;
         // Read as GBK, mojibake, but text all the same.
         QTest::newRow("utf-8 without mark") << utf8.repeated(20) << true;
-        QTest::newRow("gbk") << gbk(poem) << true;
-        QTest::newRow("utf-16le with mark") << utf16(poem, true) << true;
-        QTest::newRow("utf-16be with mark") << utf16(poem, false) << true;
-        QTest::newRow("utf-16 outside the basic plane") << utf16(u"𠀀𠀁𠀂"_s, true) << true;
+        QTest::newRow("gbk") << GbkBytes(poem) << true;
+        QTest::newRow("utf-16le with mark") << Utf16Bytes(poem, true) << true;
+        QTest::newRow("utf-16be with mark") << Utf16Bytes(poem, false) << true;
+        QTest::newRow("utf-16 outside the basic plane") << Utf16Bytes(u"𠀀𠀁𠀂"_s, true) << true;
         QTest::newRow("tab, form feed, line breaks") << QByteArray("a\tb\fc\rd\ne\r\n") << true;
         QTest::newRow("a few stray controls")
-            << gbk(poem).replace("\xA3\xAC", QByteArray("\x1B\0\x7F", 3)) << true;
+            << GbkBytes(poem).replace("\xA3\xAC", QByteArray("\x1B\0\x7F", 3)) << true;
         QTest::newRow("empty") << QByteArray() << true;
         QTest::newRow("only a mark") << QByteArray("\xFF\xFE") << true;
         // The line: one unit in ten may be a control, not more.
@@ -83,11 +67,11 @@ private Q_SLOTS:
         QTest::newRow("png") << png() << false;
         QTest::newRow("png header") << png().left(33) << false;
         QTest::newRow("elf") << elf() << false;
-        QTest::newRow("utf-16le without mark") << utf16(poem, true, false) << false;
+        QTest::newRow("utf-16le without mark") << Utf16Bytes(poem, true, false) << false;
         QTest::newRow("utf-8 mark, then no utf-8")
             << "\xEF\xBB\xBF" + QByteArray(64, '\xFF') << false;
         QTest::newRow("utf-16 lone surrogates")
-            << utf16(QString(40, QChar(0xD800)) + u"abc"_s, true) << false;
+            << Utf16Bytes(QString(40, QChar(0xD800)) + u"abc"_s, true) << false;
     }
 
     void textOrNot()
@@ -100,7 +84,7 @@ private Q_SLOTS:
     // Only the start is read, and the file is left where its reader starts.
     void fileSample()
     {
-        QByteArray bytes = gbk(poem).repeated(TextSampleSize / gbk(poem).size() + 1);
+        QByteArray bytes = GbkBytes(poem).repeated(TextSampleSize / GbkBytes(poem).size() + 1);
         bytes.append(QByteArray(2 * TextSampleSize, '\0'));
         QVERIFY(!IsTextStart(bytes));
         QBuffer buffer(&bytes);

@@ -3,10 +3,10 @@
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "settings/viewsettings.h"
+#include "support/encodedtext.h"
 #include "support/filebytes.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,12 +67,6 @@ const QString freshFile = u"[InterFace]\r\n"
                           "[ChiTest]\r\nViewMode=2\r\n"
                           "[EngTest]\r\nViewMode=2\r\n"
                           "[WrongWordExercise]\r\nViewMode=1\r\n"_qs;
-
-QByteArray gbk(const QString& s)
-{
-    QStringEncoder e("GBK");
-    return e.encode(s);
-}
 
 int categoryIndex(const QString& key)
 {
@@ -150,13 +144,13 @@ void TstViewSettings::freshUser()
     QVERIFY(!QFile::exists(store.File()));
 
     s.Save(store);
-    QCOMPARE(ReadFileBytes(store.File()), gbk(freshFile));
+    QCOMPARE(ReadFileBytes(store.File()), GbkBytes(freshFile));
 
     // Everything written reads back the same.
     ViewSettings again;
     again.Load(store);
     again.Save(store);
-    QCOMPARE(ReadFileBytes(store.File()), gbk(freshFile));
+    QCOMPARE(ReadFileBytes(store.File()), GbkBytes(freshFile));
 }
 
 void TstViewSettings::handEdited_data()
@@ -230,7 +224,7 @@ void TstViewSettings::handEdited()
     QFETCH(QString, file);
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    QVERIFY(WriteFileBytes(store.File(), gbk(file)));
+    QVERIFY(WriteFileBytes(store.File(), GbkBytes(file)));
     QVERIFY(store.SetFile(store.File()));
     ViewSettings s;
     s.Load(store);

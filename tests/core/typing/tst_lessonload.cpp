@@ -1,4 +1,5 @@
 #include "lessons/lessoncategory.h"
+#include "support/encodedtext.h"
 #include "support/filebytes.h"
 #include "typing/fixedcharmetrics.h"
 #include "typing/lessonload.h"
@@ -12,13 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray utf16(const QString& text)
-{
-    QByteArray bytes("\xFF\xFE");
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes;
-}
 
 // A view's run, laid out with fixed widths.
 struct View
@@ -72,7 +66,7 @@ private Q_SLOTS:
         QFETCH(int, category);
         QFETCH(QString, text);
         const QString path = dir.filePath(u"lesson.txt"_s);
-        QVERIFY(WriteFileBytes(path, utf16(text)));
+        QVERIFY(WriteFileBytes(path, Utf16Bytes(text, true)));
 
         View whole(category);
         QVERIFY(whole.run.LoadText(text));
@@ -126,7 +120,7 @@ private Q_SLOTS:
     void cancelStopsTheRead()
     {
         const QString path = dir.filePath(u"big.txt"_s);
-        QVERIFY(WriteFileBytes(path, utf16(u"一二三四五六七八九十"_s.repeated(400000))));
+        QVERIFY(WriteFileBytes(path, Utf16Bytes(u"一二三四五六七八九十"_s.repeated(400000), true)));
         const HookGuard guard;
         int pieces = 0;
         LessonLoad load(path, CatChiTest);

@@ -1,18 +1,13 @@
+#include "support/encodedtext.h"
 #include "zigen/zigensettings.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray gbk(const QString& s)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(s);
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -76,8 +71,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Config.ini"_s);
-        QVERIFY(writeFile(path, gbk(u"[users]\r\nLastUserName=张三\r\nzigentype=1\r\n"
-                                    "[ZIGENWND]\r\nLEFT=-120\r\nTop=2000\r\n"_s)));
+        QVERIFY(writeFile(path, GbkBytes(u"[users]\r\nLastUserName=张三\r\nzigentype=1\r\n"
+                                         "[ZIGENWND]\r\nLEFT=-120\r\nTop=2000\r\n"_s)));
         const ZigenSettings s = ZigenSettings::Load(path);
         QCOMPARE(s.zigenType, 1);
         QCOMPARE(s.left, std::optional<int>(-120));
@@ -88,17 +83,17 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Config.ini"_s);
-        const QByteArray before = gbk(u"[Users]\r\nLastUserName=张三\r\nZigenType=0\r\n"_s);
+        const QByteArray before = GbkBytes(u"[Users]\r\nLastUserName=张三\r\nZigenType=0\r\n"_s);
         QVERIFY(writeFile(path, before));
 
         QVERIFY(ZigenSettings::Save(path, 1, QPoint(-50, 3000)));
-        QCOMPARE(readFile(path), gbk(u"[Users]\r\nLastUserName=张三\r\nZigenType=1\r\n"
-                                     "[ZigenWnd]\r\nLeft=-50\r\nTop=3000\r\n"_s));
+        QCOMPARE(readFile(path), GbkBytes(u"[Users]\r\nLastUserName=张三\r\nZigenType=1\r\n"
+                                          "[ZigenWnd]\r\nLeft=-50\r\nTop=3000\r\n"_s));
 
         // Without a position the saved one stays.
         QVERIFY(ZigenSettings::Save(path, 0, std::nullopt));
-        QCOMPARE(readFile(path), gbk(u"[Users]\r\nLastUserName=张三\r\nZigenType=0\r\n"
-                                     "[ZigenWnd]\r\nLeft=-50\r\nTop=3000\r\n"_s));
+        QCOMPARE(readFile(path), GbkBytes(u"[Users]\r\nLastUserName=张三\r\nZigenType=0\r\n"
+                                          "[ZigenWnd]\r\nLeft=-50\r\nTop=3000\r\n"_s));
         const ZigenSettings s = ZigenSettings::Load(path);
         QCOMPARE(s.zigenType, 0);
         QCOMPARE(s.left, std::optional<int>(-50));

@@ -13,6 +13,7 @@
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "support/answeringboxes.h"
+#include "support/encodedtext.h"
 #include "support/filebytes.h"
 #include "support/utf16file.h"
 #include "typing/lessonload.h"
@@ -100,6 +101,14 @@ QPushButton* cancelButton(QWidget* modal)
     return buttons.isEmpty() ? nullptr : buttons.first();
 }
 
+// The learner's answer to "open it?" as a data column.
+void yesOrNo()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
 } // namespace
 
 class TestLargeLesson : public QObject
@@ -115,13 +124,6 @@ class TestLargeLesson : public QObject
     {
         const QString path = outside.filePath(name);
         return WriteFileBytes(path, bytes) ? path : QString();
-    }
-
-    static QByteArray utf16(const QString& text)
-    {
-        QByteArray bytes("\xFF\xFE");
-        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        return bytes;
     }
 
     // The lesson on show, as far as a learner can tell.
@@ -186,12 +188,7 @@ private Q_SLOTS:
 
     void cleanup() { view.reset(); }
 
-    void viewAsksBeforeALargeLesson_data()
-    {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
-    }
+    void viewAsksBeforeALargeLesson_data() { yesOrNo(); }
 
     // Dropped on the view: copied in, then asked about. Yes loads it behind
     // the progress dialog while the window's event loop keeps running.
@@ -199,7 +196,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, yes);
         const QString name = yes ? u"长文一.txt"_s : u"长文二.txt"_s;
-        const QString file = outsideFile(name, utf16(largeText()));
+        const QString file = outsideFile(name, Utf16Bytes(largeText(), true));
         QVERIFY(!file.isEmpty());
         const Shown before = shown();
         boxes.answer = yes ? QMessageBox::Yes : QMessageBox::No;
@@ -242,7 +239,7 @@ private Q_SLOTS:
     // Cancelled while it loads: the lesson on show, and the run in it, go on.
     void cancelKeepsTheLessonAndItsRun()
     {
-        const QString file = outsideFile(u"取消.txt"_s, utf16(largeText()));
+        const QString file = outsideFile(u"取消.txt"_s, Utf16Bytes(largeText(), true));
         const Shown before = shown();
         const HookGuard guard;
         // The load waits at its first piece until it is cancelled.
@@ -307,12 +304,7 @@ private Q_SLOTS:
         QCOMPARE(shown(), before);
     }
 
-    void courseDialogAsksBeforeALargeLesson_data()
-    {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
-    }
+    void courseDialogAsksBeforeALargeLesson_data() { yesOrNo(); }
 
     // Asked when OK is pressed: No keeps the dialog open and changes
     // nothing; Yes closes it and opens the lesson without asking again.
