@@ -9,6 +9,7 @@
 #include "settings/viewsettings.h"
 #include "typing/fixedcharmetrics.h"
 #include "typing/typingrun.h"
+#include "typing/viewoptions.h"
 
 #include <QByteArray>
 
@@ -28,24 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(CurrentLesson::IsConfined(lesson.file), "lesson outside");
     (void)ColorFromBgr(settings.backColor);
 
-    RunOptions options;
-    options.soundTip = settings.soundTip;
-    options.testModeRandomPage = settings.testModeRandomPage;
-    options.saveCaretPos = settings.saveCaretPos;
-    options.codeUpperCase = settings.codeUpperCase;
-    LayoutOptions layout;
-    layout.charExtra = settings.charExtra;
-    layout.rowExtra = settings.rowExtra;
-    layout.marginLeft = settings.left;
-    layout.marginTop = settings.top;
-    layout.marginRight = settings.right;
-    layout.marginBottom = settings.bottom;
-    layout.lineCount = settings.lineCount;
-
     FixedCharMetrics metrics(8, 16, 16);
     TypingRun run;
-    run.SetOptions(options);
-    run.Layout().SetOptions(layout);
+    run.SetOptions(RunOptionsFrom(settings));
+    run.Layout().SetOptions(LayoutOptionsFrom(settings));
     run.Layout().SetMetrics(&metrics);
     run.Layout().MakeFonts(PageLayout::BothFonts);
     run.SetCategory(lesson.category);

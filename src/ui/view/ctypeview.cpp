@@ -25,6 +25,7 @@
 #include "stats/statisticswindow.h"
 #include "typing/commands.h"
 #include "typing/lessonload.h"
+#include "typing/viewoptions.h"
 #include "view/cpausedlg.h"
 #include "view/cposdlg.h"
 #include "view/hovertip.h"
@@ -133,21 +134,8 @@ void CTypeView::SaveState()
 
 void CTypeView::applyRunOptions()
 {
-    RunOptions o;
-    o.soundTip = settings.soundTip;
-    o.testModeRandomPage = settings.testModeRandomPage;
-    o.saveCaretPos = settings.saveCaretPos;
-    o.codeUpperCase = settings.codeUpperCase;
-    run.SetOptions(o);
-    LayoutOptions l;
-    l.charExtra = settings.charExtra;
-    l.rowExtra = settings.rowExtra;
-    l.marginLeft = settings.left;
-    l.marginTop = settings.top;
-    l.marginRight = settings.right;
-    l.marginBottom = settings.bottom;
-    l.lineCount = settings.lineCount;
-    run.Layout().SetOptions(l);
+    run.SetOptions(RunOptionsFrom(settings));
+    run.Layout().SetOptions(LayoutOptionsFrom(settings));
 }
 
 void CTypeView::makeFonts()
