@@ -70,9 +70,14 @@ QImage TstSettings::steadyPanel(const QRect& window, const QImage& differentFrom
     // Layout 0: the panel is the left column under the control panel.
     const QRect panel(window.x() + 3, window.y() + 296, 200, window.height() - 299);
     // A window not drawn yet grabs as steady black; only a drawn panel counts.
-    return session->WaitForSteadyGrab(panel, [&](const QImage& image) {
-        return image != differentFrom && XvfbSession::Colours(image, 3) >= 3;
-    });
+    // Held half a second: the closed sheet stays on the screen until the
+    // main window draws over it.
+    return session->WaitForSteadyGrab(
+        panel,
+        [&](const QImage& image) {
+            return image != differentFrom && XvfbSession::Colours(image, 3) >= 3;
+        },
+        20000, 500);
 }
 
 void TstSettings::wubi98ByKeyboard()

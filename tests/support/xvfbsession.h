@@ -9,6 +9,7 @@
 #include "xvfbserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -124,15 +125,22 @@ public:
 
     // What rect shows once it holds still: two grabs in a row agree and
     // accept takes the picture. An empty image when that never happens.
+    // With holdMs, the picture must stay the same that long: a window that
+    // has not yet drawn over what another left on the screen is steady too.
     QImage WaitForSteadyGrab(const QRect& rect, const std::function<bool(const QImage&)>& accept,
-                             int timeout = 20000) const
+                             int timeout = 20000, int holdMs = 0) const
     {
         QImage last, steady;
+        QElapsedTimer since;
         const bool held = QTest::qWaitFor(
             [&] {
                 const QImage now = Grab(rect);
-                if (!now.isNull() && now == last && accept(now)) steady = now;
-                last = now;
+                if (now.isNull() || now != last || !accept(now)) {
+                    last = now;
+                    since.start();
+                    return false;
+                }
+                if (since.elapsed() >= holdMs) steady = now;
                 return !steady.isNull();
             },
             timeout);
