@@ -55,9 +55,9 @@ struct Scene
     explicit Scene(qsizetype units)
     {
         ViewSettings s;
-        s.focusCharTip = ViewSettings::FocusBlock;
-        s.showCurrentLineBack = true;
-        renderer.Apply(s);
+        s.look.focusCharTip = ViewSettings::FocusBlock;
+        s.look.showCurrentLineBack = true;
+        renderer.Apply(s.look);
         run.Layout().SetMetrics(&renderer.Metrics());
         run.Layout().MakeFonts(PageLayout::BothFonts);
         run.SetCategory(CatChiTest);
@@ -65,7 +65,7 @@ struct Scene
         renderer.PrepareBackground(ViewSize, run.Layout());
         run.LoadText(lessonOf(units));
         // A page in the middle, half typed with some wrong characters.
-        run.GoToPage(run.PageCount() / 2, 0, true);
+        (void)run.GoToPage(run.PageCount() / 2, 0, true);
         const qsizetype half = (run.PageEnd() - run.PageStart()) / 2;
         for (qsizetype i = 0; i < half; ++i) {
             const char16_t target = run.Cells()[run.Caret()].target;
@@ -107,7 +107,7 @@ struct ViewScene
         view->resize(ViewSize);
         view->StartupLoad();
         TypingRun& run = view->Run();
-        run.GoToPage(run.PageCount() / 2, 0, true);
+        (void)run.GoToPage(run.PageCount() / 2, 0, true);
         const qsizetype half = (run.PageEnd() - run.PageStart()) / 2;
         for (qsizetype i = 0; i < half; ++i)
             (void)run.TypeChar(i % 7 == 3 ? u'x' : run.Cells()[run.Caret()].target);
@@ -121,7 +121,7 @@ struct ViewScene
         if (forward)
             (void)run.TypeChar(run.Cells()[run.Caret()].target);
         else
-            run.TypeBackspace();
+            (void)run.TypeBackspace();
         forward = !forward;
         view->render(&image);
     }

@@ -4,18 +4,13 @@
 // keystroke's time), and the write made at a page turn on its own. With
 // --callgrind (under valgrind, as bench/run.sh does) only the typing with the
 // recorder is collected and the keystrokes are printed.
+#include "chinesetypist.h"
 #include "common/clock.h"
 #include "dict/ccodedict.h"
-#include "lessons/lessoncategory.h"
-#include "lessons/lessontext.h"
 #include "runtimes.h"
 #include "stats/statsrecorder.h"
 #include "stats/statsstore.h"
-#include "typing/fixedcharmetrics.h"
-#include "typing/typingrun.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -26,37 +21,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QSize ViewSize(700, 450);
-
-QStringList chineseLessons()
-{
-    QStringList lessons;
-    QDirIterator it(QStringLiteral(KEYWELL_APP_DIR "Data/中文测试"), {u"*.txt"_s}, QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        QString text, encoding;
-        if (ReadLessonText(f, quint32(f.size()), false, text, encoding) &&
-            TextLanguageOf(text) == TextLanguage::Chinese)
-            lessons << text;
-    }
-    return lessons;
-}
-
 class Typist
 {
 public:
-    Typist(const CCodeDict& dict, const QString& database) : store(database)
+    Typist(const CCodeDict& dict, const QString& database) : typist(dict), store(database)
     {
-        layoutMetrics.SetHeights(19, 19);
-        run.Layout().SetMetrics(&layoutMetrics);
-        run.Layout().MakeFonts(PageLayout::BothFonts);
-        run.SetCategory(CatChiTest);
-        run.SetDictionary(&dict);
-        RunOptions options;
-        options.testModeRandomPage = false;
-        run.SetOptions(options);
-        run.ApplyViewMode(PageLayout::TwoBoxes, ViewSize, KbNone);
         recorder.context = [] {
             StatsContext c;
             c.lesson = u"Data\\中文测试\\bench.txt"_s;
@@ -65,45 +34,27 @@ public:
         };
     }
 
-    bool Load(const QString& text)
-    {
-        if (!run.LoadText(text)) return false;
-        run.PlaceAfterLoad(false, 0, 0);
-        return true;
-    }
+    bool Load(const QString& text) { return typist.Load(text); }
 
     // Types to the end as bench_typing does; with `record` every outcome goes
     // to the recorder, and the writes it asks for are made by `write`.
     template <typename Write> quint64 TypeToEnd(bool record, Write write)
     {
-        quint64 keystrokes = 0;
-        const qsizetype length = run.TextLength();
-        const CHARDATA* cells = run.Cells();
-        const auto play = [&](const RunOutcome& o) {
+        TypingRun& run = typist.Run();
+        return typist.TypeToEnd([&](const RunOutcome& o) {
             if (record && recorder.Observe(run, o) != StatsRecorder::Wanted::Nothing) write();
             if (o.testOver) {
                 const RunOutcome after = run.FinishTestOver(TestOverEnd);
                 if (record) (void)recorder.Observe(run, after);
             }
-        };
-        for (qsizetype done = 0; done < length; ++done) {
-            const char16_t target = cells[run.Caret()].target;
-            if (done % 23 == 22 && IsChineseChar(target)) {
-                play(run.TypeChar(u'x'));
-                play(run.TypeBackspace());
-                keystrokes += 2;
-            }
-            play(run.TypeChar(target));
-            ++keystrokes;
-            if (keystrokes % 2 == 0) play(run.OnSecondTick());
-        }
-        return keystrokes;
+        });
     }
 
     // Types until a page turns or the text ends; the write that asks for is
     // left to the caller.
     void TypeOnePage()
     {
+        TypingRun& run = typist.Run();
         const CHARDATA* cells = run.Cells();
         bool wanted = false;
         while (!wanted && run.Caret() < run.TextLength()) {
@@ -115,12 +66,10 @@ public:
     }
 
     StatsRecorder& Recorder() { return recorder; }
-    const TypingRun& Run() const { return run; }
+    const TypingRun& Run() { return typist.Run(); }
 
 private:
-    FixedCharMetrics layoutMetrics{10, 19, 19};
-    RunQueries queries;
-    TypingRun run{&queries};
+    ChineseTypist typist;
     StatsStore store;
     StatsRecorder recorder{store, Clock::System()};
 };
@@ -134,7 +83,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "winwb86U.dat missing: build the program folder first\n");
         return 1;
     }
-    const QStringList lessons = chineseLessons();
+    const QStringList lessons = ChineseTestLessons();
     if (lessons.isEmpty()) {
         std::fprintf(stderr, "no Chinese test lessons in the program folder\n");
         return 1;

@@ -4,14 +4,9 @@
 // valgrind, as bench/run.sh does) only the typing is collected and the
 // keystrokes are printed, so that instructions per keystroke can be taken
 // from callgrind's totals.
+#include "chinesetypist.h"
 #include "dict/ccodedict.h"
-#include "lessons/lessoncategory.h"
-#include "lessons/lessontext.h"
-#include "typing/fixedcharmetrics.h"
-#include "typing/typingrun.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -21,23 +16,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QSize ViewSize(700, 450);
 constexpr int Rounds = 3; // each lesson typed this many times
 
 // The Chinese test lessons, or a long text of dictionary words when the
 // lesson library is not there.
 QStringList chineseLessons(const CCodeDict& dict)
 {
-    QStringList lessons;
-    QDirIterator it(QStringLiteral(KEYWELL_APP_DIR "Data/中文测试"), {u"*.txt"_s}, QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        QString text, encoding;
-        if (ReadLessonText(f, quint32(f.size()), false, text, encoding) &&
-            TextLanguageOf(text) == TextLanguage::Chinese)
-            lessons << text;
-    }
+    const QStringList lessons = ChineseTestLessons();
     if (!lessons.isEmpty()) return lessons;
     QString text;
     const DT* e = dict.Entries();
@@ -49,60 +34,23 @@ QStringList chineseLessons(const CCodeDict& dict)
     return {text};
 }
 
+// Types a lesson to its end; the finished dialog answers "end" at once.
 class Typist
 {
 public:
-    explicit Typist(const CCodeDict& dict)
-    {
-        layoutMetrics.SetHeights(19, 19);
-        run.Layout().SetMetrics(&layoutMetrics);
-        run.Layout().MakeFonts(PageLayout::BothFonts);
-        run.SetCategory(CatChiTest);
-        run.SetDictionary(&dict);
-        RunOptions options;
-        options.testModeRandomPage = false; // start on the first page, type to the end
-        run.SetOptions(options);
-        run.ApplyViewMode(PageLayout::TwoBoxes, ViewSize, KbNone);
-    }
+    explicit Typist(const CCodeDict& dict) : typist(dict) {}
 
-    bool Load(const QString& text)
-    {
-        if (!run.LoadText(text)) return false;
-        run.PlaceAfterLoad(false, 0, 0);
-        return true;
-    }
+    bool Load(const QString& text) { return typist.Load(text); }
 
-    // Types the loaded lesson to its end: every 23rd Chinese character is
-    // first mistyped and taken back. One second passes every two keystrokes.
     quint64 TypeToEnd()
     {
-        quint64 keystrokes = 0;
-        const qsizetype length = run.TextLength();
-        const CHARDATA* cells = run.Cells();
-        for (qsizetype done = 0; done < length; ++done) {
-            const char16_t target = cells[run.Caret()].target;
-            if (done % 23 == 22 && IsChineseChar(target)) {
-                play(run.TypeChar(u'x'));
-                (void)run.TypeBackspace();
-                keystrokes += 2;
-            }
-            play(run.TypeChar(target));
-            ++keystrokes;
-            if (keystrokes % 2 == 0) play(run.OnSecondTick());
-        }
-        return keystrokes;
+        return typist.TypeToEnd([this](const RunOutcome& outcome) {
+            if (outcome.testOver) (void)typist.Run().FinishTestOver(TestOverEnd);
+        });
     }
 
 private:
-    // The finished dialog answers "end" at once.
-    void play(const RunOutcome& outcome)
-    {
-        if (outcome.testOver) (void)run.FinishTestOver(TestOverEnd);
-    }
-
-    FixedCharMetrics layoutMetrics{10, 19, 19};
-    RunQueries queries;
-    TypingRun run{&queries};
+    ChineseTypist typist;
 };
 
 } // namespace

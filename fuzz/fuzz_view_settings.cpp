@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ViewSettings settings;
     settings.Load(store);
     const CurrentLesson lesson =
-        CurrentLesson::FromSettings(settings.entryIndex, settings.fileName);
+        CurrentLesson::FromSettings(settings.window.entryIndex, settings.window.fileName);
     Check(lesson.category >= 0 && lesson.category < CategoryCount, "category");
     Check(CurrentLesson::IsConfined(lesson.file), "lesson outside");
-    (void)ColorFromBgr(settings.backColor);
+    (void)ColorFromBgr(settings.look.backColor);
 
     FixedCharMetrics metrics(8, 16, 16);
     TypingRun run;
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = u"青禾键苑 Keywell: the quick brown fox jumps over the lazy dog.\r\n"
                          u"先练准确，再练速度。\r\n"_s.repeated(6);
     if (!run.LoadText(text)) return 0;
-    (void)run.PlaceAfterLoad(settings.autoLoadLastFile, settings.curPage, settings.charOffset);
+    (void)run.PlaceAfterLoad(settings.practice.autoLoadLastFile, settings.window.curPage,
+                             settings.window.charOffset);
     Check(run.CurrentPage() >= 0 && run.CurrentPage() < run.PageCount(), "page");
     Check(run.Caret() >= run.PageStart() && run.Caret() < run.PageEnd(), "caret");
     return 0;

@@ -105,7 +105,7 @@ bool CMyApp::InitInstance()
 bool CMyApp::wubiDictionariesPresent()
 {
     // Without the pinyin file pinyin hints stay empty.
-    for (int which : {Session::Wubi86, Session::Wubi98})
+    for (CodeType which : {CodeType::Wubi86, CodeType::Wubi98})
         if (!CCodeDict::HasDictionaryHeader(NativePath(Session::DictionaryFile(which))))
             return false;
     return true;

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringView>
 
-using namespace Qt::StringLiterals;
-
 // The programs' pictures, drawn at build time by keywell-artwork and compiled
 // into the resource library keywell_res (link it into the program or test that
 // shows them). Every picture exists at 1x as ":/artwork/<name>.png" and at 2x
@@ -69,13 +67,14 @@ inline constexpr QStringView Pause = u"pause";
 inline constexpr int ProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 inline QString ProgramIconName(int size)
 {
-    return u"keywell-"_s + QString::number(size);
+    return QStringLiteral("keywell-") + QString::number(size);
 }
 
 // ":/artwork/<name>.png" for scale 1, ":/artwork/<name>@2x.png" for 2.
 inline QString Path(QStringView name, int scale = 1)
 {
-    return u":/artwork/"_s + name.toString() + (scale == 2 ? u"@2x.png"_s : u".png"_s);
+    return QStringLiteral(":/artwork/") + name.toString() +
+           (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
 }
 
 // The picture for a device pixel ratio: the 2x one (with its ratio set) on

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dict/ccodedict.h"
+#include "settings/session.h"
 
 #include <QHash>
 #include <QString>
@@ -16,4 +17,15 @@ inline const CCodeDict& ShippedDictionary(const QString& file)
         dict->Load(QStringLiteral(KEYWELL_APP_DIR) + file);
     }
     return *dict;
+}
+
+// Loads the shipped dictionaries into the session's slots, as signing in
+// would from the program folder. False when one does not load.
+inline bool LoadSessionDictionaries()
+{
+    for (const CodeType type : AllCodeTypes)
+        if (!Session::Dict(type).Load(QStringLiteral(KEYWELL_APP_DIR) +
+                                      Session::DictionaryFile(type)))
+            return false;
+    return true;
 }

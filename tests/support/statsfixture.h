@@ -34,7 +34,7 @@ inline StatsRun Run(QDate day, int hour, int minute, int category, qint64 charac
     r.lesson = category <= 1 ? u"Data\\英文打字\\基本键位.txt"_s : u"Data\\中文测试\\春.txt"_s;
     r.category = category;
     r.viewMode = category <= 1 ? 0 : 3;
-    r.codeType = 0;
+    r.codeType = CodeType::Wubi86;
     r.characters = characters;
     r.errors = errors;
     r.backspaces = errors / 2;

@@ -1,6 +1,7 @@
 #include "fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -34,4 +35,10 @@ void RegisterFontSubstitutions()
     for (const auto& entry : table)
         for (const QString& name : entry.names)
             QFont::insertSubstitutions(name, entry.faces);
+}
+
+bool IsSymbolFamily(const QString& family)
+{
+    // Qt lists Latin too for a symbol face's letter slots: Symbol decides.
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol);
 }

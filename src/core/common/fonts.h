@@ -8,3 +8,9 @@
 // Latin ones. Call once, after the application object exists and before any
 // font is made.
 void RegisterFontSubstitutions();
+
+class QString;
+
+// Whether a family draws symbols in place of letters (Dingbats, Symbol):
+// its own name drawn in it would show only pictures.
+bool IsSymbolFamily(const QString& family);

@@ -106,16 +106,17 @@ QString About(Kind kind)
     return {};
 }
 
-int PracticeCategory(int codeType)
+int PracticeCategory(CodeType codeType)
 {
     switch (codeType) {
-    case 0:
+    case CodeType::Wubi86:
         return CatWbBase86;
-    case 1:
+    case CodeType::Wubi98:
         return CatWbBase98;
-    default:
-        return CatWrongWord;
+    case CodeType::Pinyin:
+        break;
     }
+    return CatWrongWord;
 }
 
 Written WriteReview(StatsStore& store, const CCodeDict* dict, QDate today, const QString& userName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/checkedfile.h"
+#include "common/codetype.h"
 
 #include <QDate>
 #include <QString>
@@ -37,7 +38,7 @@ QString About(Kind kind);
 // The category a drill is typed in for a code type: the Wubi basic
 // practice of its version, whose keyboard shows each code; with pinyin,
 // 错字重练.
-int PracticeCategory(int codeType);
+int PracticeCategory(CodeType codeType);
 
 struct Written
 {

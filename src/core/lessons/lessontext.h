@@ -3,15 +3,13 @@
 #include <QString>
 #include <QStringView>
 
-using namespace Qt::StringLiterals;
-
 class QIODevice;
 
 // The four encodings a lesson file comes in, as shown to the user.
-inline const QString EncodingUtf8 = u"UTF-8"_s;
-inline const QString EncodingUtf16Le = u"Unicode"_s;
-inline const QString EncodingUtf16Be = u"Unicode-Big-Endian"_s;
-inline const QString EncodingAnsi = u"ANSI"_s;
+inline const QString EncodingUtf8 = QStringLiteral("UTF-8");
+inline const QString EncodingUtf16Le = QStringLiteral("Unicode");
+inline const QString EncodingUtf16Be = QStringLiteral("Unicode-Big-Endian");
+inline const QString EncodingAnsi = QStringLiteral("ANSI");
 
 // Reads a lesson text from file, which must be open for reading and at its
 // start. The encoding is told by the byte-order mark alone (EF BB BF UTF-8,

@@ -4,8 +4,6 @@
 #include <QString>
 #include <functional>
 
-using namespace Qt::StringLiterals;
-
 // The results of the test-finished dialog.
 enum TestOverResult : int
 {
@@ -32,7 +30,10 @@ struct TestOverInfo
     // The wrongly typed Chinese characters of the run, in text order.
     std::function<QString()> collectWrongChars;
 
-    QString Caption() const { return isTest ? u"测试结束"_s : u"练习结束"_s; }
+    QString Caption() const
+    {
+        return isTest ? QStringLiteral("测试结束") : QStringLiteral("练习结束");
+    }
     bool CanCollect() const { return chineseText && wrongChineseCount > 0; }
     bool CanRestart() const { return !isTest; }
     bool CanGoNext() const { return canGoNext; }

@@ -88,16 +88,34 @@ QByteArray AddTestRecord(const QByteArray& blob, const TestRecord& record)
     return WriteTestRecords(records);
 }
 
-QString RecordTypeName(TextLanguage language)
+RecordType RecordTypeOf(TextLanguage language)
 {
     switch (language) {
     case TextLanguage::Chinese:
-        return u"ChiTest"_s;
+        return RecordType::Chinese;
     case TextLanguage::English:
-        return u"EngTest"_s;
+        return RecordType::English;
     default:
-        return u"OtherTest"_s;
+        return RecordType::Other;
     }
+}
+
+QString RecordTypeSection(RecordType type)
+{
+    switch (type) {
+    case RecordType::Chinese:
+        return u"ChiTest"_s;
+    case RecordType::English:
+        return u"EngTest"_s;
+    case RecordType::Other:
+        break;
+    }
+    return u"OtherTest"_s;
+}
+
+QString RecordTypeName(TextLanguage language)
+{
+    return RecordTypeSection(RecordTypeOf(language));
 }
 
 QString TrimmedPercent(double value)

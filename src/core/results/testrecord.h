@@ -38,8 +38,21 @@ QByteArray WriteTestRecords(const QList<TestRecord>& records);
 // first and cut to the ten best.
 QByteArray AddTestRecord(const QByteArray& blob, const TestRecord& record);
 
-// The section a record of a text of this language goes to: "ChiTest",
-// "EngTest" or "OtherTest".
+// The three kinds of test record, in the order the records dialog lists
+// them; settings files keep the last one shown as its number (RecordType).
+enum class RecordType : int
+{
+    Chinese = 0,
+    English = 1,
+    Other = 2,
+};
+
+// The kind a test of a text in this language counts as.
+RecordType RecordTypeOf(TextLanguage language);
+// The settings section that holds its records: "ChiTest", "EngTest" or
+// "OtherTest".
+QString RecordTypeSection(RecordType type);
+// RecordTypeSection(RecordTypeOf(language)).
 QString RecordTypeName(TextLanguage language);
 
 // "%.2f" without trailing zeros and then without a trailing point:

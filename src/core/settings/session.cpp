@@ -15,7 +15,7 @@ QString& userName()
 
 } // namespace
 
-CCodeDict& Session::Dict(int which)
+CCodeDict& Session::Dict(CodeType which)
 {
     struct Slot
     {
@@ -23,8 +23,7 @@ CCodeDict& Session::Dict(int which)
         bool tried = false;
     };
     static std::array<Slot, DictionaryCount> slots;
-    which = qBound(0, which, DictionaryCount - 1);
-    Slot& slot = slots[std::size_t(which)];
+    Slot& slot = slots[std::size_t(qBound(0, int(which), DictionaryCount - 1))];
     if (!slot.tried) {
         slot.tried = true;
         // A missing or broken file leaves it empty: its lookups answer nothing.
@@ -33,11 +32,11 @@ CCodeDict& Session::Dict(int which)
     return slot.dict;
 }
 
-QString Session::DictionaryFile(int which)
+QString Session::DictionaryFile(CodeType which)
 {
     static const char16_t* const files[DictionaryCount] = {u"winwb86U.dat", u"winwb98U.dat",
                                                            u"winqpU.dat"};
-    return QString::fromUtf16(files[qBound(0, which, DictionaryCount - 1)]);
+    return QString::fromUtf16(files[qBound(0, int(which), DictionaryCount - 1)]);
 }
 
 QString Session::UserName()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/codetype.h"
+
 #include <QString>
 
 class CCodeDict;
@@ -10,17 +12,14 @@ class CCodeDict;
 class Session final
 {
 public:
-    enum Dictionary
-    {
-        Wubi86 = 0,
-        Wubi98 = 1,
-        Pinyin = 2,
-        DictionaryCount = 3
-    };
+    // One dictionary for each code type: Session::Wubi86 and so on.
+    using enum CodeType;
+    static constexpr int DictionaryCount = CodeTypeCount;
 
-    static CCodeDict& Dict(int which);
+    // A type outside the three stands for the last.
+    static CCodeDict& Dict(CodeType which);
     // "winwb86U.dat", "winwb98U.dat", "winqpU.dat": relative data paths.
-    static QString DictionaryFile(int which);
+    static QString DictionaryFile(CodeType which);
     static QString UserName();
     static void SetUserName(const QString& name);
 };

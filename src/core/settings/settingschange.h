@@ -5,29 +5,13 @@
 #include <QList>
 #include <optional>
 
-// The practice options the settings sheet edits, as the view holds them.
-struct PracticeSettings
-{
-    int codeType = 0;
-    bool soundTip = true;
-    bool autoLoadLastFile = true;
-    bool testModeRandomPage = true;
-    bool saveCaretPos = true;
-    int numKbType = 0;
-    bool codeUpperCase = true;
-
-    static PracticeSettings From(const ViewSettings& settings);
-    void CopyTo(ViewSettings& settings) const;
-    bool operator==(const PracticeSettings&) const = default;
-};
-
 // What the settings sheet hands back: a page that was never shown cannot
 // have been changed, so it gives nothing.
 struct SheetOutcome
 {
     std::optional<PracticeSettings> practice;
     std::optional<int> layoutMode;
-    std::optional<ViewSettings> look = std::nullopt; // the interface page's values
+    std::optional<ViewSettings::Look> look = std::nullopt; // the interface page's values
 };
 
 // What the view does after the sheet's OK, in the order it does it.
@@ -51,16 +35,3 @@ enum class SettingsStep
 // current lesson category. Nothing changed gives no step.
 QList<SettingsStep> SettingsSteps(const PracticeSettings& current, int layoutMode, int category,
                                   const SheetOutcome& outcome);
-
-// How the look chosen on the interface page differs from the one in force:
-// new fonts are made only when a face, the size or the weight changed, and
-// the lesson is laid out again when fonts, spacing or margins changed.
-struct LookChange
-{
-    bool any = false;
-    bool fonts = false;
-    bool layout = false;
-};
-LookChange CompareLook(const ViewSettings& current, const ViewSettings& chosen);
-// Copies what the interface page edits from one set of values to another.
-void CopyLook(const ViewSettings& from, ViewSettings& to);

@@ -5,13 +5,146 @@
 #include "lessons/lessoncategory.h"
 #include "profilestore.h"
 
+#include <QStringView>
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString InterFace = u"InterFace"_s;
-const QString TestExercise = u"TestExercise"_s;
-const QString ItemInfo = u"ItemInfo"_s;
+constexpr QStringView InterFace = u"InterFace";
+constexpr QStringView TestExercise = u"TestExercise";
+constexpr QStringView ItemInfo = u"ItemInfo";
+
+using Look = ViewSettings::Look;
+using Window = ViewSettings::Window;
+
+// What a changed value asks of the view.
+enum class Effect
+{
+    None,       // not a look value
+    Appearance, // a repaint
+    Layout,     // the lesson laid out again
+    Fonts,      // new fonts, then a layout
+};
+
+// One key of the settings file: its section and name, the group and member
+// that hold its value (the member's initializer is the default), and what a
+// change to it means. A key that is only written mirrors another member.
+template <typename Group, typename T> struct Key
+{
+    using GroupType = Group;
+    QStringView section;
+    QStringView name;
+    Group ViewSettings::*group;
+    T Group::*member;
+    Effect effect = Effect::None;
+    bool writtenOnly = false;
+};
+
+// Every key, in the order a new file lists them. Load, save and CompareLook
+// walk this one list.
+template <typename Visit> void ForEachKey(Visit&& visit)
+{
+    constexpr auto look = &ViewSettings::look;
+    constexpr auto practice = &ViewSettings::practice;
+    constexpr auto window = &ViewSettings::window;
+    using E = Effect;
+    visit(Key{InterFace, u"ShowCurrentLineBack", look, &Look::showCurrentLineBack, E::Appearance});
+    visit(Key{InterFace, u"FocusCharTip", look, &Look::focusCharTip, E::Appearance});
+    visit(Key{InterFace, u"CurrentLineBack", look, &Look::currentLineBack, E::Appearance});
+    visit(Key{InterFace, u"TextColor", look, &Look::textColor, E::Appearance});
+    visit(Key{InterFace, u"WrongTextColor", look, &Look::wrongTextColor, E::Appearance});
+    visit(Key{InterFace, u"BackColor", look, &Look::backColor, E::Appearance});
+    visit(Key{InterFace, u"BackgroundType", look, &Look::backgroundType, E::Appearance});
+    visit(Key{InterFace, u"WrongBackColor", look, &Look::wrongBackColor, E::Appearance});
+    visit(Key{InterFace, u"ViewFrameColor", look, &Look::viewFrameColor, E::Appearance});
+    visit(Key{InterFace, u"FocusCharBack", look, &Look::focusCharBack, E::Appearance});
+    visit(Key{InterFace, u"CharExtra", look, &Look::charExtra, E::Layout});
+    visit(Key{InterFace, u"RowExtra", look, &Look::rowExtra, E::Layout});
+    // Paragraphs are spaced as rows; the file's own ParaExtra is not read.
+    visit(Key{InterFace, u"ParaExtra", look, &Look::rowExtra, E::Layout, true});
+    visit(Key{InterFace, u"FontHeight", look, &Look::fontHeight, E::Fonts});
+    visit(Key{InterFace, u"FontBold", look, &Look::fontBold, E::Fonts});
+    visit(Key{InterFace, u"Top", look, &Look::top, E::Layout});
+    visit(Key{InterFace, u"Bottom", look, &Look::bottom, E::Layout});
+    visit(Key{InterFace, u"Left", look, &Look::left, E::Layout});
+    visit(Key{InterFace, u"Right", look, &Look::right, E::Layout});
+    visit(Key{InterFace, u"BITMODE", look, &Look::bitMode, E::Appearance});
+    visit(Key{InterFace, u"Opacity", look, &Look::opacity, E::Appearance});
+    visit(Key{InterFace, u"ChiFontName", look, &Look::chiFontName, E::Fonts});
+    visit(Key{InterFace, u"EngFontName", look, &Look::engFontName, E::Fonts});
+    visit(Key{InterFace, u"PictureFilePath", look, &Look::pictureFilePath, E::Appearance});
+    visit(Key{InterFace, u"LineCount", window, &Window::lineCount});
+    visit(Key{InterFace, u"RightCharGray", look, &Look::rightCharGray, E::Appearance});
+
+    visit(Key{TestExercise, u"CodeType", practice, &PracticeSettings::codeType});
+    visit(Key{TestExercise, u"AutoLoadLastFile", practice, &PracticeSettings::autoLoadLastFile});
+    visit(
+        Key{TestExercise, u"TestModeRandomPage", practice, &PracticeSettings::testModeRandomPage});
+    visit(Key{TestExercise, u"SoundTip", practice, &PracticeSettings::soundTip});
+    visit(Key{TestExercise, u"CurPage", window, &Window::curPage});
+    visit(Key{TestExercise, u"CharOffset", window, &Window::charOffset});
+    visit(Key{TestExercise, u"SaveCaretPos", practice, &PracticeSettings::saveCaretPos});
+    visit(Key{TestExercise, u"NumKbType", practice, &PracticeSettings::numKbType});
+    visit(Key{TestExercise, u"ShowZigenTip", window, &Window::showZigenTip});
+    visit(Key{TestExercise, u"CodeUpperCase", practice, &PracticeSettings::codeUpperCase});
+
+    visit(Key{ItemInfo, u"FileName", window, &Window::fileName});
+    visit(Key{ItemInfo, u"EntryIndex", window, &Window::entryIndex});
+}
+
+template <typename K> auto& ValueOf(ViewSettings& s, const K& key)
+{
+    return s.*key.group.*key.member;
+}
+
+template <typename K> const auto& ValueOf(const ViewSettings& s, const K& key)
+{
+    return s.*key.group.*key.member;
+}
+
+// How each kind of value is read and written; bools and code types are
+// numbers in the file.
+int Read(const ProfileStore& store, QStringView section, QStringView key, int def)
+{
+    return store.GetProfileInt(section, key, def);
+}
+
+bool Read(const ProfileStore& store, QStringView section, QStringView key, bool def)
+{
+    return store.GetProfileInt(section, key, def ? 1 : 0) != 0;
+}
+
+CodeType Read(const ProfileStore& store, QStringView section, QStringView key, CodeType def)
+{
+    return CodeType(store.GetProfileInt(section, key, int(def)));
+}
+
+QString Read(const ProfileStore& store, QStringView section, QStringView key, const QString& def)
+{
+    return store.GetProfileString(section, key, def);
+}
+
+void Write(ProfileStore& store, QStringView section, QStringView key, int value)
+{
+    store.WriteProfileInt(section, key, value);
+}
+
+void Write(ProfileStore& store, QStringView section, QStringView key, bool value)
+{
+    store.WriteProfileInt(section, key, value ? 1 : 0);
+}
+
+void Write(ProfileStore& store, QStringView section, QStringView key, CodeType value)
+{
+    store.WriteProfileInt(section, key, int(value));
+}
+
+void Write(ProfileStore& store, QStringView section, QStringView key, const QString& value)
+{
+    store.WriteProfileString(section, key, value);
+}
 
 bool hasKeyboard(const LessonCategory& category)
 {
@@ -35,66 +168,22 @@ QString ViewSettings::DefaultPicturePath()
     return NativePath(u"BackPic.bmp"_s);
 }
 
-ViewSettings::ViewSettings() : pictureFilePath(DefaultPicturePath()) {}
-
 void ViewSettings::Load(const ProfileStore& store)
 {
     const ViewSettings def;
-    auto getInt = [&](const QString& section, const char16_t* key, int ViewSettings::*value) {
-        this->*value = store.GetProfileInt(section, QStringView(key), def.*value);
-    };
-    auto getBool = [&](const QString& section, const char16_t* key, bool ViewSettings::*value) {
-        this->*value = store.GetProfileInt(section, QStringView(key), def.*value ? 1 : 0) != 0;
-    };
+    ForEachKey([&](const auto& key) {
+        if (!key.writtenOnly)
+            ValueOf(*this, key) = Read(store, key.section, key.name, ValueOf(def, key));
+    });
+    look.paraExtra = look.rowExtra;
 
-    getInt(InterFace, u"CurrentLineBack", &ViewSettings::currentLineBack);
-    getInt(InterFace, u"TextColor", &ViewSettings::textColor);
-    getInt(InterFace, u"WrongTextColor", &ViewSettings::wrongTextColor);
-    getInt(InterFace, u"BackColor", &ViewSettings::backColor);
-    getInt(InterFace, u"WrongBackColor", &ViewSettings::wrongBackColor);
-    getInt(InterFace, u"ViewFrameColor", &ViewSettings::viewFrameColor);
-    getInt(InterFace, u"FocusCharBack", &ViewSettings::focusCharBack);
-    getInt(InterFace, u"FocusCharTip", &ViewSettings::focusCharTip);
-    getBool(InterFace, u"ShowCurrentLineBack", &ViewSettings::showCurrentLineBack);
-    getInt(InterFace, u"BackgroundType", &ViewSettings::backgroundType);
-    getInt(InterFace, u"CharExtra", &ViewSettings::charExtra);
-    getInt(InterFace, u"RowExtra", &ViewSettings::rowExtra);
-    getInt(InterFace, u"ParaExtra", &ViewSettings::paraExtra);
-    getInt(InterFace, u"FontHeight", &ViewSettings::fontHeight);
-    getBool(InterFace, u"FontBold", &ViewSettings::fontBold);
-    getInt(InterFace, u"Top", &ViewSettings::top);
-    getInt(InterFace, u"Bottom", &ViewSettings::bottom);
-    getInt(InterFace, u"Left", &ViewSettings::left);
-    getInt(InterFace, u"Right", &ViewSettings::right);
-    getInt(InterFace, u"BITMODE", &ViewSettings::bitMode);
-    getInt(InterFace, u"Opacity", &ViewSettings::opacity);
-    paraExtra = rowExtra;
-    pictureFilePath = store.GetProfileString(InterFace, u"PictureFilePath", def.pictureFilePath);
-    chiFontName = store.GetProfileString(InterFace, u"ChiFontName", def.chiFontName);
-    engFontName = store.GetProfileString(InterFace, u"EngFontName", def.engFontName);
-    getInt(InterFace, u"LineCount", &ViewSettings::lineCount);
-    getBool(InterFace, u"RightCharGray", &ViewSettings::rightCharGray);
-
-    getInt(TestExercise, u"CodeType", &ViewSettings::codeType);
-    getBool(TestExercise, u"AutoLoadLastFile", &ViewSettings::autoLoadLastFile);
-    getBool(TestExercise, u"TestModeRandomPage", &ViewSettings::testModeRandomPage);
-    getBool(TestExercise, u"SoundTip", &ViewSettings::soundTip);
-    getInt(TestExercise, u"CurPage", &ViewSettings::curPage);
-    getInt(TestExercise, u"CharOffset", &ViewSettings::charOffset);
-    getBool(TestExercise, u"SaveCaretPos", &ViewSettings::saveCaretPos);
-    getInt(TestExercise, u"NumKbType", &ViewSettings::numKbType);
-    getBool(TestExercise, u"ShowZigenTip", &ViewSettings::showZigenTip);
-    getBool(TestExercise, u"CodeUpperCase", &ViewSettings::codeUpperCase);
-
-    fileName = store.GetProfileString(ItemInfo, u"FileName", def.fileName);
     // A hand-edited path that leads out of the lesson and user folders is
     // taken as missing.
-    if (!CurrentLesson::IsConfined(fileName)) fileName = def.fileName;
-    getInt(ItemInfo, u"EntryIndex", &ViewSettings::entryIndex);
-    if (entryIndex < 0 || entryIndex >= CategoryCount) {
+    if (!CurrentLesson::IsConfined(window.fileName)) window.fileName = def.window.fileName;
+    if (window.entryIndex < 0 || window.entryIndex >= CategoryCount) {
         // An unknown category falls back to the Chinese test folder, without a lesson.
-        entryIndex = DefaultEntryIndex;
-        fileName = StandardLessonCategories()[DefaultEntryIndex].folder;
+        window.entryIndex = DefaultEntryIndex;
+        window.fileName = StandardLessonCategories()[DefaultEntryIndex].folder;
     }
 
     for (LessonCategory& category : categories) {
@@ -109,55 +198,26 @@ bool ViewSettings::Save(ProfileStore& store) const
 {
     // Every key goes into the document first; the file is written once.
     const ProfileStore::Batch batch(store);
-    auto putInt = [&](const QString& section, const char16_t* key, int value) {
-        store.WriteProfileInt(section, QStringView(key), value);
-    };
-
-    putInt(InterFace, u"ShowCurrentLineBack", showCurrentLineBack);
-    putInt(InterFace, u"FocusCharTip", focusCharTip);
-    putInt(InterFace, u"CurrentLineBack", currentLineBack);
-    putInt(InterFace, u"TextColor", textColor);
-    putInt(InterFace, u"WrongTextColor", wrongTextColor);
-    putInt(InterFace, u"BackColor", backColor);
-    putInt(InterFace, u"BackgroundType", backgroundType);
-    putInt(InterFace, u"WrongBackColor", wrongBackColor);
-    putInt(InterFace, u"ViewFrameColor", viewFrameColor);
-    putInt(InterFace, u"FocusCharBack", focusCharBack);
-    putInt(InterFace, u"CharExtra", charExtra);
-    putInt(InterFace, u"RowExtra", rowExtra);
-    putInt(InterFace, u"ParaExtra", rowExtra);
-    putInt(InterFace, u"FontHeight", fontHeight);
-    putInt(InterFace, u"FontBold", fontBold);
-    putInt(InterFace, u"Top", top);
-    putInt(InterFace, u"Bottom", bottom);
-    putInt(InterFace, u"Left", left);
-    putInt(InterFace, u"Right", right);
-    putInt(InterFace, u"BITMODE", bitMode);
-    putInt(InterFace, u"Opacity", opacity);
-    store.WriteProfileString(InterFace, u"ChiFontName", chiFontName);
-    store.WriteProfileString(InterFace, u"EngFontName", engFontName);
-    store.WriteProfileString(InterFace, u"PictureFilePath", pictureFilePath);
-    putInt(InterFace, u"LineCount", lineCount);
-    putInt(InterFace, u"RightCharGray", rightCharGray);
-
-    putInt(TestExercise, u"CodeType", codeType);
-    putInt(TestExercise, u"AutoLoadLastFile", autoLoadLastFile);
-    putInt(TestExercise, u"TestModeRandomPage", testModeRandomPage);
-    putInt(TestExercise, u"SoundTip", soundTip);
-    putInt(TestExercise, u"CurPage", curPage);
-    putInt(TestExercise, u"CharOffset", charOffset);
-    putInt(TestExercise, u"SaveCaretPos", saveCaretPos);
-    putInt(TestExercise, u"NumKbType", numKbType);
-    putInt(TestExercise, u"ShowZigenTip", showZigenTip);
-    putInt(TestExercise, u"CodeUpperCase", codeUpperCase);
-
-    store.WriteProfileString(ItemInfo, u"FileName", fileName);
-    putInt(ItemInfo, u"EntryIndex", entryIndex);
-
+    ForEachKey([&](const auto& key) { Write(store, key.section, key.name, ValueOf(*this, key)); });
     for (const LessonCategory& category : categories) {
         store.WriteProfileInt(category.key, u"ViewMode", category.viewMode);
         if (hasKeyboard(category))
             store.WriteProfileInt(category.key, u"ShowKB", category.showKeyboard ? 1 : 0);
     }
     return store.Save();
+}
+
+LookChange CompareLook(const ViewSettings::Look& current, const ViewSettings::Look& chosen)
+{
+    LookChange change;
+    ForEachKey([&](const auto& key) {
+        using K = std::decay_t<decltype(key)>;
+        if constexpr (std::is_same_v<typename K::GroupType, Look>) {
+            if (current.*key.member == chosen.*key.member) return;
+            change.any = true;
+            change.layout = change.layout || key.effect != Effect::Appearance;
+            change.fonts = change.fonts || key.effect == Effect::Fonts;
+        }
+    });
+    return change;
 }

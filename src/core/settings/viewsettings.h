@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/codetype.h"
 #include "lessons/lessoncategory.h"
 
 #include <QColor>
@@ -18,11 +19,25 @@ inline qint32 BgrFromColor(const QColor& c)
     return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
+// The practice options the settings sheet edits.
+struct PracticeSettings
+{
+    CodeType codeType = CodeType::Wubi86;
+    bool autoLoadLastFile = true;
+    bool testModeRandomPage = true;
+    bool soundTip = true;
+    bool saveCaretPos = true;
+    int numKbType = 0;
+    bool codeUpperCase = true;
+
+    bool operator==(const PracticeSettings&) const = default;
+};
+
 // The typing view's display and practice settings. Load fills them from the
 // user's settings file once, when the view is created; Save writes them back
 // when it goes. Values from the file reach the view unchanged, except the
-// lesson category index. The per-category view mode and keyboard flag live
-// in the lesson category table and are loaded and saved with these.
+// lesson category index. Each key is declared once, in viewsettings.cpp's
+// table, which load, save and the comparison of looks all walk.
 class ViewSettings final
 {
 public:
@@ -45,60 +60,62 @@ public:
         Stretch = 2
     };
 
-    // InterFace
-    qint32 currentLineBack = 12946778;
-    qint32 textColor = 16777215;
-    qint32 wrongTextColor = 16777215;
-    qint32 backColor = 10841658;
-    qint32 wrongBackColor = 255;
-    qint32 viewFrameColor = 12632256;
-    qint32 focusCharBack = 16777088;
-    int focusCharTip = FocusBlock;
-    bool showCurrentLineBack = true;
-    int backgroundType = PlainColor;
-    int charExtra = 0;
-    int rowExtra = 10;
-    int paraExtra = 10; // always rowExtra: the file's own value is not used
-    int fontHeight = 14;
-    bool fontBold = false;
-    int top = 25;
-    int bottom = 25;
-    int left = 25;
-    int right = 25;
-    int bitMode = Tile;
-    int opacity = 100;
-    QString pictureFilePath; // default: program folder + "BackPic.bmp"
-    QString chiFontName = DefaultFontName();
-    QString engFontName = DefaultFontName();
-    int lineCount = 5;
-    bool rightCharGray = false;
+    // What the interface page edits: colours, fonts, spacing, the picture.
+    struct Look
+    {
+        qint32 currentLineBack = 12946778;
+        qint32 textColor = 16777215;
+        qint32 wrongTextColor = 16777215;
+        qint32 backColor = 10841658;
+        qint32 wrongBackColor = 255;
+        qint32 viewFrameColor = 12632256;
+        qint32 focusCharBack = 16777088;
+        int focusCharTip = FocusBlock;
+        bool showCurrentLineBack = true;
+        int backgroundType = PlainColor;
+        int charExtra = 0;
+        int rowExtra = 10;
+        int paraExtra = 10; // always rowExtra: the file's own value is not used
+        int fontHeight = 14;
+        bool fontBold = false;
+        int top = 25;
+        int bottom = 25;
+        int left = 25;
+        int right = 25;
+        int bitMode = Tile;
+        int opacity = 100;
+        QString pictureFilePath = DefaultPicturePath();
+        QString chiFontName = DefaultFontName();
+        QString engFontName = DefaultFontName();
+        bool rightCharGray = false;
 
-    // TestExercise
-    int codeType = 0;
-    bool autoLoadLastFile = true;
-    bool testModeRandomPage = true;
-    bool soundTip = true;
-    int curPage = 0;
-    int charOffset = 0;
-    bool saveCaretPos = true;
-    int numKbType = 0;
-    bool showZigenTip = true;
-    bool codeUpperCase = true;
+        bool operator==(const Look&) const = default;
+    };
 
-    // ItemInfo; a fileName outside the lesson and user folders reads as missing
-    QString fileName = DefaultFileName();
-    int entryIndex = DefaultEntryIndex;
+    // Where the window stands: the lesson and the place in it, the lines a
+    // page holds and whether the radical tip window is shown.
+    struct Window
+    {
+        // A fileName outside the lesson and user folders reads as missing.
+        QString fileName = DefaultFileName();
+        int entryIndex = DefaultEntryIndex;
+        int curPage = 0;
+        int charOffset = 0;
+        int lineCount = 5;
+        bool showZigenTip = true;
+    };
 
-    static constexpr int DefaultEntryIndex = 8;
-    static QString DefaultFontName();
-    static QString DefaultFileName();
-    static QString DefaultPicturePath();
-
-    ViewSettings();
-
+    Look look;
+    PracticeSettings practice;
+    Window window;
     // Each category's view mode and keyboard switch (ViewMode, ShowKB) and,
     // for the wrong-character category, the learner's folder.
     LessonCategoryTable categories = StandardLessonCategories();
+
+    static constexpr int DefaultEntryIndex = CatChiTest;
+    static QString DefaultFontName();
+    static QString DefaultFileName();
+    static QString DefaultPicturePath();
 
     // Reads every key with its default, and each category's ViewMode and
     // (for the categories with a keyboard) ShowKB into categories.
@@ -111,3 +128,14 @@ public:
     // crash between the two leaves a list that still starts at FileName.
     bool Save(ProfileStore& store) const;
 };
+
+// How one look differs from another: new fonts are made only when a face,
+// the size or the weight changed, and the lesson is laid out again when
+// fonts, spacing or margins changed.
+struct LookChange
+{
+    bool any = false;
+    bool fonts = false;
+    bool layout = false;
+};
+LookChange CompareLook(const ViewSettings::Look& current, const ViewSettings::Look& chosen);

@@ -2,6 +2,7 @@
 
 #include "aids/keyboardmodel.h"
 #include "lessons/lessoncategory.h"
+#include "typing/pagelayout.h"
 
 #include <algorithm>
 #include <array>
@@ -74,6 +75,18 @@ QList<StatsCharRow> StatsLongWay(QList<StatsCharRow> rows, int count)
     return rows;
 }
 
+QStringList StatsDayLabels(const QList<QDate>& days, int shown)
+{
+    const bool years = !days.isEmpty() && days.first().year() != days.last().year();
+    const QString format = years ? u"yyyy-MM-dd"_s : u"MM-dd"_s;
+    const qsizetype step = qMax<qsizetype>(1, (days.size() + shown - 1) / qMax(1, shown));
+    QStringList labels;
+    labels.reserve(days.size());
+    for (qsizetype i = 0; i < days.size(); ++i)
+        labels << (i % step == 0 ? days[i].toString(format) : QString(i, QChar(0x200B)));
+    return labels;
+}
+
 QString StatsCharText(char16_t ch)
 {
     switch (ch) {
@@ -126,18 +139,17 @@ QString csvField(const QString& text)
     return u'"' + quoted + u'"';
 }
 
-QString codeTypeName(int codeType)
+QString codeTypeName(CodeType codeType)
 {
     switch (codeType) {
-    case 0:
+    case CodeType::Wubi86:
         return u"五笔86版"_s;
-    case 1:
+    case CodeType::Wubi98:
         return u"五笔98版"_s;
-    case 2:
+    case CodeType::Pinyin:
         return u"全拼"_s;
-    default:
-        return QString::number(codeType);
     }
+    return QString::number(int(codeType));
 }
 
 } // namespace
@@ -156,7 +168,7 @@ QByteArray StatsRunsCsv(const QList<StatsRun>& runs)
             r.end.toString(timeFormat),
             csvField(r.lesson),
             csvField(category),
-            QString::number(r.viewMode),
+            PageLayout::ViewModeName(r.viewMode),
             codeTypeName(r.codeType),
             QString::number(r.characters),
             QString::number(r.errors),

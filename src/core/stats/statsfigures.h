@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/codetype.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -15,7 +17,7 @@ struct StatsRun
     QString lesson; // relative to the program folder, as the settings keep it
     int category = 0;
     int viewMode = 0;
-    int codeType = 0;
+    CodeType codeType = CodeType::Wubi86;
     qint64 characters = 0;
     qint64 errors = 0; // characters not right when the run stopped
     qint64 backspaces = 0;
@@ -135,6 +137,12 @@ QList<StatsCharRow> StatsMostMissed(QList<StatsCharRow> rows, int count);
 // The characters most often typed with more keys than their shortest code,
 // most first (ties: the more keys per character).
 QList<StatsCharRow> StatsLongWay(QList<StatsCharRow> rows, int count);
+// The practice-time chart's day labels: "MM-dd" ("yyyy-MM-dd" when the
+// days span years) on at most `shown` evenly spread days, the first among
+// them, so that each label has room to be read; the other days' labels are
+// blank. A category axis needs every label distinct: a blank one is a
+// different number of zero-width spaces.
+QStringList StatsDayLabels(const QList<QDate>& days, int shown);
 // How a character is shown in a table: blanks and line ends by name.
 QString StatsCharText(char16_t ch);
 // The key of a keyboard kind that types ch, as StatsKeyRow::key; 0 for none.

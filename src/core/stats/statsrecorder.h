@@ -20,7 +20,7 @@ struct StatsContext
     QString lesson;
     int category = 0;
     int viewMode = 0;
-    int codeType = 0;
+    CodeType codeType = CodeType::Wubi86;
     int keyKind = -1; // 0 or 1 in the English and number key drills: keys are counted
 };
 

@@ -234,7 +234,7 @@ bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
     q.addBindValue(r.lesson);
     q.addBindValue(r.category);
     q.addBindValue(r.viewMode);
-    q.addBindValue(r.codeType);
+    q.addBindValue(int(r.codeType));
     q.addBindValue(r.characters);
     q.addBindValue(r.errors);
     q.addBindValue(r.backspaces);
@@ -439,7 +439,7 @@ QList<StatsRun> StatsStore::Runs(QDate from)
         r.lesson = q.value(3).toString();
         r.category = q.value(4).toInt();
         r.viewMode = q.value(5).toInt();
-        r.codeType = q.value(6).toInt();
+        r.codeType = CodeType(q.value(6).toInt());
         r.characters = q.value(7).toLongLong();
         r.errors = q.value(8).toLongLong();
         r.backspaces = q.value(9).toLongLong();

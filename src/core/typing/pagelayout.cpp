@@ -80,6 +80,14 @@ ViewRect rectOf(qint64 left, qint64 top, qint64 right, qint64 bottom)
 
 } // namespace
 
+QString PageLayout::ViewModeName(int mode)
+{
+    static const char16_t* const names[ViewModeCount] = {u"单行", u"行间对照", u"上下分页",
+                                                         u"覆盖式"};
+    return mode >= 0 && mode < ViewModeCount ? QString::fromUtf16(names[mode])
+                                             : QString::number(mode);
+}
+
 PageLayout::PageLayout(const CharMetrics* metrics)
     : metrics(metrics), widthCache(new int[CacheSize]())
 {

@@ -53,6 +53,9 @@ public:
         TwoBoxes = 2,
         Overlay = 3
     };
+    static constexpr int ViewModeCount = 4;
+    // "单行", "行间对照", "上下分页", "覆盖式"; another number as itself.
+    static QString ViewModeName(int mode);
     enum FontFlag
     {
         ChineseFont = 1,

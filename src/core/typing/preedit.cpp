@@ -83,10 +83,12 @@ QRect Preedit::CaretIn(const Placement& placement, const QRect& caret) const
     return QRect(x, caret.top(), caret.width(), caret.height());
 }
 
-QRect InputMethodCursorRect(const QRect& caret, const PageLayout& layout)
+QRect CompositionRow(const QRect& caret, const PageLayout& layout)
 {
-    if (layout.Mode() != PageLayout::Overlay) return caret;
-    return caret.translated(0, layout.Options().rowExtra + layout.LineHeight());
+    if (layout.Mode() != PageLayout::Overlay || caret.isEmpty()) return caret;
+    const int step = layout.Options().rowExtra + layout.LineHeight();
+    const QRect below = caret.translated(0, step);
+    return below.bottom() < layout.TextRect().bottom ? below : caret.translated(0, -step);
 }
 
 bool AcceptsCommittedText(const TypingRun& run)

@@ -68,10 +68,12 @@ private:
     QList<Format> formats;
 };
 
-// Where the candidate window is to point: the caret in the typed row, and
-// in the overlay mode the row below the line typed over, so that the
-// candidates never hide it.
-QRect InputMethodCursorRect(const QRect& caret, const PageLayout& layout);
+// Where a composition is drawn, and so where the candidate window points:
+// at the caret in the typed row. In the overlay mode the caret's row holds
+// the characters still to type, so the composition goes on the row below
+// (above, on the page's last row), where neither it nor the candidates
+// hide them.
+QRect CompositionRow(const QRect& caret, const PageLayout& layout);
 
 // Committed text goes to the run only while it takes typing: a lesson, the
 // caret before the text end, no pause.

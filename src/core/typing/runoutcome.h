@@ -10,7 +10,7 @@
 // on it after the call has returned, in this order: the pointer, the message,
 // the sound, repainting, the timer, the tips, then the dialogs, the next
 // lesson and the record. The run itself never waits on a dialog.
-struct RunOutcome
+struct [[nodiscard]] RunOutcome
 {
     enum class Pointer
     {

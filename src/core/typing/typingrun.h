@@ -2,6 +2,7 @@
 
 #include "common/chardata.h"
 #include "common/clock.h"
+#include "lessons/lessoncategory.h"
 #include "lessons/lessontext.h"
 #include "results/testrecord.h"
 #include "typing/pagelayout.h"
@@ -110,17 +111,17 @@ public:
         NextPage = -3,
         LastPage = -4
     };
-    RunOutcome GoToPage(int page, int offset, bool moveCaret);
+    [[nodiscard]] RunOutcome GoToPage(int page, int offset, bool moveCaret);
     // Where a freshly loaded lesson starts: a random page in a test with
     // random pages, else the saved page (and offset with saveCaretPos) when
     // restorePlace, else the first page.
-    RunOutcome PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset);
-    RunOutcome RandomPage();
-    RunOutcome CaretToPageStart();
+    [[nodiscard]] RunOutcome PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset);
+    [[nodiscard]] RunOutcome RandomPage();
+    [[nodiscard]] RunOutcome CaretToPageStart();
 
     // --- the run ----------------------------------------------------------
     [[nodiscard]] RunOutcome TypeChar(char16_t ch);
-    RunOutcome TypeBackspace();
+    [[nodiscard]] RunOutcome TypeBackspace();
     [[nodiscard]] RunOutcome OnSecondTick();
     // Holds the clock and asks for the pause dialog; ResumeRun when it
     // closes (nothing then if the run was stopped meanwhile).
@@ -130,7 +131,7 @@ public:
     // dialog's result (TestOverResult).
     [[nodiscard]] RunOutcome StopRun(bool showResult);
     [[nodiscard]] RunOutcome FinishTestOver(int result);
-    RunOutcome ContinueAfterResult();
+    [[nodiscard]] RunOutcome ContinueAfterResult();
 
     bool IsRunning() const { return running; }
     bool IsPaused() const { return paused; }
@@ -177,7 +178,7 @@ private:
     RunQueries* queries;
     const Clock* clock;
     RunOptions options;
-    int category = 8;
+    int category = CatChiTest;
     const CCodeDict* dict = nullptr;
 
     PageLayout layout;

@@ -8,22 +8,22 @@
 inline RunOptions RunOptionsFrom(const ViewSettings& s)
 {
     RunOptions o;
-    o.soundTip = s.soundTip;
-    o.testModeRandomPage = s.testModeRandomPage;
-    o.saveCaretPos = s.saveCaretPos;
-    o.codeUpperCase = s.codeUpperCase;
+    o.soundTip = s.practice.soundTip;
+    o.testModeRandomPage = s.practice.testModeRandomPage;
+    o.saveCaretPos = s.practice.saveCaretPos;
+    o.codeUpperCase = s.practice.codeUpperCase;
     return o;
 }
 
 inline LayoutOptions LayoutOptionsFrom(const ViewSettings& s)
 {
     LayoutOptions l;
-    l.charExtra = s.charExtra;
-    l.rowExtra = s.rowExtra;
-    l.marginLeft = s.left;
-    l.marginTop = s.top;
-    l.marginRight = s.right;
-    l.marginBottom = s.bottom;
-    l.lineCount = s.lineCount;
+    l.charExtra = s.look.charExtra;
+    l.rowExtra = s.look.rowExtra;
+    l.marginLeft = s.look.left;
+    l.marginTop = s.look.top;
+    l.marginRight = s.look.right;
+    l.marginBottom = s.look.bottom;
+    l.lineCount = s.window.lineCount;
     return l;
 }

@@ -37,6 +37,11 @@ bool ZigenSettings::Save(const QString& path, int zigenType, std::optional<QPoin
     return ok && ini.Save(path, error);
 }
 
+QString ChartTypeArgumentFor(CodeType codeType)
+{
+    return IsWubi(codeType) ? QString::number(int(codeType)) : u"-1"_s;
+}
+
 int ChartTypeArgument(const QStringList& arguments)
 {
     if (arguments.size() < 2) return -1;

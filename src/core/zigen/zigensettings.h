@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/checkedfile.h"
+#include "common/codetype.h"
 
 #include <QPoint>
 #include <QString>
@@ -29,3 +30,8 @@ public:
 // The chart type the command line asks for: 0 or 1 from a first argument
 // that reads as that decimal integer, otherwise -1 (use the saved type).
 int ChartTypeArgument(const QStringList& arguments);
+
+// The argument keywell starts zigen with: the chart of the Wubi version
+// practised ("0" or "1"); with pinyin "-1", so zigen shows the chart it
+// showed last.
+QString ChartTypeArgumentFor(CodeType codeType);

@@ -23,7 +23,12 @@ CTipInfoWnd::CTipInfoWnd(Clock& clock, QWidget* parent)
     : QWidget(parent), font(u"宋体"_s, 11), waitTimer(clock.MakeTimer([this] { onWaitTimer(); })),
       scrollTimer(clock.MakeTimer([this] { onScrollTimer(); }))
 {
-    lineHeight = QFontMetrics(font).height();
+    // A line holds the Chinese face's tall glyphs and the Latin descenders.
+    lineHeight =
+        qMax(QFontMetrics(font).height(),
+             QFontMetrics(font)
+                 .boundingRect(QRect(), Qt::AlignLeft | Qt::TextSingleLine, u"提示 Page Up"_s)
+                 .height());
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

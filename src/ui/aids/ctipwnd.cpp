@@ -12,6 +12,17 @@ namespace {
 
 // Space between consecutive lines, beyond their height.
 constexpr int LineGap = 10;
+constexpr int LineFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+
+// A line's box as it is drawn: its height holds the tallest glyph of every
+// face the line falls back to (the Chinese face is taller than the Latin one
+// named), its width the whole advance and whatever the layout sets beyond.
+QSize lineSize(const QFontMetrics& metrics, const QString& line)
+{
+    const QSize laidOut = metrics.boundingRect(QRect(), LineFlags, line).size();
+    return {qMax(laidOut.width(), metrics.horizontalAdvance(line)),
+            qMax(laidOut.height(), metrics.height())};
+}
 
 } // namespace
 
@@ -88,11 +99,12 @@ void CTipWnd::Show(QPoint pointer, const QMargins& textMargins)
 {
     if (hideDelay > 0) hideTimer->Start(hideDelay);
     margins = textMargins;
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(font, this);
     int widest = 0, height = 0;
     for (const QString& line : lines) {
-        widest = qMax(widest, metrics.horizontalAdvance(line));
-        height += metrics.height();
+        const QSize size = lineSize(metrics, line);
+        widest = qMax(widest, size.width());
+        height += size.height();
     }
     if (lines.size() > 1) height += LineGap * int(lines.size() - 1);
     const QSize size(margins.left() + widest + margins.right(),
@@ -142,11 +154,11 @@ void CTipWnd::paintEvent(QPaintEvent*)
     p.setPen(QColor(0, 0, 0));
     p.drawRect(rect().adjusted(0, 0, -1, -1)); // the thin frame
     p.setFont(font);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(font, this);
     int y = margins.top();
     for (const QString& line : lines) {
-        p.drawText(QRect(margins.left(), y, width(), metrics.height()),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
-        y += metrics.height() + LineGap;
+        const QSize size = lineSize(metrics, line);
+        p.drawText(QRect(QPoint(margins.left(), y), size), LineFlags, line);
+        y += size.height() + LineGap;
     }
 }

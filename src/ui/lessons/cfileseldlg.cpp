@@ -73,7 +73,7 @@ std::array<QIcon, 5> treeIcons(qreal ratio)
 
 } // namespace
 
-CFileSelDlg::CFileSelDlg(int codeType, const QString& currentFile, int currentCategory,
+CFileSelDlg::CFileSelDlg(CodeType codeType, const QString& currentFile, int currentCategory,
                          CLessonList& course, const LessonCategoryTable& categories,
                          QWidget* parent, const Clock& clock, const QList<DrillItem>& drills)
     : QDialog(parent), codeType(codeType), selectedPath(currentFile),
@@ -212,8 +212,8 @@ void CFileSelDlg::Refresh()
     addCategory(english, u"基本键位"_s, CatBaseKey);
     addCategory(english, u"数字键位"_s, CatNumKey);
     addCategory(english, u"文章练习"_s, CatEngText);
-    if (codeType == 0 || codeType == 1) {
-        const bool v86 = codeType == 0;
+    if (IsWubi(codeType)) {
+        const bool v86 = codeType == CodeType::Wubi86;
         QTreeWidgetItem* wubi =
             addItem(nullptr, v86 ? u"五笔打字(86版)"_s : u"五笔打字(98版)"_s, GroupClosed, false);
         addCategory(wubi, u"字根练习"_s, v86 ? CatZigen86 : CatZigen98);

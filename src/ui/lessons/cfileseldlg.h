@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "common/codetype.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/lessonimporter.h"
 
@@ -48,10 +49,11 @@ public:
         QString about; // the preview; empty: the file's text
     };
 
-    // codeType: 0 Wubi 86, 1 Wubi 98, 2 full pinyin (no Wubi group).
-    CFileSelDlg(int codeType, const QString& currentFile, int currentCategory, CLessonList& course,
-                const LessonCategoryTable& categories, QWidget* parent = nullptr,
-                const Clock& clock = Clock::System(), const QList<DrillItem>& drills = {});
+    // With pinyin there is no Wubi group.
+    CFileSelDlg(CodeType codeType, const QString& currentFile, int currentCategory,
+                CLessonList& course, const LessonCategoryTable& categories,
+                QWidget* parent = nullptr, const Clock& clock = Clock::System(),
+                const QList<DrillItem>& drills = {});
 
     // The chosen path relative to the program folder (a lesson, or a folder
     // ending in '\') and its category.
@@ -105,7 +107,7 @@ private:
     void deleteFile();
     void openOutside(int id);
 
-    int codeType;
+    CodeType codeType;
     QString selectedPath;
     int selectedCategory;
     int selectedDrill = -1;
@@ -115,7 +117,7 @@ private:
     LessonImporter importer;
     bool deleteWarning = true;
     bool silenced = false;
-    std::array<QTreeWidgetItem*, 11> categoryItems{};
+    std::array<QTreeWidgetItem*, CategoryCount> categoryItems{};
     std::array<QIcon, 5> icons;
     CMyTreeCtrl* tree = nullptr;
     QPlainTextEdit* previewEdit = nullptr;

@@ -2,6 +2,7 @@
 
 #include "results/recordstore.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -20,9 +21,15 @@ CRecListCtrl::CRecListCtrl(ProfileStore& profile, QWidget* parent) : QWidget(par
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CRecListCtrl::AddColumn(const QString& title, int width, Qt::Alignment format)
+void CRecListCtrl::AddColumn(const QString& title, int width, Qt::Alignment format,
+                             const QString& widest)
 {
-    columns.append({title, width, format});
+    // A few pixels either side, so no glyph touches the next column.
+    constexpr int Padding = 4;
+    const QFontMetrics metrics(font(), this);
+    const int need =
+        qMax(metrics.horizontalAdvance(title), metrics.horizontalAdvance(widest)) + 2 * Padding;
+    columns.append({title, qMax(width, need), format});
 }
 
 void CRecListCtrl::SetRecordType(const QString& type)

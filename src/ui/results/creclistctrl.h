@@ -27,7 +27,11 @@ public:
 
     explicit CRecListCtrl(ProfileStore& store, QWidget* parent = nullptr);
 
-    void AddColumn(const QString& title, int width, Qt::Alignment format);
+    // A column at least width wide, and wide enough for its title and for
+    // widest, the longest text it is to show, in the list's font.
+    void AddColumn(const QString& title, int width, Qt::Alignment format,
+                   const QString& widest = {});
+    int ColumnWidth(int column) const { return columns.value(column).width; }
     void SetRecordType(const QString& type);
 
     QString RecordType() const { return recordType; }

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,26 +15,16 @@ constexpr int InsetLeft = 15, InsetTop = 50, InsetRight = 15, InsetBottom = 15;
 const QString recordTypeKey = u"RecordType"_s;
 } // namespace
 
-int CRecordDlg::InitialRecordType(const ProfileStore& store, int category)
+RecordType CRecordDlg::InitialRecordType(const ProfileStore& store, int category)
 {
-    if (category == CatChiTest) return 0;
-    if (category == CatEngTest) return 1;
-    return store.GetProfileInt(recordTypeKey, recordTypeKey, 0);
+    if (category == CatChiTest) return RecordType::Chinese;
+    if (category == CatEngTest) return RecordType::English;
+    // A stored number outside the three lists the other languages.
+    const int stored = store.GetProfileInt(recordTypeKey, recordTypeKey, 0);
+    return RecordType(std::clamp(stored, 0, 2));
 }
 
-QString CRecordDlg::RecordTypeOfIndex(int index)
-{
-    switch (index) {
-    case 0:
-        return u"ChiTest"_s;
-    case 1:
-        return u"EngTest"_s;
-    default:
-        return u"OtherTest"_s;
-    }
-}
-
-CRecordDlg::CRecordDlg(ProfileStore& profile, int recordType, QWidget* parent)
+CRecordDlg::CRecordDlg(ProfileStore& profile, RecordType recordType, QWidget* parent)
     : QDialog(parent), store(profile)
 {
     setWindowTitle(u"用户记录"_s);
@@ -52,20 +43,29 @@ CRecordDlg::CRecordDlg(ProfileStore& profile, int recordType, QWidget* parent)
     types->resize(types->sizeHint());
 
     list = new CRecListCtrl(store, this);
-    const QList<std::pair<QString, int>> columns = {{u"序号"_s, 50},      {u"速度(字符/分)"_s, 105},
-                                                    {u"正确率(%)"_s, 80}, {u"录入字符数"_s, 120},
-                                                    {u"用时"_s, 70},      {u"开始时间"_s, 145}};
+    // Each column's widest text keeps it from cutting a digit in fonts
+    // wider than the widths were made for.
+    struct Column
+    {
+        QString title;
+        int width;
+        QString widest;
+    };
+    const QList<Column> columns = {
+        {u"序号"_s, 50, u"10"_s},         {u"速度(字符/分)"_s, 105, u"65535"_s},
+        {u"正确率(%)"_s, 80, u"99.99"_s}, {u"录入字符数"_s, 120, u"9999999"_s},
+        {u"用时"_s, 70, u"99:59:59"_s},   {u"开始时间"_s, 145, u"2026-12-28 23:58:58"_s}};
     int width = 0;
     for (int i = 0; i < columns.size(); ++i) {
-        list->AddColumn(columns[i].first, columns[i].second,
-                        i == 0 ? Qt::AlignHCenter : Qt::AlignLeft);
-        width += columns[i].second;
+        list->AddColumn(columns[i].title, columns[i].width,
+                        i == 0 ? Qt::AlignHCenter : Qt::AlignLeft, columns[i].widest);
+        width += list->ColumnWidth(i);
     }
     const int height = CRecListCtrl::RowHeight * 11;
     setFixedSize(InsetLeft + width + InsetRight, InsetTop + height + InsetBottom);
     list->setGeometry(InsetLeft, InsetTop, width, height);
 
-    types->setCurrentIndex(std::clamp(recordType, 0, 2));
+    types->setCurrentIndex(int(recordType));
     applyType(types->currentIndex());
     connect(types, &QComboBox::currentIndexChanged, this, &CRecordDlg::applyType);
     types->setFocus();
@@ -73,7 +73,7 @@ CRecordDlg::CRecordDlg(ProfileStore& profile, int recordType, QWidget* parent)
 
 void CRecordDlg::applyType(int index)
 {
-    list->SetRecordType(RecordTypeOfIndex(index));
+    list->SetRecordType(RecordTypeSection(RecordType(index)));
     list->update();
 }
 

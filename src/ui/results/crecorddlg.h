@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/testrecord.h"
+
 #include <QDialog>
 
 class CRecListCtrl;
@@ -13,10 +15,9 @@ class CRecordDlg final : public QDialog
 
 public:
     // The saved RecordType, or the type of the current test category.
-    static int InitialRecordType(const ProfileStore& store, int category);
-    static QString RecordTypeOfIndex(int index);
+    static RecordType InitialRecordType(const ProfileStore& store, int category);
 
-    CRecordDlg(ProfileStore& store, int recordType, QWidget* parent = nullptr);
+    CRecordDlg(ProfileStore& store, RecordType recordType, QWidget* parent = nullptr);
 
     CRecListCtrl* List() const { return list; }
     QComboBox* TypeBox() const { return types; }

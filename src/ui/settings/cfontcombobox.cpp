@@ -1,5 +1,7 @@
 #include "cfontcombobox.h"
 
+#include "common/fonts.h"
+
 #include <QAbstractItemView>
 #include <QCollator>
 #include <QFontDatabase>
@@ -49,7 +51,8 @@ public:
         }
         const QString text = index.data(Qt::DisplayRole).toString();
         QFont font = option.font;
-        if (box->DrawInOwnFace()) {
+        // A symbol face's name is drawn in the list's own font, readable.
+        if (box->DrawInOwnFace() && !IsSymbolFamily(text)) {
             font = QFont(text);
             font.setPixelSize(CFontComboBox::ItemFontHeight);
         }

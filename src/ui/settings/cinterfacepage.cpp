@@ -35,12 +35,6 @@ const QStringList FontSizes = {u"8"_s,  u"9"_s,  u"10"_s, u"11"_s, u"12"_s, u"14
                                u"18"_s, u"20"_s, u"22"_s, u"24"_s, u"26"_s, u"28"_s, u"30"_s,
                                u"32"_s, u"34"_s, u"36"_s, u"48"_s, u"72"_s};
 
-const QString PictureFilter =
-    u"JPEG (*.jpg *.jpeg *.jpe *.jfif *.JPG *.JPEG *.JPE *.JFIF);;"
-    "BMP (*.bmp *.rle *.dib *.BMP *.RLE *.DIB);;GIF (*.gif *.GIF);;PNG (*.png *.PNG);;"
-    "TIFF (*.tif *.tiff *.TIF *.TIFF);;图元文件 (*.wmf *.emf *.WMF *.EMF);;"
-    "EXIF (*.exif *.EXIF);;ICON (*.ico *.ICO);;所有文件 (*)"_s;
-
 // The sample of the typing view, drawn from the page's values.
 class Preview final : public QWidget
 {
@@ -299,7 +293,7 @@ CInterFacePage::~CInterFacePage()
         MessageBox::Warning(nullptr, u"无法保存配色方案文件 %1：%2"_s.arg(schemeFile, error));
 }
 
-void CInterFacePage::SetValues(const ViewSettings& v, int width)
+void CInterFacePage::SetValues(const ViewSettings::Look& v, int width)
 {
     values = v;
     viewWidth = width;
@@ -373,7 +367,7 @@ void CInterFacePage::enablePictureControls()
 bool CInterFacePage::ReadControls()
 {
     if (!opened) return true;
-    ViewSettings v = values;
+    ViewSettings::Look v = values;
     const bool ok = charExtra->Read(0, 10000, v.charExtra) &&
                     rowExtra->Read(0, 10000, v.rowExtra) && top->Read(0, 100, v.top) &&
                     left->Read(0, 200, v.left) && bottom->Read(0, 100, v.bottom) &&
@@ -508,7 +502,7 @@ void CInterFacePage::choosePicture()
     MessageBox::FileRequest request;
     request.caption = u"图片文件"_s;
     request.directory = values.pictureFilePath;
-    request.filter = PictureFilter;
+    request.filter = PictureFilter();
     const QString path = MessageBox::OpenFile(this, request);
     if (path.isEmpty()) return;
     values.pictureFilePath = path;

@@ -49,8 +49,8 @@ public:
 
     // The values to edit; viewWidth is the typing view's client width, used
     // to show a picture at the view's scale.
-    void SetValues(const ViewSettings& values, int viewWidth);
-    const ViewSettings& Values() const { return values; }
+    void SetValues(const ViewSettings::Look& values, int viewWidth);
+    const ViewSettings::Look& Values() const { return values; }
     bool Opened() const { return opened; }
 
     // Takes the controls' values, checking every number's range; false when
@@ -92,7 +92,7 @@ private:
 
     ProfileStore& store;
     QString schemeFile;
-    ViewSettings values;
+    ViewSettings::Look values;
     int viewWidth = 0;
     QString schemeName;
     bool fixedPitchOnly = false;

@@ -11,22 +11,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A group of two radio buttons, values 0 and 1.
-QButtonGroup* radioPair(QWidget* page, QVBoxLayout* layout, const QString& title,
-                        QRadioButton*& first, QRadioButton*& second, const QString& firstText,
-                        const QString& secondText)
+// A row of radio buttons in a titled box, valued 0, 1, ... in order.
+QButtonGroup* radioRow(QWidget* page, QVBoxLayout* layout, const QString& title,
+                       std::initializer_list<std::pair<QRadioButton**, QString>> buttons)
 {
     auto* box = new QGroupBox(title, page);
-    first = new QRadioButton(firstText, box);
-    second = new QRadioButton(secondText, box);
     auto* row = new QHBoxLayout(box);
-    row->addWidget(first);
-    row->addWidget(second);
+    auto* group = new QButtonGroup(page);
+    for (const auto& [button, text] : buttons) {
+        *button = new QRadioButton(text, box);
+        row->addWidget(*button);
+        group->addButton(*button, group->buttons().size());
+    }
     row->addStretch();
     layout->addWidget(box);
-    auto* group = new QButtonGroup(page);
-    group->addButton(first, 0);
-    group->addButton(second, 1);
     return group;
 }
 
@@ -45,10 +43,12 @@ CTestExercisePage::CTestExercisePage(QWidget* parent) : QWidget(parent)
 {
     setFont(QFont(u"宋体"_s, 9));
     auto* layout = new QVBoxLayout(this);
-    codeGroup = radioPair(this, layout, u" 编码类型 "_s, wubi86, wubi98, u"五笔86版(&Q)"_s,
-                          u"五笔98版(&W)"_s);
-    keyboardGroup = radioPair(this, layout, u" 数字键位练习使用 "_s, keypad, mainKeys,
-                              u"小键盘(&E)"_s, u"主键盘(&M)"_s);
+    // The buttons' ids are the stored code types.
+    codeGroup = radioRow(
+        this, layout, u" 编码类型 "_s,
+        {{&wubi86, u"五笔86版(&Q)"_s}, {&wubi98, u"五笔98版(&W)"_s}, {&pinyin, u"全拼(&P)"_s}});
+    keyboardGroup = radioRow(this, layout, u" 数字键位练习使用 "_s,
+                             {{&keypad, u"小键盘(&E)"_s}, {&mainKeys, u"主键盘(&M)"_s}});
     soundTip = new QCheckBox(u"练习模式下输入错误时声音提示(&T)"_s, this);
     autoLoad = new QCheckBox(u"启动时加载最后的练习/测试文件(&L)"_s, this);
     randomPage = new QCheckBox(u"测试模式下产生随机页(&R)"_s, this);
@@ -62,7 +62,7 @@ CTestExercisePage::CTestExercisePage(QWidget* parent) : QWidget(parent)
 void CTestExercisePage::SetValues(const PracticeSettings& values)
 {
     given = values;
-    check(codeGroup, values.codeType);
+    check(codeGroup, int(values.codeType));
     check(keyboardGroup, values.numKbType);
     soundTip->setChecked(values.soundTip);
     autoLoad->setChecked(values.autoLoadLastFile);
@@ -74,7 +74,7 @@ void CTestExercisePage::SetValues(const PracticeSettings& values)
 PracticeSettings CTestExercisePage::Values() const
 {
     PracticeSettings v = given;
-    if (codeGroup->checkedId() >= 0) v.codeType = codeGroup->checkedId();
+    if (codeGroup->checkedId() >= 0) v.codeType = CodeType(codeGroup->checkedId());
     if (keyboardGroup->checkedId() >= 0) v.numKbType = keyboardGroup->checkedId();
     v.soundTip = soundTip->isChecked();
     v.autoLoadLastFile = autoLoad->isChecked();

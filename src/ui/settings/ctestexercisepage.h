@@ -8,9 +8,10 @@ class QButtonGroup;
 class QCheckBox;
 class QRadioButton;
 
-// "测试与练习": the Wubi version, the keys of the number drill and the
-// practice switches. A stored version or keyboard other than 0 and 1 sets
-// no radio button, and is handed back unchanged unless one is chosen.
+// "测试与练习": the code type (Wubi 86, Wubi 98 or full pinyin), the keys of
+// the number drill and the practice switches. A stored code type or keyboard
+// outside its buttons sets no radio button, and is handed back unchanged
+// unless one is chosen.
 class CTestExercisePage final : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
     QRadioButton* Wubi86() const { return wubi86; }
     QRadioButton* Wubi98() const { return wubi98; }
+    QRadioButton* Pinyin() const { return pinyin; }
     QRadioButton* Keypad() const { return keypad; }
     QRadioButton* MainKeys() const { return mainKeys; }
     QCheckBox* SoundTip() const { return soundTip; }
@@ -37,6 +39,7 @@ private:
     QButtonGroup* keyboardGroup;
     QRadioButton* wubi86;
     QRadioButton* wubi98;
+    QRadioButton* pinyin;
     QRadioButton* keypad;
     QRadioButton* mainKeys;
     QCheckBox* soundTip;

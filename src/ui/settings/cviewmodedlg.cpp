@@ -2,6 +2,7 @@
 
 #include "common/messagebox.h"
 #include "lessons/lessoncategory.h"
+#include "typing/pagelayout.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -68,8 +69,8 @@ CViewModeDlg::CViewModeDlg(LessonCategoryTable& categories, int currentCategory,
     itemLabel->setBuddy(itemList);
 
     modeList = new QComboBox(this);
-    for (const QString& name : {u"单行"_s, u"行间对照"_s, u"上下分页"_s, u"覆盖式"_s})
-        modeList->addItem(name, modeList->count());
+    for (int mode = 0; mode < PageLayout::ViewModeCount; ++mode)
+        modeList->addItem(PageLayout::ViewModeName(mode), mode);
     auto* modeLabel = new QLabel(u"视图模式(&W):"_s, this);
     modeLabel->setBuddy(modeList);
 

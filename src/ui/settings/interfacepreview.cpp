@@ -39,7 +39,8 @@ void DrawPicture(QPainter& p, const QImage& picture, int viewWidth, int W, int H
 
 } // namespace
 
-QImage DrawInterfacePreview(const ViewSettings& v, const QImage& picture, int viewWidth, QSize size)
+QImage DrawInterfacePreview(const ViewSettings::Look& v, const QImage& picture, int viewWidth,
+                            QSize size)
 {
     const int W = size.width(), H = size.height();
     QImage image(size, QImage::Format_RGB32);

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -237,7 +238,7 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     keysChart->addAxis(keysX, Qt::AlignBottom);
     auto* keysY = new QValueAxis;
     keysY->setTitleText(u"键数/字"_s);
-    keysY->setLabelFormat(u"%.1f"_s);
+    keysY->setLabelFormat(u"%d"_s);
     keysChart->addAxis(keysY, Qt::AlignLeft);
     keysSeries->attachAxis(keysX);
     keysSeries->attachAxis(keysY);
@@ -386,21 +387,23 @@ void CStatsDlg::fillCharts(const QList<StatsPeriod>& days)
 
     // Every day of a short range, so the days without practice show too;
     // all time lists the days practised.
-    QStringList labels;
+    QList<QDate> dates;
     QList<qreal> values;
     if (from.isValid()) {
         for (QDate d = from; d <= today; d = d.addDays(1)) {
             const auto at = std::find_if(days.begin(), days.end(),
                                          [d](const StatsPeriod& p) { return p.first == d; });
-            labels << d.toString(u"MM-dd"_s);
+            dates << d;
             values << (at == days.end() ? 0 : at->Minutes());
         }
     } else {
         for (const StatsPeriod& d : days) {
-            labels << d.first.toString(u"MM-dd"_s);
+            dates << d.first;
             values << d.Minutes();
         }
     }
+    const QStringList labels = StatsDayLabels(dates, DayLabelsShown);
+    practiceDays = dates;
     QChart* chart = minutes->chart();
     auto* series = static_cast<QBarSeries*>(chart->series()[0]);
     QBarSet* set = series->barSets()[0];
@@ -409,7 +412,7 @@ void CStatsDlg::fillCharts(const QList<StatsPeriod>& days)
     auto* axis = static_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal)[0]);
     axis->clear();
     axis->append(labels);
-    axis->setLabelsAngle(labels.size() > 10 ? -90 : 0);
+    axis->setLabelsAngle(0);
     const qreal top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
     auto* minutesAxis = static_cast<QValueAxis*>(chart->axes(Qt::Vertical)[0]);
     minutesAxis->setRange(0, qMax(5.0, top * 1.1));
@@ -487,8 +490,12 @@ void CStatsDlg::fillShortCodes(const QList<StatsPeriod>& days, const QList<Stats
     const QDate first = from.isValid() ? from : (days.isEmpty() ? today : days.first().first);
     static_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal)[0])
         ->setRange(QDateTime(first, QTime(0, 0)), QDateTime(today, QTime(23, 59)));
+    // Keys are counted in whole numbers: a tick on each, up to ten.
     auto* y = static_cast<QValueAxis*>(chart->axes(Qt::Vertical)[0]);
-    y->setRange(0, qMax(5.0, top * 1.1));
+    const int keys = qMax(4, int(std::ceil(top * 1.1)));
+    y->setRange(0, keys);
+    y->setTickCount(keys <= 10 ? keys + 1 : 6);
+    if (keys > 10) y->applyNiceNumbers();
     keysPerChar->setVisible(!points.isEmpty());
     noCodes->setVisible(points.isEmpty());
 

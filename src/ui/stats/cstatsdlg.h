@@ -38,6 +38,8 @@ public:
         AllTime = 2
     };
     static constexpr int ListLength = 20;
+    // Day labels on the practice-time chart, at most: each has room to be read.
+    static constexpr int DayLabelsShown = 8;
 
     // dict gives the codes; nullptr shows none. Today comes from clock; the
     // export asks boxes (the program's MessageBox::Current()) for its file.
@@ -58,6 +60,8 @@ public:
     QString ShownChars() const;
     // The Chinese characters of the list of those typed the long way.
     QString LongWayChars() const;
+    // The day of each bar of the practice-time chart.
+    const QList<QDate>& PracticeDays() const { return practiceDays; }
     // "练习这些字" and "练习简码": hand the characters to the program, which
     // makes a lesson of them and opens it once the window has closed; true
     // closes the window. Without it the buttons are not shown.
@@ -85,6 +89,7 @@ private:
     QChartView* daily;
     QChartView* weekly;
     QChartView* minutes;
+    QList<QDate> practiceDays;
     QTableWidget* slowest;
     QTableWidget* missed;
     QLabel* noKeys;

@@ -38,14 +38,9 @@ struct StatisticsWindowRequest
 // not understand.
 using StatisticsWindowEntry = int (*)(const StatisticsWindowRequest*);
 inline constexpr char StatisticsWindowSymbol[] = "keywell_statistics_window";
-inline constexpr char StatisticsModuleName[] = "keywell-statistics";
+inline constexpr char StatisticsModuleName[] = "keywell-statistics.so";
 
 // Opens the window from the module; when the module cannot be loaded the
 // learner is told so and false is returned.
 bool ShowStatisticsWindow(StatsStore& store, const CCodeDict* dict, const Clock& clock,
                           QWidget* parent, StatisticsPracticeFn practise = {});
-
-// The folder the module is loaded from: the program's own, unless a test
-// sets another.
-QString StatisticsModuleFolder();
-void SetStatisticsModuleFolder(const QString& folder);

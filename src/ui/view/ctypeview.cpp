@@ -30,6 +30,7 @@
 #include "view/cposdlg.h"
 #include "view/hovertip.h"
 #include "view/lessonloader.h"
+#include "zigen/zigensettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,7 +81,7 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     course.SetPath(CLessonList::PathFor(Session::UserName()));
     settings.categories = LessonCategoriesFor(Session::UserName());
     settings.Load(Profile());
-    lesson = CurrentLesson::FromSettings(settings.entryIndex, settings.fileName);
+    lesson = CurrentLesson::FromSettings(settings.window.entryIndex, settings.window.fileName);
     if (Category().keyboardKind != KbNone) course.Load(lesson.file);
 
     secondTimer = clock.MakeTimer([this] { apply(run.OnSecondTick()); });
@@ -93,10 +94,11 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
         c.lesson = lesson.file;
         c.category = lesson.category;
         c.viewMode = Category().viewMode;
-        c.codeType = settings.codeType;
+        c.codeType = settings.practice.codeType;
         const int kind = Category().keyboardKind;
         if (kind == KbEnglish || kind == KbNumber)
-            c.keyKind = kind == KbNumber && settings.numKbType == 1 ? int(KbEnglish) : kind;
+            c.keyKind =
+                kind == KbNumber && settings.practice.numKbType == 1 ? int(KbEnglish) : kind;
         return c;
     };
 
@@ -104,7 +106,7 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     makeFonts();
     run.SetCategory(lesson.category);
     run.SetDictionary(codeDictionary());
-    coach.SetDictionary(codeDictionary(), settings.codeType == 0 || settings.codeType == 1);
+    coach.SetDictionary(codeDictionary(), IsWubi(settings.practice.codeType));
     hoverTip = std::make_unique<HoverTip>(this, run, clock);
 }
 
@@ -120,11 +122,11 @@ void CTypeView::SaveState()
     secondTimer->Stop();
     // A test that ran records itself while it stops quietly.
     if (run.IsRunning()) apply(run.StopRun(false));
-    settings.fileName = lesson.file;
-    settings.entryIndex = lesson.category;
+    settings.window.fileName = lesson.file;
+    settings.window.entryIndex = lesson.category;
     if (run.HasLesson()) {
-        settings.curPage = run.CurrentPage();
-        settings.charOffset = int(run.Caret() - run.PageStart());
+        settings.window.curPage = run.CurrentPage();
+        settings.window.charOffset = int(run.Caret() - run.PageStart());
     }
     // Settings first: a list older than FileName still starts at it.
     settings.Save(Profile());
@@ -140,7 +142,7 @@ void CTypeView::applyRunOptions()
 
 void CTypeView::makeFonts()
 {
-    renderer.Apply(settings);
+    renderer.Apply(settings.look);
     run.Layout().SetMetrics(&renderer.Metrics());
     // The renderer makes its default fonts when it is built, so at the first
     // call nothing counts as changed; the layout still has to measure them.
@@ -153,18 +155,25 @@ int CTypeView::shownKeyboardKind() const
 {
     const LessonCategory& c = settings.categories[lesson.category];
     if (c.keyboardKind == KbNone || !c.showKeyboard || c.viewMode != 0) return KbNone;
-    if (c.keyboardKind == KbNumber && settings.numKbType == 1) return KbEnglish;
+    if (c.keyboardKind == KbNumber && settings.practice.numKbType == 1) return KbEnglish;
     return c.keyboardKind;
 }
 
 void CTypeView::Relayout()
 {
+    // A new layout (a new size, font, picture or view mode) is no reason to
+    // move the caret: it stays on its character, a restored one included,
+    // where the run's relayout puts it at the start of its page.
+    const qsizetype caret = run.HasLesson() && !run.IsRunning() ? run.Caret() : -1;
     run.SetCategory(lesson.category);
     run.ApplyViewMode(Category().viewMode, size(), shownKeyboardKind(), CKB::DigitWidth());
     prepareSurface();
     if (run.HasLesson()) {
         apply(run.Relayout());
-        if (!run.HasLesson()) UpdateCaption();
+        if (!run.HasLesson())
+            UpdateCaption();
+        else if (caret > run.PageStart() && caret < run.PageEnd())
+            apply(run.GoToPage(run.CurrentPage(), int(caret - run.PageStart()), true));
     }
     refresh();
 }
@@ -180,7 +189,7 @@ void CTypeView::prepareSurface()
 void CTypeView::StartupLoad()
 {
     Relayout();
-    if (settings.autoLoadLastFile) OpenLesson(fullPath(), true);
+    if (settings.practice.autoLoadLastFile) OpenLesson(fullPath(), true);
     UpdateCaption();
     refreshControls();
 }
@@ -215,12 +224,12 @@ CTypeView::Opening CTypeView::openLesson(const QString& path, bool restorePlace,
         refreshControls();
         return Opening::Failed;
     }
-    apply(run.PlaceAfterLoad(restorePlace, settings.curPage, settings.charOffset));
+    apply(run.PlaceAfterLoad(restorePlace, settings.window.curPage, settings.window.charOffset));
     const bool radicals = lesson.category == CatZigen86 || lesson.category == CatZigen98;
     setAttribute(Qt::WA_InputMethodEnabled, !radicals);
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-    if (radicals && settings.showZigenTip) {
-        settings.showZigenTip =
+    if (radicals && settings.window.showZigenTip) {
+        settings.window.showZigenTip =
             MessageBox::Current().Show(
                 this, QMessageBox::Information,
                 u"五笔字根练习下只需要输入字符编码的第一笔，目的是为了让您熟悉字根分布，在进行其它练习或正常打字时需要输入完整编码。\n\n选择 '是' 下次继续显示这个对话框，\n选择 '否' 不再显示这个对话框。"_s,
@@ -344,9 +353,9 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
     // The first file that paints as a picture becomes the background.
     for (const QString& other : import.others) {
         if (!renderer.PaintBackground(size(), other, ViewSettings::Picture, true)) continue;
-        settings.backgroundType = ViewSettings::Picture;
-        settings.pictureFilePath = other;
-        renderer.Apply(settings);
+        settings.look.backgroundType = ViewSettings::Picture;
+        settings.look.pictureFilePath = other;
+        renderer.Apply(settings.look);
         Relayout();
         break;
     }
@@ -451,10 +460,8 @@ bool CTypeView::OnCommand(int id)
         if (!RunProgram(ProgramFolder() + u"chama"_s)) MessageBox::Plain(this, u"创建进程失败。"_s);
         break;
     case CmdZigen: {
-        const QString type = settings.codeType == 0   ? u"0"_s
-                             : settings.codeType == 1 ? u"1"_s
-                                                      : u"-1"_s;
-        if (!RunProgram(ProgramFolder() + u"zigen"_s, {type}))
+        if (!RunProgram(ProgramFolder() + u"zigen"_s,
+                        {ChartTypeArgumentFor(settings.practice.codeType)}))
             MessageBox::Plain(this, u"创建进程失败。"_s);
         break;
     }
@@ -517,14 +524,14 @@ void CTypeView::runCourseDialog()
     QList<Drills::Kind> kinds{Drills::Kind::Review};
     // The differences and short codes are Wubi's; with pinyin they would
     // teach nothing.
-    if (settings.codeType == 0 || settings.codeType == 1)
+    if (IsWubi(settings.practice.codeType))
         kinds << Drills::Kind::Differences << Drills::Kind::ShortCodes;
     for (const Drills::Kind kind : kinds)
         drills.append({int(kind), Drills::Caption(kind), Drills::File(kind, Session::UserName()),
                        Drills::About(kind)});
     const CLessonList courseBefore = course;
-    CFileSelDlg dlg(settings.codeType, lesson.file, lesson.category, course, settings.categories,
-                    this, clock, drills);
+    CFileSelDlg dlg(settings.practice.codeType, lesson.file, lesson.category, course,
+                    settings.categories, this, clock, drills);
     dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
     const bool chosen = dlg.exec() == QDialog::Accepted;
     Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
@@ -579,11 +586,11 @@ void CTypeView::goToPageDialog()
 void CTypeView::viewModeDialog()
 {
     const LessonCategory& c = settings.categories[lesson.category];
-    const int mode = c.viewMode, lines = settings.lineCount, keyboard = c.showKeyboard;
-    CViewModeDlg dlg(settings.categories, lesson.category, settings.lineCount, this);
-    if (dlg.exec() == QDialog::Accepted) settings.lineCount = dlg.LineCount();
+    const int mode = c.viewMode, lines = settings.window.lineCount, keyboard = c.showKeyboard;
+    CViewModeDlg dlg(settings.categories, lesson.category, settings.window.lineCount, this);
+    if (dlg.exec() == QDialog::Accepted) settings.window.lineCount = dlg.LineCount();
     // A keyboard restored by the dialog shows even when it is cancelled.
-    if (c.viewMode != mode || settings.lineCount != lines || c.showKeyboard != keyboard) {
+    if (c.viewMode != mode || settings.window.lineCount != lines || c.showKeyboard != keyboard) {
         applyRunOptions();
         Relayout();
     }
@@ -728,9 +735,8 @@ void CTypeView::statisticsDialog()
 
 const CCodeDict* CTypeView::codeDictionary() const
 {
-    const int codeType = settings.codeType;
-    return codeType >= 0 && codeType < Session::DictionaryCount ? &Session::Dict(codeType)
-                                                                : nullptr;
+    const CodeType codeType = settings.practice.codeType;
+    return IsKnown(codeType) ? &Session::Dict(codeType) : nullptr;
 }
 
 bool CTypeView::OpenDrill(Drills::Kind kind)
@@ -751,7 +757,7 @@ bool CTypeView::OpenDrill(Drills::Kind kind)
     }
     course.Clear();
     changeLesson(Drills::File(kind, Session::UserName()),
-                 Drills::PracticeCategory(settings.codeType));
+                 Drills::PracticeCategory(settings.practice.codeType));
     return run.HasLesson();
 }
 
@@ -778,7 +784,7 @@ bool CTypeView::openWrittenDrill(const Drills::Written& written)
 {
     if (!drillWritten(written)) return false;
     course.Clear();
-    changeLesson(written.file, Drills::PracticeCategory(settings.codeType));
+    changeLesson(written.file, Drills::PracticeCategory(settings.practice.codeType));
     return run.HasLesson();
 }
 
@@ -894,13 +900,7 @@ void CTypeView::paintEvent(QPaintEvent* event)
 void CTypeView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // A new size is no reason to move the caret: it stays on its character
-    // (a restored one included), where a plain relayout puts it at the
-    // start of its page.
-    const qsizetype caret = run.HasLesson() && !run.IsRunning() ? run.Caret() : -1;
     Relayout();
-    if (caret > run.PageStart() && caret < run.PageEnd())
-        run.GoToPage(run.CurrentPage(), int(caret - run.PageStart()), true);
 }
 
 void CTypeView::typeText(QStringView text)
@@ -997,7 +997,7 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
     } else if (!stale && takesCommittedText()) {
         const ShortCodeCoach::Commit c = coach.Committed(commit, event->preeditString());
         if (!c.advice.isEmpty()) {
-            coaching = settings.codeUpperCase ? c.advice.toUpper() : c.advice;
+            coaching = settings.practice.codeUpperCase ? c.advice.toUpper() : c.advice;
             repaintInfoPanel();
         }
         KeyPaint paint{ViewRenderer::SpotOf(run), {}};

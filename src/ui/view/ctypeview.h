@@ -186,7 +186,7 @@ private:
     void viewModeDialog();
     void settingsDialog();
     void applySettingsStep(SettingsStep step, const SheetOutcome& outcome);
-    void applyLook(const ViewSettings& chosen);
+    void applyLook(const ViewSettings::Look& chosen);
     // The background, frames and keyboard picture for the view's size.
     void prepareSurface();
     void goToPageDialog();

@@ -19,13 +19,13 @@ using namespace Qt::StringLiterals;
 
 void CTypeView::settingsDialog()
 {
-    const PracticeSettings current = PracticeSettings::From(settings);
+    const PracticeSettings current = settings.practice;
     const int layout = layoutMode ? layoutMode() : 0;
     SheetOutcome outcome;
     {
         CConfigSheet sheet(Profile(), Users::DataFolder(Session::UserName()) + u"配色方案.dat"_s,
                            this);
-        sheet.Interface()->SetValues(settings, width());
+        sheet.Interface()->SetValues(settings.look, width());
         sheet.Practice()->SetValues(current);
         sheet.Windows()->SetLayoutMode(layout);
         if (sheet.exec() != QDialog::Accepted) return;
@@ -37,12 +37,12 @@ void CTypeView::settingsDialog()
     update();
 }
 
-void CTypeView::applyLook(const ViewSettings& chosen)
+void CTypeView::applyLook(const ViewSettings::Look& chosen)
 {
-    const LookChange change = CompareLook(settings, chosen);
+    const LookChange change = CompareLook(settings.look, chosen);
     if (!change.any) return;
     WaitCursor wait;
-    CopyLook(chosen, settings);
+    settings.look = chosen;
     if (change.fonts) hoverTip->Hide();
     makeFonts(); // new fonts only for a changed face, size or weight
     applyRunOptions();
@@ -61,7 +61,7 @@ void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome
         if (onLayoutMode) onLayoutMode(*outcome.layoutMode);
         break;
     case SettingsStep::TakePracticeOptions:
-        outcome.practice->CopyTo(settings);
+        settings.practice = *outcome.practice;
         applyRunOptions();
         // The panel's code hint follows the letter case at once.
         repaintInfoPanel();
@@ -70,9 +70,8 @@ void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome
         Relayout();
         break;
     case SettingsStep::SwitchDictionary: {
-        const int type = settings.codeType;
         run.SetDictionary(codeDictionary());
-        coach.SetDictionary(codeDictionary(), type == 0 || type == 1);
+        coach.SetDictionary(codeDictionary(), IsWubi(settings.practice.codeType));
         coaching.clear();
         hoverTip->Hide();
         // New codes for the focus word, its hint and the keyboard's keys.
@@ -94,7 +93,10 @@ void CTypeView::applySettingsStep(SettingsStep step, const SheetOutcome& outcome
         if (newGroup != group && onTipGroup) onTipGroup(newGroup);
         UpdateCaption();
         repaint();
-        MessageBox::Information(this, u"你更改了五笔类型，请重新选择练习文件。"_s);
+        // A pinyin learner has left Wubi altogether, not changed its version.
+        MessageBox::Information(this, IsWubi(settings.practice.codeType)
+                                          ? u"你更改了五笔类型，请重新选择练习文件。"_s
+                                          : u"你更改了编码类型，请重新选择练习文件。"_s);
         runCourseDialog();
         break;
     }

@@ -58,7 +58,7 @@ private:
 
 ViewRenderer::ViewRenderer()
 {
-    Apply(ViewSettings());
+    Apply(ViewSettings().look);
 }
 
 QColor ViewRenderer::GreyOf(QColor back, QColor text)
@@ -70,7 +70,7 @@ QColor ViewRenderer::GreyOf(QColor back, QColor text)
                   mix(back.blue(), text.blue()));
 }
 
-void ViewRenderer::Apply(const ViewSettings& s)
+void ViewRenderer::Apply(const ViewSettings::Look& s)
 {
     int which = 0;
     if (!fontsMade || s.fontHeight != fontHeight || s.fontBold != fontBold) {
@@ -448,7 +448,7 @@ QRect ViewRenderer::CaretRect(const TypingRun& run) const
 
 Preedit::Placement ViewRenderer::PlacePreedit(const TypingRun& run, const Preedit& preedit) const
 {
-    const QRect caret = caretCell(run);
+    const QRect caret = CompositionRow(caretCell(run), run.Layout());
     if (caret.isEmpty()) return {};
     const ViewRect text = run.Layout().TextRect();
     return preedit.Place(caret, text.left, text.right, run.Layout().Options().charExtra, fonts);
@@ -458,14 +458,15 @@ QRect ViewRenderer::CaretRect(const TypingRun& run, const Preedit& preedit) cons
 {
     // Composing shows the caret even where the focus marking stands for it.
     if (preedit.IsEmpty()) return CaretRect(run);
-    return preedit.CaretIn(PlacePreedit(run, preedit), caretCell(run));
+    return preedit.CaretIn(PlacePreedit(run, preedit),
+                           CompositionRow(caretCell(run), run.Layout()));
 }
 
 QRect ViewRenderer::InputCursorRect(const TypingRun& run, const Preedit& preedit) const
 {
-    QRect r = preedit.IsEmpty() ? caretCell(run) : CaretRect(run, preedit);
-    if (r.isEmpty()) r = caretCell(run);
-    return InputMethodCursorRect(r, run.Layout());
+    const QRect row = CompositionRow(caretCell(run), run.Layout());
+    const QRect r = preedit.IsEmpty() ? row : CaretRect(run, preedit);
+    return r.isEmpty() ? row : r;
 }
 
 void ViewRenderer::drawPreedit(QPainter& p, const TypingRun& run, const Preedit& preedit) const
@@ -473,8 +474,8 @@ void ViewRenderer::drawPreedit(QPainter& p, const TypingRun& run, const Preedit&
     const Preedit::Placement place = PlacePreedit(run, preedit);
     if (place.x.empty()) return;
     const int lh = place.height;
-    // Over other glyphs (the overlay mode, or moved left at the row's end)
-    // the composition gets a clean box to stay legible.
+    // Over other glyphs (the next row in the overlay mode, or moved left at
+    // the row's end) the composition gets a clean box to stay legible.
     if (place.shifted || run.Layout().Mode() == PageLayout::Overlay)
         p.fillRect(place.Box(), backColor);
     const QString& text = preedit.Text();

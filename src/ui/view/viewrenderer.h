@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/viewsettings.h"
 #include "typing/preedit.h"
 #include "typing/renderfonts.h"
 
@@ -15,7 +16,6 @@ class CKB;
 class PageLayout;
 class QPainter;
 class TypingRun;
-class ViewSettings;
 
 // Draws the typing view: the background surface (colour or picture, the
 // frames, the keyboard's static picture), the done, target and typed parts
@@ -31,7 +31,7 @@ public:
     // whose face, size or weight changed are made anew and their widths
     // forgotten (ChangedFonts tells which, for PageLayout::MakeFonts). The
     // background surface is dropped: paint it again after the layout.
-    void Apply(const ViewSettings& settings);
+    void Apply(const ViewSettings::Look& settings);
     int ChangedFonts() const { return changedFonts; }
     const CharMetrics& Metrics() const { return fonts; }
     const RenderFonts& Fonts() const { return fonts; }

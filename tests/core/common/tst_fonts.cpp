@@ -16,6 +16,7 @@ private Q_SLOTS:
     void faceNamesResolve();
     void lookAlikesDiffer_data();
     void lookAlikesDiffer();
+    void symbolFamilies();
 };
 
 void TstFonts::faceNamesResolve_data()
@@ -72,6 +73,16 @@ void TstFonts::lookAlikesDiffer()
         const double least = pair == u"0O"_s ? 0.05 : 0.4;
         QVERIFY2(difference >= least, qPrintable(u"%1: %2"_s.arg(pair).arg(difference)));
     }
+}
+
+// Dingbats (from fonts-urw-base35, as Ghostscript brings it) draws pictures
+// for letters; the faces of text do not.
+void TstFonts::symbolFamilies()
+{
+    QVERIFY(IsSymbolFamily(u"D050000L"_s));
+    for (const QString& text :
+         {u"DejaVu Sans"_s, u"Noto Serif CJK SC"_s, u"AR PL UMing CN"_s, u"Nimbus Sans"_s})
+        QVERIFY2(!IsSymbolFamily(text), qPrintable(text));
 }
 
 QTEST_MAIN(TstFonts)

@@ -129,6 +129,30 @@ private Q_SLOTS:
         QVERIFY(LoadImageFile(path).isNull());
         QVERIFY(LoadImageFile(QString()).isNull());
     }
+
+    // The picture dialog offers a kind only when a reader for it is there.
+    void pictureFilterOffersWhatLoads()
+    {
+        QCOMPARE(PictureFilter({"png", "jpeg", "svg"}),
+                 u"JPEG (*.jpg *.jpeg *.jpe *.jfif *.JPG *.JPEG *.JPE *.JFIF);;"
+                 u"PNG (*.png *.PNG);;所有文件 (*)"_s);
+        QCOMPARE(PictureFilter({}), u"所有文件 (*)"_s);
+
+        // With the installed plugins (last: it loads them all), a picture
+        // of every offered kind but the metafiles Qt cannot write decodes.
+        const QString filter = PictureFilter();
+        QVERIFY2(!filter.contains(u"图元文件"_s), qPrintable(filter));
+        QVERIFY(filter.contains(u"PNG (*.png *.PNG)"_s));
+        for (const auto& [kind, format] : {std::pair{u"JPEG"_s, "jpeg"},
+                                           {u"BMP"_s, "bmp"},
+                                           {u"PNG"_s, "png"},
+                                           {u"TIFF"_s, "tiff"}}) {
+            if (!filter.contains(kind + u" ("_s)) continue;
+            const QString path = dir.filePath(u"offered."_s + QLatin1StringView(format));
+            QVERIFY(sample().save(path, format));
+            QCOMPARE(LoadImageFile(path).size(), sample().size());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLoadImageFile)

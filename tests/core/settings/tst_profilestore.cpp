@@ -190,7 +190,7 @@ void TstProfileStore::oneWritePerSave()
         store.WriteProfileInt(u"MainWnd", u"left", left);
         store.WriteProfileInt(u"MainWnd", u"top", 20);
         store.WriteProfileInt(u"MainWnd", u"LayoutMode", 0);
-        settings.curPage = page;
+        settings.window.curPage = page;
         return settings.Save(store);
     };
     {

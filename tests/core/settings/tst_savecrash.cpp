@@ -38,11 +38,11 @@ bool saveGeneration(ProfileStore& store, int g)
     // A full record table makes the file long enough to be caught mid-write.
     store.WriteProfileBinary(u"ChiTest", u"RecordData", QByteArray(240, char(g)));
     ViewSettings s;
-    s.textColor = g;
-    s.curPage = g;
-    s.charOffset = g;
-    s.fileName = u"Data\\中文测试\\%1.txt"_s.arg(g);
-    s.entryIndex = g % CategoryCount;
+    s.look.textColor = g;
+    s.window.curPage = g;
+    s.window.charOffset = g;
+    s.window.fileName = u"Data\\中文测试\\%1.txt"_s.arg(g);
+    s.window.entryIndex = g % CategoryCount;
     for (LessonCategory& c : s.categories)
         c.viewMode = g % 4;
     return s.Save(store);

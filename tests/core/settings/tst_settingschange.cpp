@@ -23,7 +23,7 @@ private Q_SLOTS:
 
         const PracticeSettings same;
         PracticeSettings wubi98 = same;
-        wubi98.codeType = 1;
+        wubi98.codeType = CodeType::Wubi98;
         PracticeSettings mainKeys = same;
         mainKeys.numKbType = 1;
         PracticeSettings quiet = same;
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void unshownValueIsNoChange()
     {
         PracticeSettings odd;
-        odd.codeType = 7;
+        odd.codeType = CodeType(7);
         odd.numKbType = -1;
         QVERIFY(SettingsSteps(odd, 5, CatZigen86, {odd, 5}).isEmpty());
     }
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void copiesEveryPracticeValue()
     {
         PracticeSettings p;
-        p.codeType = 1;
+        p.codeType = CodeType::Wubi98;
         p.soundTip = false;
         p.autoLoadLastFile = false;
         p.testModeRandomPage = false;
@@ -88,12 +88,12 @@ private Q_SLOTS:
         p.numKbType = 1;
         p.codeUpperCase = false;
         ViewSettings s;
-        s.showZigenTip = false;
-        p.CopyTo(s);
-        QCOMPARE(PracticeSettings::From(s), p);
+        s.window.showZigenTip = false;
+        s.practice = p;
+        QCOMPARE(s.practice, p);
         // Values the sheet does not edit stay.
-        QCOMPARE(s.showZigenTip, false);
-        QCOMPARE(s.rowExtra, 10);
+        QCOMPARE(s.window.showZigenTip, false);
+        QCOMPARE(s.look.rowExtra, 10);
     }
 
     void lookChange_data()
@@ -104,20 +104,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("any");
         using Edit = std::function<void(ViewSettings&)>;
         QTest::newRow("nothing") << Edit([](ViewSettings&) {}) << false << false << false;
-        QTest::newRow("a colour") << Edit([](ViewSettings& s) { s.backColor = 1; }) << false
+        QTest::newRow("a colour") << Edit([](ViewSettings& s) { s.look.backColor = 1; }) << false
                                   << false << true;
         QTest::newRow("the picture")
-            << Edit([](ViewSettings& s) { s.opacity = 50; }) << false << false << true;
-        QTest::newRow("a margin") << Edit([](ViewSettings& s) { s.left = 40; }) << false << true
-                                  << true;
-        QTest::newRow("spacing") << Edit([](ViewSettings& s) { s.charExtra = 2; }) << false << true
-                                 << true;
-        QTest::newRow("size") << Edit([](ViewSettings& s) { s.fontHeight = 20; }) << true << true
-                              << true;
-        QTest::newRow("a face") << Edit([](ViewSettings& s) { s.engFontName = u"Arial"_s; }) << true
-                                << true << true;
+            << Edit([](ViewSettings& s) { s.look.opacity = 50; }) << false << false << true;
+        QTest::newRow("a margin") << Edit([](ViewSettings& s) { s.look.left = 40; }) << false
+                                  << true << true;
+        QTest::newRow("spacing") << Edit([](ViewSettings& s) { s.look.charExtra = 2; }) << false
+                                 << true << true;
+        QTest::newRow("size") << Edit([](ViewSettings& s) { s.look.fontHeight = 20; }) << true
+                              << true << true;
+        QTest::newRow("a face") << Edit([](ViewSettings& s) { s.look.engFontName = u"Arial"_s; })
+                                << true << true << true;
         QTest::newRow("a practice value is no look")
-            << Edit([](ViewSettings& s) { s.codeType = 1; }) << false << false << false;
+            << Edit([](ViewSettings& s) { s.practice.codeType = CodeType::Wubi98; }) << false
+            << false << false;
     }
     void lookChange()
     {
@@ -128,16 +129,16 @@ private Q_SLOTS:
         const ViewSettings current;
         ViewSettings chosen;
         edit(chosen);
-        const LookChange change = CompareLook(current, chosen);
+        const LookChange change = CompareLook(current.look, chosen.look);
         QCOMPARE(change.fonts, fonts);
         QCOMPARE(change.layout, layout);
         QCOMPARE(change.any, any);
         // Copying the look makes the two agree on it, and on nothing else.
         ViewSettings copy;
-        copy.codeType = 2;
-        CopyLook(chosen, copy);
-        QVERIFY(!CompareLook(copy, chosen).any);
-        QCOMPARE(copy.codeType, 2);
+        copy.practice.codeType = CodeType::Pinyin;
+        copy.look = chosen.look;
+        QVERIFY(!CompareLook(copy.look, chosen.look).any);
+        QCOMPARE(copy.practice.codeType, CodeType::Pinyin);
     }
 };
 

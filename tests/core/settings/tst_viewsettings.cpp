@@ -83,20 +83,20 @@ QString field(const ViewSettings& s, const QString& name)
     if (name.startsWith(u"ShowKB:"))
         return QString::number(s.categories[categoryIndex(name.mid(7))].showKeyboard);
     const QHash<QString, QString> values{
-        {u"entryIndex"_s, QString::number(s.entryIndex)},
-        {u"fileName"_s, s.fileName},
-        {u"rowExtra"_s, QString::number(s.rowExtra)},
-        {u"paraExtra"_s, QString::number(s.paraExtra)},
-        {u"textColor"_s, QString::number(s.textColor)},
-        {u"focusCharTip"_s, QString::number(s.focusCharTip)},
-        {u"opacity"_s, QString::number(s.opacity)},
-        {u"fontBold"_s, QString::number(s.fontBold)},
-        {u"soundTip"_s, QString::number(s.soundTip)},
-        {u"codeUpperCase"_s, QString::number(s.codeUpperCase)},
-        {u"lineCount"_s, QString::number(s.lineCount)},
-        {u"chiFontName"_s, s.chiFontName},
-        {u"pictureFilePath"_s, s.pictureFilePath},
-        {u"backColor"_s, ColorFromBgr(s.backColor).name()},
+        {u"entryIndex"_s, QString::number(s.window.entryIndex)},
+        {u"fileName"_s, s.window.fileName},
+        {u"rowExtra"_s, QString::number(s.look.rowExtra)},
+        {u"paraExtra"_s, QString::number(s.look.paraExtra)},
+        {u"textColor"_s, QString::number(s.look.textColor)},
+        {u"focusCharTip"_s, QString::number(s.look.focusCharTip)},
+        {u"opacity"_s, QString::number(s.look.opacity)},
+        {u"fontBold"_s, QString::number(s.look.fontBold)},
+        {u"soundTip"_s, QString::number(s.practice.soundTip)},
+        {u"codeUpperCase"_s, QString::number(s.practice.codeUpperCase)},
+        {u"lineCount"_s, QString::number(s.window.lineCount)},
+        {u"chiFontName"_s, s.look.chiFontName},
+        {u"pictureFilePath"_s, s.look.pictureFilePath},
+        {u"backColor"_s, ColorFromBgr(s.look.backColor).name()},
     };
     Q_ASSERT(values.contains(name));
     return values.value(name);
@@ -132,14 +132,14 @@ void TstViewSettings::init()
 void TstViewSettings::freshUser()
 {
     ViewSettings s;
-    s.textColor = 1; // Load must put every value back to its default
-    s.fileName = u"x"_s;
+    s.look.textColor = 1; // Load must put every value back to its default
+    s.window.fileName = u"x"_s;
     s.categories[CatChiTest].viewMode = 3;
     s.Load(store);
-    QCOMPARE(s.entryIndex, 8);
-    QCOMPARE(s.fileName, u"Data\\中文测试\\如何使用.txt"_s);
-    QCOMPARE(s.textColor, 16777215);
-    QCOMPARE(s.pictureFilePath, u"/opt/keywell/BackPic.bmp"_s);
+    QCOMPARE(s.window.entryIndex, 8);
+    QCOMPARE(s.window.fileName, u"Data\\中文测试\\如何使用.txt"_s);
+    QCOMPARE(s.look.textColor, 16777215);
+    QCOMPARE(s.look.pictureFilePath, u"/opt/keywell/BackPic.bmp"_s);
     QCOMPARE(s.categories[CatChiTest].viewMode, 2);
     QVERIFY(!QFile::exists(store.File()));
 
@@ -256,8 +256,8 @@ void TstViewSettings::saveKeepsTheRestOfTheFile()
     ViewSettings s;
     s.Load(store);
     QCOMPARE(s.categories[CatChiTest].viewMode, 0);
-    s.curPage = 3;
-    s.charOffset = 41;
+    s.window.curPage = 3;
+    s.window.charOffset = 41;
     s.categories[CatChiTest].viewMode = 1;
     s.categories[CatBaseKey].showKeyboard = 0;
     s.Save(store);

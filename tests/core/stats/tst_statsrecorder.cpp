@@ -43,13 +43,13 @@ struct Typist
         const int kind = StandardLessonCategories()[size_t(category)].keyboardKind;
         run.ApplyViewMode(PageLayout::Overlay, client, -1, 9);
         run.LoadText(text);
-        run.PlaceAfterLoad(false, 0, 0);
+        (void)run.PlaceAfterLoad(false, 0, 0);
         recorder.context = [category, kind] {
             StatsContext c;
             c.lesson = u"Data\\课程.txt"_s;
             c.category = category;
             c.viewMode = 3;
-            c.codeType = 1;
+            c.codeType = CodeType::Wubi98;
             c.keyKind = kind == KbEnglish || kind == KbNumber ? kind : -1;
             return c;
         };
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(r.lesson, u"Data\\课程.txt"_s);
         QCOMPARE(r.category, category);
         QCOMPARE(r.viewMode, 3);
-        QCOMPARE(r.codeType, 1);
+        QCOMPARE(r.codeType, CodeType::Wubi98);
         QCOMPARE(r.start, t.clock.Now().addMSecs(-t.clock.SteadyMs()));
         QCOMPARE(r.end, t.clock.Now());
         QCOMPARE(countsText(t.store.Chars({})), chars);

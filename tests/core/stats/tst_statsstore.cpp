@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -249,6 +250,38 @@ private Q_SLOTS:
         QCOMPARE(keyTexts.join(u' '), keys);
     }
 
+    // At most `shown` day labels, evenly spread from the first, every
+    // label distinct; the year only when the days span years.
+    void dayLabels()
+    {
+        const auto days = [](QDate first, int count, int step = 1) {
+            QList<QDate> list;
+            for (int i = 0; i < count; ++i)
+                list << first.addDays(qint64(i) * step);
+            return list;
+        };
+        const auto visible = [](const QStringList& labels) {
+            QStringList shown;
+            for (const QString& label : labels)
+                if (!QString(label).remove(QChar(0x200B)).isEmpty()) shown << label;
+            return shown;
+        };
+        const QStringList week = StatsDayLabels(days(QDate(2026, 4, 25), 7), 8);
+        QCOMPARE(week, (QStringList{u"04-25"_s, u"04-26"_s, u"04-27"_s, u"04-28"_s, u"04-29"_s,
+                                    u"04-30"_s, u"05-01"_s}));
+        const QStringList month = StatsDayLabels(days(QDate(2026, 4, 2), 30), 8);
+        QCOMPARE(month.size(), 30);
+        QCOMPARE(visible(month), (QStringList{u"04-02"_s, u"04-06"_s, u"04-10"_s, u"04-14"_s,
+                                              u"04-18"_s, u"04-22"_s, u"04-26"_s, u"04-30"_s}));
+        QCOMPARE(QSet<QString>(month.begin(), month.end()).size(), 30);
+        // Days practised over two years: a year's 400 days by ten.
+        const QStringList years = StatsDayLabels(days(QDate(2025, 12, 1), 400, 3), 8);
+        QCOMPARE(visible(years).size(), 8);
+        QCOMPARE(visible(years).first(), u"2025-12-01"_s);
+        QCOMPARE(QSet<QString>(years.begin(), years.end()).size(), 400);
+        QVERIFY(StatsDayLabels({}, 8).isEmpty());
+    }
+
     void keysOfCharacters_data()
     {
         QTest::addColumn<int>("kind");
@@ -278,7 +311,7 @@ private Q_SLOTS:
         QList<StatsRun> runs = {StatsFixture::Run(QDate(2016, 4, 26), 20, 0, 0, 120, 6, 60),
                                 StatsFixture::Run(QDate(2016, 5, 1), 8, 5, 8, 150, 3, 61)};
         runs[1].lesson = u"Data\\中文测试\\\"春\",夏.txt"_s;
-        runs[1].codeType = 2;
+        runs[1].codeType = CodeType::Pinyin;
         runs[1].pausedMs = 1250;
         runs[1].finished = false;
         const QByteArray expected =
@@ -287,9 +320,9 @@ private Q_SLOTS:
             "用时(秒),速度(字符/分),正确率(%),暂停(秒),完成\r\n"
             "2016-04-26 20:00:00,2016-04-26 "
             "20:01:30,Data\\英文打字\\基本键位.txt,英文打字·基本键位,"
-            "0,五笔86版,120,6,3,60,114,95.00,30.0,是\r\n"
+            "单行,五笔86版,120,6,3,60,114,95.00,30.0,是\r\n"
             "2016-05-01 08:05:00,2016-05-01 08:06:31,\"Data\\中文测试\\\"\"春\"\",夏.txt\","
-            "中文测试,3,全拼,150,3,1,61,144,98.00,1.3,否\r\n";
+            "中文测试,覆盖式,全拼,150,3,1,61,144,98.00,1.3,否\r\n";
         QCOMPARE(StatsRunsCsv(runs), expected);
     }
 

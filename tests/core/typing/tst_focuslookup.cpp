@@ -40,7 +40,7 @@ struct Lesson
         run.SetOptions(options);
         run.ApplyViewMode(mode, client, keyboardKind, 9);
         loaded = run.LoadText(text);
-        if (loaded) run.PlaceAfterLoad(false, 0, 0);
+        if (loaded) (void)run.PlaceAfterLoad(false, 0, 0);
     }
     QString focus() const
     {

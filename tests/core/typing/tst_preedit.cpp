@@ -33,7 +33,7 @@ struct Lesson
         run.Layout().MakeFonts(PageLayout::BothFonts);
         run.SetCategory(CatChiTest);
         run.ApplyViewMode(PageLayout::SingleLine, QSize(600, 400), -1);
-        if (run.LoadText(text)) run.PlaceAfterLoad(false, 0, 0);
+        if (run.LoadText(text)) (void)run.PlaceAfterLoad(false, 0, 0);
     }
     // Commits text and acts on what the run asks, as the view does.
     void commit(const QString& text)
@@ -149,14 +149,21 @@ private Q_SLOTS:
         QVERIFY(p.CaretIn(p.Place(caret, 30, 200, 0, metrics), caret).isEmpty());
     }
 
-    void candidatesGoBelowTheLineTypedOver()
+    // Typed over in the overlay mode, the composition and its candidates
+    // leave the caret's row, which shows what is still to type.
+    void compositionLeavesTheRowTypedOver()
     {
         Lesson l(u"中国人民"_s);
         const QRect caret(40, 50, 2, 16);
-        QCOMPARE(InputMethodCursorRect(caret, l.run.Layout()), caret);
+        QCOMPARE(CompositionRow(caret, l.run.Layout()), caret);
         l.run.ApplyViewMode(PageLayout::Overlay, QSize(600, 400), -1);
-        const int down = l.run.Layout().Options().rowExtra + l.run.Layout().LineHeight();
-        QCOMPARE(InputMethodCursorRect(caret, l.run.Layout()), caret.translated(0, down));
+        const PageLayout& layout = l.run.Layout();
+        const int step = layout.Options().rowExtra + layout.LineHeight();
+        QCOMPARE(CompositionRow(caret, layout), caret.translated(0, step));
+        // On the last row there is no room below: the row above.
+        const QRect last(40, layout.TextRect().bottom - 16, 2, 16);
+        QCOMPARE(CompositionRow(last, layout), last.translated(0, -step));
+        QVERIFY(CompositionRow(QRect(), layout).isEmpty());
     }
 
     void committedTextIsJudgedUnitByUnit()

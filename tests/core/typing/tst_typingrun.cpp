@@ -37,7 +37,7 @@ struct Lesson
         run.SetDictionary(&wubi86());
         run.ApplyViewMode(mode, client, keyboardKind, 9);
         loaded = run.LoadText(text);
-        if (loaded) run.PlaceAfterLoad(false, 0, 0);
+        if (loaded) (void)run.PlaceAfterLoad(false, 0, 0);
     }
 
     void type(const QString& keys) { host.Type(run, keys); }
@@ -574,7 +574,7 @@ private Q_SLOTS:
         options.saveCaretPos = saveCaretPos;
         options.testModeRandomPage = randomPage;
         l.run.SetOptions(options);
-        l.run.GoToPage(0, 0, true);
+        (void)l.run.GoToPage(0, 0, true);
         l.host.random = 2;
         l.type(u"abc\rde"_s);
         l.host.dialogResult = result;
@@ -614,7 +614,7 @@ private Q_SLOTS:
         l.host.course = QStringList{u"Data\\英文打字\\基本键位\\B06.txt"_s};
         l.host.openLesson = [&l](const QString&) {
             if (!l.run.LoadText(u"next lesson"_s)) return false;
-            l.run.PlaceAfterLoad(false, 0, 0);
+            (void)l.run.PlaceAfterLoad(false, 0, 0);
             return true;
         };
         l.host.dialogResult = TestOverNextLesson;
@@ -704,7 +704,7 @@ private Q_SLOTS:
         options.testModeRandomPage = randomPage;
         l.run.SetOptions(options);
         l.host.random = 1;
-        l.run.PlaceAfterLoad(restorePlace, savedPage, savedOffset);
+        (void)l.run.PlaceAfterLoad(restorePlace, savedPage, savedOffset);
         QTEST(l.run.CurrentPage(), "page");
         QTEST(int(l.run.Caret() - l.run.PageStart()), "offset");
         QCOMPARE(l.run.RunStart(), l.run.Caret());
@@ -721,25 +721,25 @@ private Q_SLOTS:
             return s;
         };
         QCOMPARE(buttons(), u"10101"_s); // first page: go to, last, next
-        l.run.GoToPage(TypingRun::LastPage, 0, true);
+        (void)l.run.GoToPage(TypingRun::LastPage, 0, true);
         QCOMPARE(l.run.CurrentPage(), 3);
         QCOMPARE(buttons(), u"11010"_s); // last page: go to, first, previous
-        l.run.GoToPage(TypingRun::PreviousPage, 0, true);
+        (void)l.run.GoToPage(TypingRun::PreviousPage, 0, true);
         QCOMPARE(l.run.CurrentPage(), 2);
         QCOMPARE(l.run.Caret(), 6);
         QCOMPARE(buttons(), u"11111"_s);
-        l.run.GoToPage(TypingRun::NextPage, 5, true);
+        (void)l.run.GoToPage(TypingRun::NextPage, 5, true);
         QCOMPARE(l.run.Caret(), 10); // the offset is kept on the page
-        l.run.GoToPage(TypingRun::FirstPage, 0, true);
+        (void)l.run.GoToPage(TypingRun::FirstPage, 0, true);
         QCOMPARE(l.run.CurrentPage(), 0);
-        l.run.GoToPage(TypingRun::PreviousPage, 0, true); // clamped
+        (void)l.run.GoToPage(TypingRun::PreviousPage, 0, true); // clamped
         QCOMPARE(l.run.CurrentPage(), 0);
 
         // Caret to the page start: the next run takes in the whole page.
         l.type(u"a"_s);
         l.stop(false);
         QCOMPARE(l.run.Caret(), 1);
-        l.run.CaretToPageStart();
+        (void)l.run.CaretToPageStart();
         QCOMPARE(l.run.Caret(), 0);
         QCOMPARE(l.run.RunStart(), 0);
 
@@ -755,7 +755,7 @@ private Q_SLOTS:
         Lesson l(CatEngText, u"abcdefghij klmnopqrst uvwxyz"_s, PageLayout::SingleLine,
                  QSize(146, 400));
         QCOMPARE(l.run.PageCount(), 3);
-        l.run.GoToPage(1, 5, true);
+        (void)l.run.GoToPage(1, 5, true);
         QCOMPARE(l.run.Caret(), 16);
         l.metrics.SetWidths(4, 8);
         l.run.Layout().MakeFonts(PageLayout::BothFonts);

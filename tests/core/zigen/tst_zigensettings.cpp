@@ -57,6 +57,19 @@ private Q_SLOTS:
         QTEST(ChartTypeArgument(arguments), "type");
     }
 
+    // Keywell's code type reaches zigen as the chart to show; pinyin leaves
+    // zigen on its own last chart.
+    void chartFollowsTheCodeType()
+    {
+        const QString prog = u"zigen"_s;
+        const QList<std::pair<CodeType, int>> cases{{CodeType::Wubi86, 0},
+                                                    {CodeType::Wubi98, 1},
+                                                    {CodeType::Pinyin, -1},
+                                                    {CodeType(5), -1}};
+        for (const auto& [type, chart] : cases)
+            QCOMPARE(ChartTypeArgument({prog, ChartTypeArgumentFor(type)}), chart);
+    }
+
     void missingFileGivesDefaults()
     {
         QTemporaryDir dir;

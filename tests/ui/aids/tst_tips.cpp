@@ -59,6 +59,14 @@ int darkPixels(const QImage& image, const QRect& area)
     return n;
 }
 
+// A line as the text layout sets it in a font: the height of every face it
+// falls back to, the width of every glyph.
+QSize laidOut(const QFont& font, const QString& line)
+{
+    const QFontMetrics metrics(font);
+    const QSize box = metrics.boundingRect(QRect(), Qt::TextSingleLine, line).size();
+    return box.expandedTo(QSize(metrics.horizontalAdvance(line), metrics.height()));
+}
 } // namespace
 
 class TestTips : public QObject
@@ -142,6 +150,27 @@ private Q_SLOTS:
             QCOMPARE(tips.mid(tips.size() - common.size()), common);
             for (const QString& tip : tips)
                 QVERIFY(!tip.contains(u'[') && !tip.isEmpty());
+        }
+    }
+
+    // Each shipped tip fits the bar's line: its laid-out box, which holds the
+    // Chinese face's tall glyphs and the Latin descenders ("Page Up"), is no
+    // taller than the band that shows it.
+    void shippedTipsFitTheLine()
+    {
+        ManualClock clock;
+        BarWindow w(clock);
+        const QString path = QStringLiteral(KEYWELL_SOURCE_DIR "data/Data/提示/提示.txt");
+        const QFontMetrics metrics(QFont(u"宋体"_s, 11), w.bar);
+        for (const QString& group : {u"英文练习"_s, u"五笔练习"_s, u"测试"_s, u"错字重练"_s}) {
+            QStringList tips;
+            QVERIFY(ReadTips(path, group, &tips));
+            for (const QString& tip : tips) {
+                const QRect box = metrics.boundingRect(QRect(), Qt::TextSingleLine, tip);
+                QVERIFY2(box.height() <= w.bar->LineHeight(),
+                         qPrintable(
+                             u"%1: %2 > %3"_s.arg(tip).arg(box.height()).arg(w.bar->LineHeight())));
+            }
         }
     }
 
@@ -320,9 +349,7 @@ private Q_SLOTS:
         clock.Advance(1);
         QCOMPARE(asked.count(), 1);
         QVERIFY(tip->IsShown() && tip->isVisible());
-        const QFontMetrics metrics(QFont(u"宋体"_s, 10));
-        QCOMPARE(tip->size(),
-                 QSize(metrics.horizontalAdvance(u"Ctrl + G"_s) + 10, metrics.height() + 10));
+        QCOMPARE(tip->size(), laidOut(QFont(u"宋体"_s, 10), u"Ctrl + G"_s) + QSize(10, 10));
         const QImage look = tip->grab().toImage();
         QCOMPARE(look.pixel(2, 2), qRgb(165, 206, 173));
         QCOMPARE(look.pixel(0, 0), qRgb(0, 0, 0)); // the thin frame
@@ -359,9 +386,14 @@ private Q_SLOTS:
         tip->Create(&owner, 5000);
         tip->SetLines({u"中:k"_s, u"中国:khlg"_s});
         tip->Show(QPoint(100, 100), QMargins(12, 12, 12, 12));
-        const QFontMetrics metrics(QFont(u"宋体"_s, 10));
-        QCOMPARE(tip->height(), 12 + 2 * metrics.height() + 10 + 12);
-        QCOMPARE(tip->width(), 12 + metrics.horizontalAdvance(u"中国:khlg"_s) + 12);
+        // Each line gets the room the layout sets it in: the Chinese face
+        // is taller than the Latin one the tip is named by, and a line cut
+        // to the Latin height loses the bottoms of its glyphs.
+        const QFont font(u"宋体"_s, 10);
+        const QSize first = laidOut(font, u"中:k"_s), second = laidOut(font, u"中国:khlg"_s);
+        QVERIFY(first.height() > QFontMetrics(font).height());
+        QCOMPARE(tip->height(), 12 + first.height() + 10 + second.height() + 12);
+        QCOMPARE(tip->width(), 12 + qMax(first.width(), second.width()) + 12);
         QCOMPARE(tip->pos(), QPoint(115, 115));
     }
 

@@ -11,6 +11,7 @@
 #include "settings/users.h"
 #include "support/answeringboxes.h"
 #include "support/filebytes.h"
+#include "support/shippeddictionary.h"
 #include "support/utf16file.h"
 
 #include <QDir>
@@ -78,10 +79,7 @@ private Q_SLOTS:
     {
         QVERIFY(dir.isValid());
         SetProgramFolder(dir.path() + u'/');
-        static const char* const files[] = {"winwb86U.dat", "winwb98U.dat", "winqpU.dat"};
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(Session::Dict(i).Load(QStringLiteral(KEYWELL_APP_DIR) +
-                                          QLatin1StringView(files[i])));
+        QVERIFY(LoadSessionDictionaries());
         WriteUtf16File(NativePath(u"Data\\中文测试\\han.txt"_s), u"中国人民万岁"_s.repeated(50));
         settingsPath = Users::SettingsPath(u"learner"_s);
         coursePath = Users::DataFolder(u"learner"_s) + u"课程列表.dat"_s;

@@ -15,6 +15,8 @@
 #include "settings/session.h"
 #include "support/answeringboxes.h"
 #include "support/nextmodal.h"
+#include "support/shippeddictionary.h"
+#include "support/signedinlearner.h"
 #include "support/utf16file.h"
 #include "view/ctypeview.h"
 
@@ -55,6 +57,8 @@ const QString keys = u"Data\\英文打字\\基本键位\\k.txt"_s;
 
 } // namespace
 
+Q_DECLARE_METATYPE(CodeType)
+
 class TestSettingsCommand : public QObject
 {
     Q_OBJECT
@@ -65,8 +69,7 @@ private:
 
     void useLesson(const QString& file, int category, int sheetPage)
     {
-        QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
-        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        OpenLearnerProfile();
         Profile().WriteProfileString(u"ItemInfo", u"FileName", file);
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", category);
         Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
@@ -86,18 +89,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        SetProgramFolder(dir.path() + u'/');
-        Session::SetUserName(u"learner"_s);
-        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
-        static const char* const files[] = {"winwb86U.dat", "winwb98U.dat", "winqpU.dat"};
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(Session::Dict(i).Load(QStringLiteral(KEYWELL_APP_DIR) +
-                                          QLatin1StringView(files[i])));
+        QVERIFY(SignInLearner(dir));
+        QVERIFY(LoadSessionDictionaries());
         WriteUtf16File(NativePath(han), u"中国人民万岁"_s.repeated(50));
         WriteUtf16File(NativePath(zigen), u"王土大木"_s);
         WriteUtf16File(NativePath(digits), u"123 456 789"_s);
         WriteUtf16File(NativePath(keys), u"asdf jkl;"_s);
-        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        OpenLearnerProfile(false);
         MessageBox::SetCurrent(&boxes);
     }
 
@@ -140,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(view->Run().IsRunning());
         QCOMPARE(view->Run().Caret(), 3);
         QCOMPARE(view->Run().Cells()[2].typed, u'x');
-        QCOMPARE(view->Settings().codeType, 0);
+        QCOMPARE(view->Settings().practice.codeType, CodeType::Wubi86);
         QCOMPARE(frame->LayoutMode(), 0);
         QCOMPARE(view->geometry(), viewAt);
         QCOMPARE(Profile().GetProfileInt(u"ConfigSheet", u"CurPage", -1), 2);
@@ -181,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(frame->LayoutMode(), 1);
         QCOMPARE(view->geometry(), viewAt.translated(-203, 0));
         QCOMPARE(panel->x(), view->geometry().right() + 1 + CTypeFrame::Gap);
-        QCOMPARE(view->Settings().codeType, 1);
+        QCOMPARE(view->Settings().practice.codeType, CodeType::Wubi98);
         QCOMPARE(view->Run().Code(0), wubi98);
         QVERIFY(view->Run().HasLesson());
         QCOMPARE(view->Lesson().category, int(CatChiTest));
@@ -192,10 +190,53 @@ private Q_SLOTS:
         QCOMPARE(Profile().GetProfileInt(u"MainWnd", u"LayoutMode", -1), 1);
     }
 
-    // A radical practice of the other version cannot go on: the view leaves
-    // for the Chinese test folder, says why and opens the course dialog.
+    // Pinyin is a choice of its own: codes and the panel's type come from
+    // the pinyin dictionary at once, and the file keeps 2.
+    void pinyinCanBeChosen()
+    {
+        useLesson(han, CatChiTest, 1);
+        auto frame = openFrame();
+        QVERIFY(frame);
+        CTypeView* view = frame->View();
+        const DT* pinyin = Session::Dict(Session::Pinyin).Find(u"中");
+        QVERIFY(pinyin);
+        QVERIFY(view->Run().Code(0) != pinyin);
+
+        onNextModal([](QWidget* w) {
+            auto* sheet = qobject_cast<CConfigSheet*>(w);
+            if (!sheet) return;
+            pressMnemonic(sheet, Qt::Key_P, sheet->Practice()->Pinyin());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+
+        QCOMPARE(view->Settings().practice.codeType, CodeType::Pinyin);
+        QCOMPARE(view->Run().Code(0), pinyin);
+        QCOMPARE(view->Run().StatusTexts()[5], u"类型: 全拼"_s);
+        QVERIFY(boxes.texts.isEmpty());
+        frame->close();
+        frame.reset();
+        QCOMPARE(Profile().GetProfileInt(u"TestExercise", u"CodeType", -1), 2);
+    }
+
+    // A radical practice of the other version, or with pinyin, cannot go on:
+    // the view leaves for the Chinese test folder, says why and opens the
+    // course dialog.
+    void newVersionInARadicalPracticeAsksForALesson_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<CodeType>("chosen");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Wubi 98") << int(Qt::Key_W) << CodeType::Wubi98
+                                 << u"你更改了五笔类型，请重新选择练习文件。"_s;
+        QTest::newRow("pinyin") << int(Qt::Key_P) << CodeType::Pinyin
+                                << u"你更改了编码类型，请重新选择练习文件。"_s;
+    }
     void newVersionInARadicalPracticeAsksForALesson()
     {
+        QFETCH(int, key);
+        QFETCH(CodeType, chosen);
+        QFETCH(QString, message);
         useLesson(zigen, CatZigen86, 1);
         auto frame = openFrame();
         QVERIFY(frame);
@@ -205,23 +246,25 @@ private Q_SLOTS:
         boxes.texts.clear();
 
         QString course;
-        onNextModal([&course](QWidget* w) {
+        onNextModal([&course, key, chosen](QWidget* w) {
             auto* sheet = qobject_cast<CConfigSheet*>(w);
             if (!sheet) return;
-            pressMnemonic(sheet, Qt::Key_W, sheet->Practice()->Wubi98());
+            CTestExercisePage* page = sheet->Practice();
+            pressMnemonic(sheet, Qt::Key(key),
+                          chosen == CodeType::Pinyin ? page->Pinyin() : page->Wubi98());
             onNextModal([&course](QWidget* next) { course = next->windowTitle(); });
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
 
-        QCOMPARE(boxes.texts, QStringList{u"你更改了五笔类型，请重新选择练习文件。"_s});
+        QCOMPARE(boxes.texts, QStringList{message});
         QCOMPARE(boxes.lastIcon, QMessageBox::Information);
         QCOMPARE(course, u"课程"_s);
         QCOMPARE(view->Lesson().category, int(CatChiTest));
         QCOMPARE(view->Lesson().file, u"Data\\中文测试\\"_s);
         QVERIFY(!view->Run().HasLesson());
         QVERIFY(view->Course().Lessons().isEmpty());
-        QCOMPARE(view->Settings().codeType, 1);
+        QCOMPARE(view->Settings().practice.codeType, chosen);
         QVERIFY(view->testAttribute(Qt::WA_InputMethodEnabled));
         frame->close();
     }
@@ -294,7 +337,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(view->Settings().numKbType, 1);
+        QCOMPARE(view->Settings().practice.numKbType, 1);
         QVERIFY(view->Run().Keyboard());
         QTEST(view->Run().Keyboard()->Kind(), "kindAfter");
         // Outside the drill the keyboard was not rebuilt.

@@ -10,6 +10,8 @@
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "support/answeringboxes.h"
+#include "support/shippeddictionary.h"
+#include "support/signedinlearner.h"
 #include "view/ctypeview.h"
 
 #include <QApplication>
@@ -77,14 +79,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        SetProgramFolder(dir.path() + u'/');
-        Session::SetUserName(u"learner"_s);
-        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        QVERIFY(SignInLearner(dir));
         QDir(dir.path()).mkpath(u"Data/中文测试"_s);
-        static const char* const files[] = {"winwb86U.dat", "winwb98U.dat", "winqpU.dat"};
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(Session::Dict(i).Load(QStringLiteral(KEYWELL_APP_DIR) +
-                                          QLatin1StringView(files[i])));
+        QVERIFY(LoadSessionDictionaries());
         QFile lesson(NativePath(u"Data\\中文测试\\han.txt"_s));
         QVERIFY(lesson.open(QIODevice::WriteOnly));
         const QString text = u"中国人民万岁"_s.repeated(300);
@@ -92,7 +89,7 @@ private Q_SLOTS:
         lesson.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         lesson.close();
 
-        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        OpenLearnerProfile(false);
         Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\中文测试\\han.txt"_s);
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
         Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);

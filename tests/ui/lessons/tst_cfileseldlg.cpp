@@ -109,8 +109,8 @@ class TestCFileSelDlg : public QObject
     std::unique_ptr<CFileSelDlg> open(const QString& file, int category, int codeType = 0,
                                       const QList<CFileSelDlg::DrillItem>& drills = {})
     {
-        auto dlg = std::make_unique<CFileSelDlg>(codeType, file, category, course, categories,
-                                                 nullptr, Clock::System(), drills);
+        auto dlg = std::make_unique<CFileSelDlg>(CodeType(codeType), file, category, course,
+                                                 categories, nullptr, Clock::System(), drills);
         dlg->show();
         if (!QTest::qWaitForWindowActive(dlg.get())) return nullptr;
         return dlg;

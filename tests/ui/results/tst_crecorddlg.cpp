@@ -4,6 +4,7 @@
 #include "settings/profilestore.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +78,26 @@ private Q_SLOTS:
         QTEST(int(list.Records().size()), "shown");
     }
 
+    // No cell is cut: the widest text each column shows fits inside it.
+    void cellsFitTheirColumns()
+    {
+        TestRecord widest =
+            record(65535, ToOleDate(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58))), 99.99f);
+        widest.characters = 9999999;
+        widest.seconds = 99 * 3600 + 59 * 60 + 59;
+        CRecordDlg dlg(store, RecordType::Chinese);
+        const CRecListCtrl* list = dlg.List();
+        const QFontMetrics metrics(list->font(), list);
+        const QStringList texts = CRecListCtrl::CellTexts(widest, 9);
+        int total = 0;
+        for (int c = 0; c < texts.size(); ++c) {
+            QVERIFY2(metrics.horizontalAdvance(texts[c]) < list->ColumnWidth(c),
+                     qPrintable(texts[c]));
+            total += list->ColumnWidth(c);
+        }
+        QCOMPARE(list->width(), total);
+    }
+
     void latestRecordIsMarked()
     {
         // The second row started last; the third within half a second of it
@@ -85,7 +106,7 @@ private Q_SLOTS:
         QByteArray blob = WriteTestRecords(
             {record(300, t - 1), record(200, t), record(100, t + 0.2 / 86400), record(50, t - 2)});
         QVERIFY(store.WriteProfileBinary(u"ChiTest", u"RecordData", blob));
-        CRecordDlg dlg(store, 0);
+        CRecordDlg dlg(store, RecordType::Chinese);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         CRecListCtrl* list = dlg.List();
@@ -105,9 +126,9 @@ private Q_SLOTS:
     void typeFollowsTheCategoryAndIsSaved()
     {
         QVERIFY(store.WriteProfileInt(u"RecordType", u"RecordType", 2));
-        QCOMPARE(CRecordDlg::InitialRecordType(store, CatEngTest), 1);
-        QCOMPARE(CRecordDlg::InitialRecordType(store, CatChiTest), 0);
-        QCOMPARE(CRecordDlg::InitialRecordType(store, CatBaseKey), 2);
+        QCOMPARE(CRecordDlg::InitialRecordType(store, CatEngTest), RecordType::English);
+        QCOMPARE(CRecordDlg::InitialRecordType(store, CatChiTest), RecordType::Chinese);
+        QCOMPARE(CRecordDlg::InitialRecordType(store, CatBaseKey), RecordType::Other);
 
         CRecordDlg dlg(store, CRecordDlg::InitialRecordType(store, CatEngTest));
         dlg.show();

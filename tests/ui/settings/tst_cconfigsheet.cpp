@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
 
         PracticeSettings expected;
-        expected.codeType = 1;
+        expected.codeType = CodeType::Wubi98;
         expected.numKbType = 1;
         expected.soundTip = expected.autoLoadLastFile = expected.testModeRandomPage =
             expected.saveCaretPos = expected.codeUpperCase = false;
@@ -155,7 +155,7 @@ private Q_SLOTS:
         second.Practice()->SetValues(expected);
         QVERIFY(showActive(second));
         QTest::keyClick(&second, Qt::Key_Q, Qt::AltModifier);
-        QTRY_COMPARE(second.Practice()->Values().codeType, 0);
+        QTRY_COMPARE(second.Practice()->Values().codeType, CodeType::Wubi86);
     }
 
     void windowsPageMnemonics()
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!sheet.isVisible());
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
-        QCOMPARE(sheet.Outcome().practice->codeType, 1);
+        QCOMPARE(sheet.Outcome().practice->codeType, CodeType::Wubi98);
     }
 
     // A stored value the pages have no button for sets none and comes back
@@ -202,21 +202,53 @@ private Q_SLOTS:
         store.WriteProfileInt(u"ConfigSheet", u"CurPage", 1);
         CConfigSheet sheet(store, store.File() + u".dat"_s);
         PracticeSettings odd;
-        odd.codeType = 2;
+        odd.codeType = CodeType(7);
         odd.numKbType = -3;
         sheet.Practice()->SetValues(odd);
         sheet.Windows()->SetLayoutMode(7);
         QVERIFY(showActive(sheet));
         CTestExercisePage* page = sheet.Practice();
-        for (QRadioButton* b : {page->Wubi86(), page->Wubi98(), page->Keypad(), page->MainKeys(),
-                                sheet.Windows()->ViewRight(), sheet.Windows()->ViewLeft()})
+        for (QRadioButton* b :
+             {page->Wubi86(), page->Wubi98(), page->Pinyin(), page->Keypad(), page->MainKeys(),
+              sheet.Windows()->ViewRight(), sheet.Windows()->ViewLeft()})
             QVERIFY2(!b->isChecked(), qPrintable(b->text()));
         QCOMPARE(page->Values(), odd);
         QCOMPARE(sheet.Windows()->LayoutMode(), 7);
 
         QTest::keyClick(&sheet, Qt::Key_E, Qt::AltModifier);
         QTRY_COMPARE(page->Values().numKbType, 0);
-        QCOMPARE(page->Values().codeType, 2);
+        QCOMPARE(page->Values().codeType, CodeType(7));
+    }
+
+    // Each stored code type checks its own button, and Alt+P picks pinyin.
+    void codeTypeButtons_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("Wubi 86") << 0 << u"五笔86版(&Q)"_s;
+        QTest::newRow("Wubi 98") << 1 << u"五笔98版(&W)"_s;
+        QTest::newRow("pinyin") << 2 << u"全拼(&P)"_s;
+    }
+    void codeTypeButtons()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, checked);
+        store.WriteProfileInt(u"ConfigSheet", u"CurPage", 1);
+        CConfigSheet sheet(store, store.File() + u".dat"_s);
+        PracticeSettings values;
+        values.codeType = CodeType(stored);
+        CTestExercisePage* page = sheet.Practice();
+        page->SetValues(values);
+        QVERIFY(showActive(sheet));
+        const QList<QRadioButton*> buttons{page->Wubi86(), page->Wubi98(), page->Pinyin()};
+        for (QRadioButton* b : buttons)
+            QCOMPARE(b->isChecked(), b->text() == checked);
+        QTest::keyClick(&sheet, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(page->Values().codeType, CodeType::Pinyin);
+        QTRY_VERIFY(!page->Pinyin()->isDown());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(sheet.Outcome().practice->codeType, CodeType::Pinyin);
     }
 
     // The interface slot is a page of its own: opening on it and pressing

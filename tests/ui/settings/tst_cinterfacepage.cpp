@@ -24,7 +24,7 @@ class TstCInterFacePage : public QObject
 
     QString SchemeFile() const { return dir->filePath(u"配色方案.dat"_s); }
 
-    std::unique_ptr<CInterFacePage> Page(const ViewSettings& v = {})
+    std::unique_ptr<CInterFacePage> Page(const ViewSettings::Look& v = {})
     {
         auto page = std::make_unique<CInterFacePage>(store, SchemeFile());
         page->SetValues(v, 640);
@@ -54,7 +54,7 @@ private Q_SLOTS:
 
     void numbersOutOfRangeAreRefusedAtOnce()
     {
-        ViewSettings v;
+        ViewSettings::Look v;
         v.backgroundType = ViewSettings::Picture; // the opacity field is enabled
         auto page = Page(v);
         QLineEdit* opacity = FieldOf(page.get(), 'O');
@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void restoreDefaultsAsksAndKeepsTheColours()
     {
-        ViewSettings v;
+        ViewSettings::Look v;
         v.fontHeight = 30;
         v.charExtra = 7;
         v.backColor = 0x123456;

@@ -44,7 +44,7 @@ class TstInterfacePreview : public QObject
 private Q_SLOTS:
     void pictureUnderOpacity()
     {
-        ViewSettings v;
+        ViewSettings::Look v;
         v.backgroundType = ViewSettings::Picture;
         v.bitMode = ViewSettings::Stretch;
         const QPoint empty(Size.width() / 2, Size.height() - 8); // below the text
@@ -63,7 +63,7 @@ private Q_SLOTS:
 
     void pictureAtTheViewsScale()
     {
-        ViewSettings v;
+        ViewSettings::Look v;
         v.backgroundType = ViewSettings::Picture;
         v.bitMode = ViewSettings::Centre;
         // The view is twice the preview's width: a 100 x 60 picture shows as
@@ -81,7 +81,7 @@ private Q_SLOTS:
 
     void frame()
     {
-        ViewSettings v;
+        ViewSettings::Look v;
         const QImage p = DrawInterfacePreview(v, {}, 640, Size);
         const QRgb frame = ColorFromBgr(v.viewFrameColor).rgb();
         QCOMPARE(p.pixel(3, 3), frame);
@@ -92,7 +92,7 @@ private Q_SLOTS:
 
     void focusMarkings()
     {
-        ViewSettings v;
+        ViewSettings::Look v;
         v.focusCharTip = ViewSettings::FocusNone;
         const QImage none = DrawInterfacePreview(v, {}, 640, Size);
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
     void currentLineBand()
     {
-        ViewSettings v;
+        ViewSettings::Look v;
         v.showCurrentLineBack = false;
         const QImage off = DrawInterfacePreview(v, {}, 640, Size);
         v.showCurrentLineBack = true;
@@ -140,7 +140,7 @@ private Q_SLOTS:
 
     void wrongCharactersOnTheirColour()
     {
-        ViewSettings v;
+        ViewSettings::Look v;
         v.wrongBackColor = 0x00FF00; // green
         const QImage p = DrawInterfacePreview(v, {}, 640, Size);
         int green = 0;

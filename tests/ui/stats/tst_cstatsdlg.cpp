@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -54,16 +55,28 @@ QXYSeries* seriesOf(const QChartView* view, int index)
     return qobject_cast<QXYSeries*>(view->chart()->series().value(index));
 }
 
-QString bars(const QChartView* view)
+// The practice-time bars of days practised, "MM-dd=minutes"; the axis shows
+// at most CStatsDlg::DayLabelsShown of the labels, level, the rest blank.
+QString bars(const CStatsDlg& dlg)
 {
+    const auto* view = dlg.findChild<QChartView*>(u"minutes"_s);
     const auto* series = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
     const auto* axis =
         qobject_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
     if (!series || !axis) return u"(no bars)"_s;
     const QBarSet* set = series->barSets().value(0);
+    if (dlg.PracticeDays().size() != set->count() || axis->count() != set->count() ||
+        axis->labelsAngle() != 0)
+        return u"(days and bars differ)"_s;
+    int shown = 0;
+    for (int i = 0; i < axis->count(); ++i)
+        shown += !axis->at(i).trimmed().remove(QChar(0x200B)).isEmpty();
+    if (shown > CStatsDlg::DayLabelsShown) return u"(%1 labels)"_s.arg(shown);
     QStringList texts;
     for (int i = 0; i < set->count(); ++i)
-        if (set->at(i) != 0) texts << u"%1=%2"_s.arg(axis->at(i)).arg(set->at(i), 0, 'f', 2);
+        if (set->at(i) != 0)
+            texts << u"%1=%2"_s.arg(dlg.PracticeDays()[i].toString(u"MM-dd"_s))
+                         .arg(set->at(i), 0, 'f', 2);
     return u"%1 days: "_s.arg(set->count()) + texts.join(u' ');
 }
 
@@ -156,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(points(seriesOf(daily, 1)), accuracy);
         QCOMPARE(points(seriesOf(weekly, 0)), weekSpeed);
         QCOMPARE(points(seriesOf(weekly, 1)), weekAccuracy);
-        QCOMPARE(bars(dlg.findChild<QChartView*>(u"minutes"_s)), minutes);
+        QCOMPARE(bars(dlg), minutes);
         QCOMPARE(dlg.findChild<QLabel*>(u"summary"_s)->text(), summary);
     }
 
@@ -258,6 +271,11 @@ private Q_SLOTS:
         const auto* chart = dlg.findChild<QChartView*>(u"keysPerChar"_s);
         QVERIFY(chart->isVisible());
         QCOMPARE(points(seriesOf(chart, 0)), u"04-30=3.20 05-01=2.00"_s);
+        // Keys are whole: a tick on each of 0 to 4.
+        const auto* keysAxis = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical)[0]);
+        QCOMPARE(keysAxis->labelFormat(), u"%d"_s);
+        QCOMPARE(keysAxis->max(), 4.0);
+        QCOMPARE(keysAxis->tickCount(), 5);
         const auto* table = dlg.findChild<QTableWidget*>(u"longway"_s);
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(row(table, 0), u"国|l|2|3.3"_s);

@@ -3,6 +3,7 @@
 
 #include "common/fonts.h"
 #include "common/messagebox.h"
+#include "common/optionalmodule.h"
 #include "stats/statisticswindow.h"
 #include "stats/statsstore.h"
 #include "support/answeringboxes.h"
@@ -38,7 +39,7 @@ private Q_SLOTS:
 
     void missingModuleIsReported()
     {
-        SetStatisticsModuleFolder(dir.path());
+        SetModuleFolder(dir.path());
         QVERIFY(!ShowStatisticsWindow(*store, nullptr, clock, nullptr));
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts[0].startsWith(u"无法打开学习统计窗口。\n"_s));
@@ -49,7 +50,7 @@ private Q_SLOTS:
     // message boxes for the file.
     void opensFromTheModule()
     {
-        SetStatisticsModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
+        SetModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
         boxes.texts.clear();
         boxes.fileToSave = dir.filePath(u"导出.csv"_s);
         QString title, summary;

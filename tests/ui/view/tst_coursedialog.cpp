@@ -11,6 +11,7 @@
 #include "settings/session.h"
 #include "support/answeringboxes.h"
 #include "support/nextmodal.h"
+#include "support/signedinlearner.h"
 #include "support/utf16file.h"
 #include "view/ctypeview.h"
 
@@ -44,15 +45,13 @@ private Q_SLOTS:
     {
         QVERIFY(dir.isValid());
         boxes.answer = QMessageBox::No;
-        SetProgramFolder(dir.path() + u'/');
-        Session::SetUserName(u"learner"_s);
-        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        QVERIFY(SignInLearner(dir));
         MessageBox::SetCurrent(&boxes);
         for (const QString& name : BuiltInLessons(CatBaseKey))
             WriteUtf16File(NativePath(baseKeys + name), u"fj"_s);
         WriteUtf16File(NativePath(baseKeys + u"A.txt"_s), u"user"_s);
         WriteUtf16File(NativePath(u"Data\\中文测试\\如何使用.txt"_s), u"中文"_s);
-        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        OpenLearnerProfile(false);
         Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\中文测试\\如何使用.txt"_s);
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
     }

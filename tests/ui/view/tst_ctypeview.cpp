@@ -1,5 +1,6 @@
 #include "aids/keyboardmodel.h"
 #include "common/messagebox.h"
+#include "common/optionalmodule.h"
 #include "common/programfolder.h"
 #include "lessons/lessoncategory.h"
 #include "results/testoverinfo.h"
@@ -8,6 +9,7 @@
 #include "stats/statisticswindow.h"
 #include "support/answeringboxes.h"
 #include "support/nextmodal.h"
+#include "support/signedinlearner.h"
 #include "support/utf16file.h"
 #include "typing/commands.h"
 #include "view/ctypeview.h"
@@ -79,11 +81,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        SetProgramFolder(dir.path() + u'/');
-        Session::SetUserName(u"learner"_s);
-        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        QVERIFY(SignInLearner(dir));
         MessageBox::SetCurrent(&boxes);
-        SetStatisticsModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
+        SetModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
         for (int i = 0; i < 60; ++i)
             longText += u"the quick brown fox jumps "_s;
         WriteUtf16File(NativePath(u"Data\\英文打字\\文章练习\\short.txt"_s), u"ab cd"_s);
@@ -97,8 +97,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
-        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        OpenLearnerProfile();
         boxes.texts.clear();
         boxes.answer = QMessageBox::Yes;
     }
@@ -401,6 +400,11 @@ private Q_SLOTS:
         // Back at the first size, the page is the one it was.
         QCOMPARE(run.CurrentPage(), page);
         QCOMPARE(run.Caret() - run.PageStart(), offset);
+        // So does a relayout for another reason: a dropped picture, new
+        // spacing, another view mode.
+        view->Relayout();
+        QCOMPARE(run.Caret(), caret);
+        QCOMPARE(run.CurrentPage(), page);
     }
 
     // The key picture shows which Shift was held for a wrong keystroke.

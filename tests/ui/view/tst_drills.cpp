@@ -3,6 +3,7 @@
 // what was typed moves the characters on in the review. The course dialog
 // and the statistics window open drills under real keys and clicks.
 #include "common/messagebox.h"
+#include "common/optionalmodule.h"
 #include "common/programfolder.h"
 #include "dict/ccodedict.h"
 #include "drills/drills.h"
@@ -16,6 +17,8 @@
 #include "support/answeringboxes.h"
 #include "support/manualclock.h"
 #include "support/nextmodal.h"
+#include "support/shippeddictionary.h"
+#include "support/signedinlearner.h"
 #include "support/statsfixture.h"
 #include "support/utf16file.h"
 #include "view/ctypeview.h"
@@ -80,23 +83,18 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        SetProgramFolder(dir.path() + u'/');
-        Session::SetUserName(u"learner"_s);
-        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        QVERIFY(SignInLearner(dir));
         WriteUtf16File(NativePath(u"Data\\中文测试\\如何使用.txt"_s), u"中文"_s);
         MessageBox::SetCurrent(&boxes);
-        for (int i = 0; i < Session::DictionaryCount; ++i)
-            QVERIFY(Session::Dict(i).Load(
-                QStringLiteral(KEYWELL_APP_DIR) +
-                QStringList{u"winwb86U.dat"_s, u"winwb98U.dat"_s, u"winqpU.dat"_s}[i]));
+        QVERIFY(LoadSessionDictionaries());
         // The differences lesson as the build ships it.
         const QString differences = Drills::File(Drills::Kind::Differences, {});
         QVERIFY(QDir().mkpath(QFileInfo(WritablePath(differences)).path()));
         QVERIFY(
             QFile::copy(QStringLiteral(KEYWELL_APP_DIR) + QString(differences).replace(u'\\', u'/'),
                         WritablePath(differences)));
-        SetStatisticsModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
-        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        SetModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
+        OpenLearnerProfile(false);
         Profile().WriteProfileInt(u"TestExercise", u"CodeType", 0);
     }
     void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }

@@ -103,7 +103,7 @@ private Q_SLOTS:
         run.SetOptions(options);
         run.ApplyViewMode(mode, QSize(600, 400), -1, 9);
         QVERIFY(run.LoadText(text));
-        run.PlaceAfterLoad(false, 0, 0);
+        (void)run.PlaceAfterLoad(false, 0, 0);
         host.Type(run, keys);
 
         const CHARDATA& c = run.Cells()[cell];

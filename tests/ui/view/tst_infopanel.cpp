@@ -34,7 +34,7 @@ struct Panel
         run.Layout().MakeFonts(PageLayout::BothFonts);
         run.SetCategory(category);
         run.ApplyViewMode(PageLayout::SingleLine, QSize(600, 400), -1, 9);
-        if (!text.isEmpty() && run.LoadText(text)) run.PlaceAfterLoad(false, 0, 0);
+        if (!text.isEmpty() && run.LoadText(text)) (void)run.PlaceAfterLoad(false, 0, 0);
     }
     QImage paint(const QString& coaching = {})
     {

@@ -15,6 +15,7 @@
 #include "support/answeringboxes.h"
 #include "support/encodedtext.h"
 #include "support/filebytes.h"
+#include "support/signedinlearner.h"
 #include "support/utf16file.h"
 #include "typing/lessonload.h"
 #include "view/ctypeview.h"
@@ -146,9 +147,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid() && outside.isValid());
-        SetProgramFolder(dir.path() + u'/');
-        Session::SetUserName(u"learner"_s);
-        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        QVERIFY(SignInLearner(dir));
         MessageBox::SetCurrent(&boxes);
         LessonImporter::SetLargeSize(Limit);
         LessonLoader::SetBackgroundSize(Limit);
@@ -167,8 +166,7 @@ private Q_SLOTS:
     // Each test starts from the small lesson on show, a run under way in it.
     void init()
     {
-        QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
-        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        OpenLearnerProfile();
         Profile().WriteProfileString(u"ItemInfo", u"FileName", folder + shownName);
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
         view = std::make_unique<CTypeView>();

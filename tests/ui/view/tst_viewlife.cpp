@@ -8,6 +8,7 @@
 #include "settings/session.h"
 #include "support/answeringboxes.h"
 #include "support/filebytes.h"
+#include "support/signedinlearner.h"
 #include "support/squarewave.h"
 #include "support/utf16file.h"
 #include "typing/commands.h"
@@ -154,9 +155,7 @@ private Q_SLOTS:
         // The faces the settings name, as the program resolves them.
         RegisterFontSubstitutions();
         QVERIFY(dir.isValid());
-        SetProgramFolder(dir.path() + u'/');
-        Session::SetUserName(u"learner"_s);
-        QDir(dir.path()).mkpath(u"Users/learner/错字收集"_s);
+        QVERIFY(SignInLearner(dir));
         MessageBox::SetCurrent(&boxes);
         QString longText;
         for (int i = 0; i < 80; ++i)
@@ -166,8 +165,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QFile::remove(NativePath(u"Users\\learner.tcfg"_s));
-        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        OpenLearnerProfile();
         boxes.texts.clear();
         boxes.answer = QMessageBox::Yes;
     }
@@ -196,7 +194,7 @@ private Q_SLOTS:
         QTest::keyClick(w.view, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(overlay.seen, u"视图模式"_s);
         QCOMPARE(w.view->Settings().categories[CatEngText].viewMode, 3);
-        QCOMPARE(w.view->Settings().lineCount, 2);
+        QCOMPARE(w.view->Settings().window.lineCount, 2);
         QCOMPARE(run.Layout().Mode(), int(PageLayout::Overlay));
         QCOMPARE(run.Layout().LinesPerPage(), 2);
         QVERIFY(run.PageCount() > pages);
@@ -357,8 +355,8 @@ private Q_SLOTS:
         QVERIFY(entered);
         // Nothing is reported for a file that is not a picture.
         QVERIFY(boxes.texts.isEmpty());
-        QCOMPARE(w.view->Settings().backgroundType, int(ViewSettings::Picture));
-        QCOMPARE(w.view->Settings().pictureFilePath, picture);
+        QCOMPARE(w.view->Settings().look.backgroundType, int(ViewSettings::Picture));
+        QCOMPARE(w.view->Settings().look.pictureFilePath, picture);
         QCOMPARE(w.view->Lesson().file, articles + u"long.txt"_s);
         // The corner outside the text box shows the picture (opacity 100).
         const QImage shown = w.view->grab().toImage();
@@ -619,7 +617,7 @@ private Q_SLOTS:
         WriteUtf16File(NativePath(u"Data\\英文打字\\基本键位\\keys.txt"_s), u"asdf jkl;"_s);
         Window w = makeWindow(u"Data\\英文打字\\基本键位\\keys.txt"_s, CatBaseKey);
         QVERIFY(w.view);
-        QVERIFY(w.view->Settings().soundTip);
+        QVERIFY(w.view->Settings().practice.soundTip);
         // Wrong keys are refused with the sound, whether or not it can play.
         QTest::keyClicks(w.view, u"xx"_s);
         QCOMPARE(w.view->Run().Caret(), 0);

@@ -5,6 +5,7 @@
 #include "support/fakehost.h"
 #include "support/inkdifference.h"
 #include "typing/pagelayout.h"
+#include "typing/preedit.h"
 #include "typing/typingrun.h"
 #include "view/viewrenderer.h"
 
@@ -35,19 +36,19 @@ constexpr int Ink = 16;
 ViewSettings plainSettings()
 {
     ViewSettings s;
-    s.backColor = BgrFromColor(Back);
-    s.textColor = BgrFromColor(Text);
-    s.wrongTextColor = BgrFromColor(WrongText);
-    s.wrongBackColor = BgrFromColor(WrongBack);
-    s.currentLineBack = BgrFromColor(LineBack);
-    s.viewFrameColor = BgrFromColor(Frame);
-    s.focusCharBack = BgrFromColor(FocusBack);
-    s.showCurrentLineBack = false;
-    s.focusCharTip = ViewSettings::FocusNone;
-    s.backgroundType = ViewSettings::PlainColor;
-    s.rightCharGray = false;
-    s.chiFontName = u"宋体"_s;
-    s.engFontName = u"宋体"_s;
+    s.look.backColor = BgrFromColor(Back);
+    s.look.textColor = BgrFromColor(Text);
+    s.look.wrongTextColor = BgrFromColor(WrongText);
+    s.look.wrongBackColor = BgrFromColor(WrongBack);
+    s.look.currentLineBack = BgrFromColor(LineBack);
+    s.look.viewFrameColor = BgrFromColor(Frame);
+    s.look.focusCharBack = BgrFromColor(FocusBack);
+    s.look.showCurrentLineBack = false;
+    s.look.focusCharTip = ViewSettings::FocusNone;
+    s.look.backgroundType = ViewSettings::PlainColor;
+    s.look.rightCharGray = false;
+    s.look.chiFontName = u"宋体"_s;
+    s.look.engFontName = u"宋体"_s;
     return s;
 }
 
@@ -60,11 +61,11 @@ struct Scene
 
     Scene(const ViewSettings& s, int mode, const QString& text, int category = CatEngText)
     {
-        renderer.Apply(s);
+        renderer.Apply(s.look);
         LayoutOptions options;
-        options.charExtra = s.charExtra;
-        options.rowExtra = s.rowExtra;
-        options.lineCount = s.lineCount;
+        options.charExtra = s.look.charExtra;
+        options.rowExtra = s.look.rowExtra;
+        options.lineCount = s.window.lineCount;
         run.Layout().SetOptions(options);
         run.Layout().SetMetrics(&renderer.Metrics());
         run.Layout().MakeFonts(PageLayout::BothFonts);
@@ -72,7 +73,7 @@ struct Scene
         run.ApplyViewMode(mode, Client, -1);
         renderer.PrepareBackground(Client, run.Layout());
         if (!text.isEmpty()) run.LoadText(text);
-        run.GoToPage(0, 0, true);
+        (void)run.GoToPage(0, 0, true);
     }
 
     void type(const QString& keys) { host.Type(run, keys); }
@@ -159,7 +160,7 @@ private Q_SLOTS:
     void englishFontTellsLookAlikesApart()
     {
         ViewRenderer renderer;
-        renderer.Apply(ViewSettings());
+        renderer.Apply(ViewSettings().look);
         const QFont& font = renderer.Fonts().EnglishFont();
         for (const QString& pair : {u"l1"_s, u"lI"_s, u"0O"_s}) {
             const double difference = InkDifference(font, pair[0], pair[1]);
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(bool, rightGray);
         ViewSettings s = plainSettings();
-        s.rightCharGray = rightGray;
+        s.look.rightCharGray = rightGray;
         Scene scene(s, mode, u"HHIH HIHI HIHI\r\nIHIH IHIH"_s);
         QVERIFY(scene.run.HasLesson());
         scene.type(u"H"_s); // right
@@ -234,8 +235,8 @@ private Q_SLOTS:
     void wrongBoxWithTheWidestSpacing()
     {
         ViewSettings s = plainSettings();
-        s.charExtra = INT_MAX;
-        s.lineCount = 0; // each character on a row of its own, all on the page
+        s.look.charExtra = INT_MAX;
+        s.window.lineCount = 0; // each character on a row of its own, all on the page
         Scene scene(s, PageLayout::Overlay, u"HIHI"_s);
         QVERIFY(scene.run.HasLesson());
         scene.type(u"I"_s); // wrong for H
@@ -272,14 +273,14 @@ private Q_SLOTS:
         QVERIFY2(dict.Load(QStringLiteral(KEYWELL_APP_DIR "winwb86U.dat")),
                  "the dictionaries must be built into the program folder");
         ViewSettings s = plainSettings();
-        s.focusCharTip = tip;
-        s.showCurrentLineBack = decorated;
-        s.rightCharGray = decorated;
+        s.look.focusCharTip = tip;
+        s.look.showCurrentLineBack = decorated;
+        s.look.rightCharGray = decorated;
         // Enough words to wrap: the keys cross from one row into the next.
         const QString text = QString(60, u'的') + u"中国人民"_s + QString(60, u'的');
         Scene scene(s, mode, text, 8);
         scene.run.SetDictionary(&dict);
-        scene.run.GoToPage(0, 0, true);
+        (void)scene.run.GoToPage(0, 0, true);
         const qsizetype firstRowEnd = [&] {
             qsizetype i = 0;
             while (i < scene.run.PageEnd() && scene.run.Cells()[i].y == scene.run.Cells()[0].y)
@@ -328,7 +329,7 @@ private Q_SLOTS:
         // A caret restored in the middle of the page: the cells before it
         // count as done, though nothing was typed into them.
         Scene scene(plainSettings(), 1, u"HIHIHI HIHIHI\r\nIHIHIH"_s);
-        scene.run.GoToPage(0, 4, true);
+        (void)scene.run.GoToPage(0, 4, true);
         QCOMPARE(scene.run.RunStart(), 4);
         const QImage image = scene.Render();
         const int o = scene.run.Layout().TypedRowOffset();
@@ -343,7 +344,7 @@ private Q_SLOTS:
     void currentLineRow()
     {
         ViewSettings s = plainSettings();
-        s.showCurrentLineBack = true;
+        s.look.showCurrentLineBack = true;
         Scene scene(s, 1, u"HI HI\r\nIH"_s);
         const ViewRect t = scene.run.Layout().TextRect();
         const int o = scene.run.Layout().TypedRowOffset();
@@ -396,13 +397,13 @@ private Q_SLOTS:
         QVERIFY(perLine > 2);
         const QString text = QString(perLine - 1, u'的') + u"中国人民"_s + QString(20, u'的');
 
-        s.focusCharTip = ViewSettings::FocusNone;
+        s.look.focusCharTip = ViewSettings::FocusNone;
         Scene plain(s, 1, text, 8);
-        s.focusCharTip = tip;
+        s.look.focusCharTip = tip;
         Scene marked(s, 1, text, 8);
         for (Scene* scene : {&plain, &marked}) {
             scene->run.SetDictionary(&dict);
-            scene->run.GoToPage(0, perLine - 1, true);
+            (void)scene->run.GoToPage(0, perLine - 1, true);
         }
         const qsizetype from = marked.run.FocusStart();
         const qsizetype to = marked.run.FocusEnd();
@@ -455,14 +456,14 @@ private Q_SLOTS:
     {
         ViewSettings s = plainSettings();
         const QColor cyan(0, 255, 255);
-        s.textColor = BgrFromColor(cyan);
+        s.look.textColor = BgrFromColor(cyan);
         Scene scene(s, 1, u"HI\r\nIH\r\n"_s);
         const QRgb key = scene.renderer.ReturnMarkKey();
         QVERIFY(key != cyan.rgb());
         QVERIFY(key != qRgb(0, 0, 0));
         QVERIFY(key != scene.renderer.Grey().rgb());
 
-        scene.run.GoToPage(0, 3, true); // the first CR done (grey), the second not
+        (void)scene.run.GoToPage(0, 3, true); // the first CR done (grey), the second not
         const QImage image = scene.Render();
         const QImage& mark = scene.renderer.ReturnMark();
         QCOMPARE(mark.size(), QSize(18, 9));
@@ -487,7 +488,7 @@ private Q_SLOTS:
 
         // Ordinary colours keep cyan as the key; the left half is the text
         // colour, the right half grey.
-        scene.renderer.Apply(plainSettings());
+        scene.renderer.Apply(plainSettings().look);
         QCOMPARE(scene.renderer.ReturnMarkKey(), cyan.rgb());
         const QImage& plainMark = scene.renderer.ReturnMark();
         int ink[2] = {0, 0};
@@ -525,15 +526,15 @@ private Q_SLOTS:
         QVERIFY(picture.save(path));
 
         ViewSettings s = plainSettings();
-        s.backgroundType = ViewSettings::Picture;
-        s.pictureFilePath = path;
-        s.opacity = opacity;
+        s.look.backgroundType = ViewSettings::Picture;
+        s.look.pictureFilePath = path;
+        s.look.opacity = opacity;
         const QSize size(40, 30);
 
         // Tiled from the top left.
-        s.bitMode = ViewSettings::Tile;
+        s.look.bitMode = ViewSettings::Tile;
         ViewRenderer renderer;
-        renderer.Apply(s);
+        renderer.Apply(s.look);
         QVERIFY(renderer.PaintBackground(size));
         for (const QPoint at : {QPoint(0, 0), QPoint(4, 1), QPoint(39, 29), QPoint(20, 13)}) {
             const QRgb pic = picture.pixel(at.x() % 3, at.y() % 2);
@@ -542,8 +543,8 @@ private Q_SLOTS:
         }
 
         // Centred once on the colour.
-        s.bitMode = ViewSettings::Centre;
-        renderer.Apply(s);
+        s.look.bitMode = ViewSettings::Centre;
+        renderer.Apply(s.look);
         QVERIFY(renderer.PaintBackground(size));
         QCOMPARE(renderer.Background().pixel(0, 0), Back.rgb());
         QVERIFY(near(renderer.Background().pixel(18, 14),
@@ -556,8 +557,8 @@ private Q_SLOTS:
         QImage solid(5, 5, QImage::Format_RGB32);
         solid.fill(qRgb(200, 10, 10));
         QVERIFY(solid.save(path));
-        s.bitMode = ViewSettings::Stretch;
-        renderer.Apply(s);
+        s.look.bitMode = ViewSettings::Stretch;
+        renderer.Apply(s.look);
         QVERIFY(renderer.PaintBackground(size));
         for (const QPoint at : {QPoint(0, 0), QPoint(39, 29), QPoint(20, 15)})
             QVERIFY(near(renderer.Background().pixel(at), blend(Back, QColor(200, 10, 10), alpha)));
@@ -566,23 +567,23 @@ private Q_SLOTS:
     void pictureThatFailsToLoad()
     {
         ViewSettings s = plainSettings();
-        s.backgroundType = ViewSettings::Picture;
-        s.pictureFilePath = u"/nonexistent/back.bmp"_s;
+        s.look.backgroundType = ViewSettings::Picture;
+        s.look.pictureFilePath = u"/nonexistent/back.bmp"_s;
         ViewRenderer renderer;
-        renderer.Apply(s);
+        renderer.Apply(s.look);
         // Falls back to the colour.
         QVERIFY(renderer.PaintBackground(QSize(10, 10)));
         QCOMPARE(renderer.Background().pixel(5, 5), Back.rgb());
         // A picture that must load fails and leaves the surface alone.
         renderer.Background().fill(Qt::green);
-        QVERIFY(!renderer.PaintBackground(QSize(10, 10), s.pictureFilePath, 1, true));
+        QVERIFY(!renderer.PaintBackground(QSize(10, 10), s.look.pictureFilePath, 1, true));
         QCOMPARE(QColor(renderer.Background().pixel(5, 5)), QColor(Qt::green));
     }
 
     void paintingMeasuresNothingTwice()
     {
         ViewSettings s = plainSettings();
-        s.focusCharTip = ViewSettings::FocusBlock;
+        s.look.focusCharTip = ViewSettings::FocusBlock;
         Scene scene(s, 1, u"中文 and English 混合的课文\r\n第二行"_s, 8);
         scene.type(u"中x"_s);
         scene.Render();
@@ -603,14 +604,14 @@ private Q_SLOTS:
         QVERIFY(!renderer.Fonts().ChineseFont().bold());
         const int height = renderer.Metrics().ChineseHeight();
 
-        renderer.Apply(s);
+        renderer.Apply(s.look);
         QCOMPARE(renderer.ChangedFonts(), 0);
-        s.engFontName = u"FixedSys"_s;
-        renderer.Apply(s);
+        s.look.engFontName = u"FixedSys"_s;
+        renderer.Apply(s.look);
         QCOMPARE(renderer.ChangedFonts(), int(PageLayout::EnglishFont));
-        s.fontHeight = 28;
-        s.fontBold = true;
-        renderer.Apply(s);
+        s.look.fontHeight = 28;
+        s.look.fontBold = true;
+        renderer.Apply(s.look);
         QCOMPARE(renderer.ChangedFonts(), int(PageLayout::BothFonts));
         QVERIFY(renderer.Fonts().EnglishFont().bold());
         QVERIFY(renderer.Metrics().ChineseHeight() > height);
@@ -620,7 +621,7 @@ private Q_SLOTS:
     void caretRect()
     {
         ViewSettings s = plainSettings();
-        s.focusCharTip = ViewSettings::FocusBlock;
+        s.look.focusCharTip = ViewSettings::FocusBlock;
         Scene pairs(s, 1, u"HI HI\r\nIH"_s);
         pairs.type(u"H"_s);
         const CHARDATA& c = pairs.run.Cells()[1];
@@ -631,8 +632,8 @@ private Q_SLOTS:
         // In mode 3 the focus marking stands for the caret, unless there is none.
         Scene overlay(s, 3, u"HI HI"_s);
         QVERIFY(overlay.renderer.CaretRect(overlay.run).isEmpty());
-        s.focusCharTip = ViewSettings::FocusNone;
-        overlay.renderer.Apply(s);
+        s.look.focusCharTip = ViewSettings::FocusNone;
+        overlay.renderer.Apply(s.look);
         QCOMPARE(overlay.renderer.CaretRect(overlay.run).topLeft(),
                  QPoint(overlay.run.Cells()[0].x, overlay.run.Cells()[0].y));
 
@@ -645,6 +646,28 @@ private Q_SLOTS:
 
         TypingRun empty;
         QVERIFY(overlay.renderer.CaretRect(empty).isEmpty());
+    }
+
+    // Typed over in the overlay mode, a composition leaves the caret's row
+    // as it was: what is still to type stays readable. It stands on the row
+    // below, where the input method's candidates point too.
+    void overlayCompositionLeavesTheRowToType()
+    {
+        Scene scene(plainSettings(), PageLayout::Overlay, u"HIHIHIHI\r\nIHIHIHIH\r\nHI"_s);
+        const QImage before = scene.Render();
+        Preedit preedit;
+        preedit.Set(u"zhong"_s, {});
+        QImage composing(Client, QImage::Format_RGB32);
+        composing.fill(Qt::black);
+        QPainter p(&composing);
+        scene.renderer.Paint(p, QRect(QPoint(0, 0), Client), scene.run, true, &preedit);
+        p.end();
+        const QRect row = scene.CellRect(0).united(scene.CellRect(7));
+        QCOMPARE(composing.copy(row), before.copy(row));
+        const int step = scene.run.Layout().LineHeight() + scene.run.Layout().Options().rowExtra;
+        const QRect below = row.translated(0, step);
+        QVERIFY(composing.copy(below) != before.copy(below));
+        QCOMPARE(scene.renderer.InputCursorRect(scene.run, preedit).top(), row.top() + step);
     }
 };
 
