@@ -144,6 +144,12 @@ void StatsStore::Close()
     open = false;
 }
 
+void StatsStore::SetBusyTimeout(int milliseconds)
+{
+    busyMs = qMax(0, milliseconds);
+    if (db.isValid() && db.isOpen()) QSqlQuery(db).exec(u"PRAGMA busy_timeout = %1"_s.arg(busyMs));
+}
+
 bool StatsStore::fail(const QString& what, const QString& detail, bool damagedFile)
 {
     error = detail.isEmpty() ? what : what + u"\n"_s + detail;
@@ -174,8 +180,9 @@ bool StatsStore::openDatabase()
     db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
     if (!db.isValid()) return fail(u"找不到 SQLite 数据库驱动，无法保存学习统计。"_s, {});
     db.setDatabaseName(path);
-    // Never wait on a lock: the keystroke that turned a page would wait too.
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
+    // Never wait on a lock unless told: the keystroke that turned a page
+    // would wait too.
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyMs));
     const QString shown = QDir::toNativeSeparators(path);
     if (!db.open()) return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), db.lastError().text());
 

@@ -53,6 +53,10 @@ public:
     // with Error() when the file could not be renamed; it is then as it was.
     bool SetAside(const QString& aside);
 
+    // How long opening and writing wait for another program's lock before
+    // they give up; 0, the default, never waits, so a keystroke never does.
+    void SetBusyTimeout(int milliseconds);
+
     // Writes the batches in one transaction: each run's row (a new row gets
     // its id) and its day's counts added. False (nothing written) on failure.
     bool Write(QList<StatsBatch>& batches);
@@ -86,6 +90,7 @@ private:
     QString connection;
     QSqlDatabase db;
     bool open = false;
+    int busyMs = 0;
     QString error;
     bool damaged = false;
     // A file was set aside: rows the program wrote before belong to it, so
