@@ -17,19 +17,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// SQLite's result codes as the driver reports them.
-const QString Busy = u"5"_s;
-const QString Locked = u"6"_s;
-const QString NotADatabase = u"26"_s;
-const QString Corrupt = u"11"_s;
-
-// The same as numbers; an extended code keeps its primary one in the low byte.
+// SQLite's result codes; an extended code keeps its primary one in the low
+// byte.
 enum ResultCode
 {
-    BusyCode = 5,
-    LockedCode = 6,
-    CorruptCode = 11,
-    NotADatabaseCode = 26,
+    Busy = 5,
+    Locked = 6,
+    Corrupt = 11,
+    NotADatabase = 26,
 };
 
 int resultCode(const QSqlError& e)
@@ -203,7 +198,7 @@ bool StatsStore::openDatabase()
              q.value(0).toString() == u"wal"_s && q.exec(u"PRAGMA synchronous = NORMAL"_s);
     if (!ok) {
         const QSqlError e = q.lastError();
-        const QString code = e.nativeErrorCode();
+        const int code = resultCode(e);
         if (code == Busy || code == Locked)
             return fail(u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown), {});
         if (code == NotADatabase || code == Corrupt)
@@ -224,7 +219,7 @@ bool StatsStore::migrate()
     QSqlQuery q(db);
     // The write lock is taken here, and kept while the file is open.
     if (!q.exec(u"BEGIN EXCLUSIVE"_s)) {
-        const QString code = q.lastError().nativeErrorCode();
+        const int code = resultCode(q.lastError());
         if (code == Busy || code == Locked)
             return fail(u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown), {});
         return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown),
@@ -405,9 +400,9 @@ bool StatsStore::read(const QString& sql, const QVariantList& values,
     const QSqlError e = q.lastError();
     const QString shown = QDir::toNativeSeparators(path);
     const int code = resultCode(e);
-    if (code == BusyCode || code == LockedCode) {
+    if (code == Busy || code == Locked) {
         error = u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown);
-    } else if (code == CorruptCode || code == NotADatabaseCode) {
+    } else if (code == Corrupt || code == NotADatabase) {
         error = u"学习统计文件“%1”已损坏，有些记录读不出来。"_s.arg(shown);
         damaged = true;
     } else {
