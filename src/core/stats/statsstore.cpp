@@ -408,7 +408,10 @@ bool StatsStore::read(const QString& sql, const QVariantList& values,
     } else {
         error = u"无法读取学习统计文件“%1”。"_s.arg(shown);
     }
-    if (!e.text().trimmed().isEmpty()) error += u"\n"_s + e.text();
+    // The code, for whoever looks further; the driver's English text is no
+    // use to a learner.
+    if (!e.nativeErrorCode().isEmpty())
+        error += u"\n（SQLite 错误代码 %1）"_s.arg(e.nativeErrorCode());
     return false;
 }
 
