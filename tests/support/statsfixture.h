@@ -2,8 +2,12 @@
 
 #include "stats/statsstore.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +89,42 @@ inline bool Write(StatsStore& store)
 {
     QList<StatsBatch> batches = Batches();
     return store.Write(batches);
+}
+
+// Where a table's first page lies in a statistics file.
+struct TablePage
+{
+    qint64 offset = -1;
+    int size = 0;
+};
+
+// Found through a connection of its own, so no store may hold the file.
+inline TablePage PageOf(const QString& path, const QString& table)
+{
+    TablePage page;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fixture-page"_s);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(u"PRAGMA page_size"_s) && q.next()) page.size = q.value(0).toInt();
+            q.prepare(u"SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
+            q.addBindValue(table);
+            if (q.exec() && q.next()) page.offset = (q.value(0).toLongLong() - 1) * page.size;
+        }
+    }
+    QSqlDatabase::removeDatabase(u"fixture-page"_s);
+    return page;
+}
+
+// Writes garbage over the page behind the back of a store that holds the
+// file open: the file still opens, and the next read of the table fails.
+inline bool Damage(const QString& path, TablePage page)
+{
+    QFile f(path);
+    if (page.offset < 0 || page.size <= 0 || !f.open(QIODevice::ReadWrite) || !f.seek(page.offset))
+        return false;
+    return f.write(QByteArray(page.size, '\xff')) == page.size && f.flush();
 }
 
 } // namespace StatsFixture

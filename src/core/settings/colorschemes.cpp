@@ -2,8 +2,14 @@
 
 #include "common/checkedfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtEndian>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -72,16 +78,57 @@ const QList<ColorScheme>& BuiltInColorSchemes()
     return schemes;
 }
 
-QList<ColorScheme> ReadColorSchemeFile(const QString& path)
+QList<ColorScheme> ReadColorSchemeFile(const QString& path, QString* error)
 {
     QList<ColorScheme> schemes;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return schemes;
-    for (;;) {
-        const QByteArray record = file.read(ColorScheme::RecordSize);
-        if (record.size() < ColorScheme::RecordSize) break;
-        schemes.append(ColorScheme::FromRecord(record.constData()));
+    if (error) error->clear();
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto refuse = [&](const QString& why) {
+        if (error) *error = u"没有读取配色方案文件“%1”：%2。"_s.arg(shown, why);
+        return QList<ColorScheme>();
+    };
+    const auto reason = [](int code) {
+        switch (code) {
+        case EACCES:
+        case EPERM:
+            return u"没有读取权限"_s;
+        case ELOOP:
+            return u"符号链接太多层"_s;
+        default:
+            return u"不能读取（错误代码 %1）"_s.arg(code);
+        }
+    };
+    // Not blocking: a pipe opens at once, and is then refused.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return schemes;
+        return refuse(reason(errno));
     }
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return refuse(reason(errno));
+    if (S_ISDIR(info.st_mode)) return refuse(u"它是一个文件夹"_s);
+    if (!S_ISREG(info.st_mode)) return refuse(u"它不是普通文件（是管道、设备或套接字）"_s);
+    // Whole records and a short one after them, at most.
+    constexpr qint64 MaxBytes = qint64(MaxSchemeRecords + 1) * ColorScheme::RecordSize - 1;
+    const auto tooLong = [&] {
+        return refuse(u"它比 %1 个配色方案还长，不是配色方案文件"_s.arg(MaxSchemeRecords));
+    };
+    if (info.st_size > MaxBytes) return tooLong();
+    // A file that grows while it is read stops at the limit all the same.
+    QByteArray bytes(qsizetype(MaxBytes + 1), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(reason(errno));
+        if (n == 0) break;
+        got += n;
+    }
+    if (got > MaxBytes) return tooLong();
+    for (qsizetype at = 0; at + ColorScheme::RecordSize <= got; at += ColorScheme::RecordSize)
+        schemes.append(ColorScheme::FromRecord(bytes.constData() + at));
     return schemes;
 }
 

@@ -41,9 +41,15 @@ struct ColorScheme
 // The four schemes every list starts with, in their order.
 const QList<ColorScheme>& BuiltInColorSchemes();
 
+// The most records a scheme file may hold; a longer file is not one.
+inline constexpr int MaxSchemeRecords = 4096;
+
 // The user's schemes a scheme file holds, in file order: whole records only,
-// so a short last record is dropped. A missing or unreadable file holds none.
-QList<ColorScheme> ReadColorSchemeFile(const QString& path);
+// so a short last record is dropped. A missing file holds none. Only a
+// regular file (or a link to one) of at most MaxSchemeRecords records is
+// read; anything else (a folder, a pipe, a device, a file too long, one
+// that cannot be read) holds none, at once, and error says why in Chinese.
+QList<ColorScheme> ReadColorSchemeFile(const QString& path, QString* error = nullptr);
 
 // Writes the user schemes of list, in list order, replacing the file as a
 // whole: when anything fails the old file stays as it was, and false comes

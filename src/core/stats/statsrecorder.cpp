@@ -5,11 +5,18 @@
 #include "typing/runoutcome.h"
 #include "typing/typingrun.h"
 
-StatsRecorder::StatsRecorder(StatsStore& store, const Clock& clock) : store(store), clock(clock) {}
+StatsRecorder::StatsRecorder(StatsStore& store, Clock& clock) : store(store), clock(clock) {}
+
+StatsRecorder::~StatsRecorder() = default;
 
 bool StatsRecorder::HasPending() const
 {
     return !samples.empty() || !pending.isEmpty();
+}
+
+int StatsRecorder::UnsavedRuns() const
+{
+    return HasPending() ? int(pending.size()) : 0;
 }
 
 StatsRecorder::Wanted StatsRecorder::Observe(const TypingRun& run, const RunOutcome& o)
@@ -218,7 +225,12 @@ bool StatsRecorder::Flush()
 {
     if (recording) aggregate();
     if (pending.isEmpty()) return true;
-    if (!store.Write(pending)) return false;
+    if (!store.Write(pending)) {
+        if (!retry) retry = clock.MakeTimer([this] { Flush(); });
+        if (!closing && !retry->IsActive()) retry->Start(RetryMs);
+        return false;
+    }
+    if (retry) retry->Stop();
     // Written: the counts start again from nothing; the run under way keeps
     // its row (now with an id) for the next write.
     if (recording) {
@@ -230,4 +242,14 @@ bool StatsRecorder::Flush()
         pending.clear();
     }
     return true;
+}
+
+bool StatsRecorder::FlushAtClose(int waitMs)
+{
+    closing = true;
+    if (retry) retry->Stop();
+    store.SetBusyTimeout(waitMs);
+    const bool written = Flush();
+    store.SetBusyTimeout(0);
+    return written;
 }

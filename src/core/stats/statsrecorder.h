@@ -7,12 +7,14 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class Clock;
 class StatsStore;
 class TypingRun;
+class WindowTimer;
 
 // Where a run is typed, as its row keeps it; asked when a run starts.
 struct StatsContext
@@ -39,7 +41,14 @@ public:
         FlushNow   // a run stopped
     };
 
-    StatsRecorder(StatsStore& store, const Clock& clock);
+    // A write that fails is tried again this often, so the runs reach the
+    // file soon after another program lets it go, with no run needed to end.
+    static constexpr int RetryMs = 5000;
+    // How long the last write waits for another program's lock.
+    static constexpr int CloseWaitMs = 2000;
+
+    StatsRecorder(StatsStore& store, Clock& clock);
+    ~StatsRecorder();
 
     std::function<StatsContext()> context;
 
@@ -50,10 +59,15 @@ public:
     // when longWay.
     void BeginCommit(int keys, qsizetype units, bool longWay);
     void EndCommit();
-    // Writes what has been counted; on failure it is kept for the next try
-    // and the store's Error() tells why.
+    // Writes what has been counted; on failure it is kept, tried again every
+    // RetryMs until a write succeeds, and the store's Error() tells why.
     bool Flush();
+    // The last write, as the program closes: waits up to waitMs for a lock
+    // to go, and tries no more after. False when runs are still unsaved.
+    bool FlushAtClose(int waitMs = CloseWaitMs);
     bool HasPending() const;
+    // The runs counted and not yet written, the one under way among them.
+    int UnsavedRuns() const;
 
 private:
     enum SampleFlag : quint8
@@ -84,7 +98,9 @@ private:
     void aggregate();
 
     StatsStore& store;
-    const Clock& clock;
+    Clock& clock;
+    std::unique_ptr<WindowTimer> retry; // made at the first failed write
+    bool closing = false;
 
     bool recording = false;
     QDateTime runStarted;

@@ -1,5 +1,6 @@
 #include "statsstore.h"
 
+#include "common/checkedfile.h"
 #include "settings/users.h"
 
 #include <QDir>
@@ -8,16 +9,37 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// SQLite's result codes as the driver reports them.
-const QString Busy = u"5"_s;
-const QString Locked = u"6"_s;
-const QString NotADatabase = u"26"_s;
-const QString Corrupt = u"11"_s;
+// SQLite's result codes; an extended code keeps its primary one in the low
+// byte.
+enum ResultCode
+{
+    Busy = 5,
+    Locked = 6,
+    Corrupt = 11,
+    NotADatabase = 26,
+};
+
+int resultCode(const QSqlError& e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : -1;
+}
+
+// Whether a file, or a link to one, is there.
+bool taken(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.exists() || info.isSymLink();
+}
 
 const QString DayFormat = u"yyyy-MM-dd"_s;
 
@@ -117,9 +139,16 @@ void StatsStore::Close()
     open = false;
 }
 
-bool StatsStore::fail(const QString& what, const QString& detail)
+void StatsStore::SetBusyTimeout(int milliseconds)
+{
+    busyMs = qMax(0, milliseconds);
+    if (db.isValid() && db.isOpen()) QSqlQuery(db).exec(u"PRAGMA busy_timeout = %1"_s.arg(busyMs));
+}
+
+bool StatsStore::fail(const QString& what, const QString& detail, bool damagedFile)
 {
     error = detail.isEmpty() ? what : what + u"\n"_s + detail;
+    damaged = damagedFile;
     Close();
     return false;
 }
@@ -128,6 +157,7 @@ bool StatsStore::Open()
 {
     if (open) return true;
     error.clear();
+    damaged = false;
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return fail(u"学习统计文件“%1”不是一个文件。"_s.arg(QDir::toNativeSeparators(path)), {});
@@ -145,8 +175,9 @@ bool StatsStore::openDatabase()
     db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
     if (!db.isValid()) return fail(u"找不到 SQLite 数据库驱动，无法保存学习统计。"_s, {});
     db.setDatabaseName(path);
-    // Never wait on a lock: the keystroke that turned a page would wait too.
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
+    // Never wait on a lock unless told: the keystroke that turned a page
+    // would wait too.
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyMs));
     const QString shown = QDir::toNativeSeparators(path);
     if (!db.open()) return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), db.lastError().text());
 
@@ -167,18 +198,18 @@ bool StatsStore::openDatabase()
              q.value(0).toString() == u"wal"_s && q.exec(u"PRAGMA synchronous = NORMAL"_s);
     if (!ok) {
         const QSqlError e = q.lastError();
-        const QString code = e.nativeErrorCode();
+        const int code = resultCode(e);
         if (code == Busy || code == Locked)
             return fail(u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown), {});
         if (code == NotADatabase || code == Corrupt)
             return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown),
-                        e.text());
+                        e.text(), true);
         return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), e.text());
     }
     if (version > SchemaVersion)
         return fail(u"学习统计文件“%1”由更新版本的程序写成，它保持原样。"_s.arg(shown), {});
     if (version == 0 && tables != 0)
-        return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), {});
+        return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), {}, true);
     return true;
 }
 
@@ -188,11 +219,11 @@ bool StatsStore::migrate()
     QSqlQuery q(db);
     // The write lock is taken here, and kept while the file is open.
     if (!q.exec(u"BEGIN EXCLUSIVE"_s)) {
-        const QString code = q.lastError().nativeErrorCode();
+        const int code = resultCode(q.lastError());
         if (code == Busy || code == Locked)
             return fail(u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown), {});
         return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown),
-                    q.lastError().text());
+                    q.lastError().text(), true);
     }
     int version = -1;
     if (q.exec(u"PRAGMA user_version"_s) && q.next()) version = q.value(0).toInt();
@@ -208,17 +239,15 @@ bool StatsStore::migrate()
     if (!ok) {
         const QString detail = q.lastError().text();
         QSqlQuery(db).exec(u"ROLLBACK"_s);
-        return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), detail);
+        return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), detail,
+                    true);
     }
     return true;
 }
 
-bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
+bool StatsStore::bindRun(QSqlQuery& q, const StatsRun& r, const QString& day, bool insert)
 {
-    const StatsRun& r = batch.run;
-    const QString day = r.start.date().toString(DayFormat);
-    QSqlQuery q(db);
-    if (r.id == 0) {
+    if (insert) {
         q.prepare(u"INSERT INTO runs (start_ms, end_ms, day, lesson, category, view_mode, "
                   u"code_type, characters, errors, backspaces, seconds, speed, accuracy, "
                   u"paused_ms, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
@@ -243,16 +272,33 @@ bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
     q.addBindValue(r.accuracy);
     q.addBindValue(r.pausedMs);
     q.addBindValue(r.finished ? 1 : 0);
-    if (r.id != 0) q.addBindValue(r.id);
-    if (!q.exec()) {
+    if (!insert) q.addBindValue(r.id);
+    return q.exec();
+}
+
+bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
+{
+    StatsRun& r = batch.run;
+    const QString day = r.start.date().toString(DayFormat);
+    QSqlQuery q(db);
+    bool insert = r.id == 0;
+    if (!bindRun(q, r, day, insert)) {
         detail = q.lastError().text();
         return false;
     }
-    if (r.id != 0 && q.numRowsAffected() != 1) {
+    // A run whose row went with a file set aside gets a row in the new one.
+    if (!insert && renewed && q.numRowsAffected() == 0) {
+        insert = true;
+        if (!bindRun(q, r, day, insert)) {
+            detail = q.lastError().text();
+            return false;
+        }
+    }
+    if (!insert && q.numRowsAffected() != 1) {
         detail = u"runs %1"_s.arg(r.id);
         return false;
     }
-    if (r.id == 0) batch.run.id = q.lastInsertId().toLongLong();
+    if (insert) r.id = q.lastInsertId().toLongLong();
 
     if (!batch.chars.isEmpty()) {
         q.prepare(u"INSERT INTO chars (day, ch, typed, missed, timed, total_ms, coded, code_keys, "
@@ -326,129 +372,203 @@ bool StatsStore::Write(QList<StatsBatch>& batches)
         batches[i].run.id = ids[i];
     error = u"无法写入学习统计文件“%1”。"_s.arg(QDir::toNativeSeparators(path));
     if (!detail.isEmpty()) error += u"\n"_s + detail;
+    damaged = false;
+    return false;
+}
+
+bool StatsStore::startRead()
+{
+    if (!Open()) return false;
+    error.clear();
+    damaged = false;
+    return true;
+}
+
+bool StatsStore::read(const QString& sql, const QVariantList& values,
+                      const std::function<void(const QSqlQuery&)>& row)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (ok) ok = q.exec();
+    while (ok && q.next())
+        row(q);
+    // next() ends the rows and fails alike; only a failure leaves an error.
+    if (ok && !q.lastError().isValid()) return true;
+    const QSqlError e = q.lastError();
+    const QString shown = QDir::toNativeSeparators(path);
+    const int code = resultCode(e);
+    if (code == Busy || code == Locked) {
+        error = u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown);
+    } else if (code == Corrupt || code == NotADatabase) {
+        error = u"学习统计文件“%1”已损坏，有些记录读不出来。"_s.arg(shown);
+        damaged = true;
+    } else {
+        error = u"无法读取学习统计文件“%1”。"_s.arg(shown);
+    }
+    // The code, for whoever looks further; the driver's English text is no
+    // use to a learner.
+    if (!e.nativeErrorCode().isEmpty())
+        error += u"\n（SQLite 错误代码 %1）"_s.arg(e.nativeErrorCode());
     return false;
 }
 
 bool StatsStore::HasRuns()
 {
-    if (!Open()) return false;
-    QSqlQuery q(db);
-    return q.exec(u"SELECT EXISTS (SELECT 1 FROM runs)"_s) && q.next() && q.value(0).toBool();
+    if (!startRead()) return false;
+    bool any = false;
+    read(u"SELECT EXISTS (SELECT 1 FROM runs)"_s, {},
+         [&any](const QSqlQuery& q) { any = q.value(0).toBool(); });
+    return any;
 }
 
 QList<StatsPeriod> StatsStore::Days(QDate from)
 {
     QList<StatsPeriod> days;
-    if (!Open()) return days;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT day, COUNT(*), SUM(characters), SUM(characters - errors), "
-              u"SUM(CASE WHEN seconds > 0 THEN characters - errors ELSE 0 END), SUM(seconds) "
-              u"FROM runs WHERE day >= ? GROUP BY day ORDER BY day"_s);
-    q.addBindValue(dayFrom(from));
-    if (!q.exec()) return days;
-    while (q.next()) {
-        StatsPeriod d;
-        d.first = QDate::fromString(q.value(0).toString(), DayFormat);
-        d.runs = q.value(1).toInt();
-        d.characters = q.value(2).toLongLong();
-        d.right = q.value(3).toLongLong();
-        d.timedRight = q.value(4).toLongLong();
-        d.seconds = q.value(5).toLongLong();
-        days.append(d);
-    }
+    if (!startRead()) return days;
+    const bool runsRead =
+        read(u"SELECT day, COUNT(*), SUM(characters), SUM(characters - errors), "
+             u"SUM(CASE WHEN seconds > 0 THEN characters - errors ELSE 0 END), SUM(seconds) "
+             u"FROM runs WHERE day >= ? GROUP BY day ORDER BY day"_s,
+             {dayFrom(from)}, [&days](const QSqlQuery& q) {
+                 StatsPeriod d;
+                 d.first = QDate::fromString(q.value(0).toString(), DayFormat);
+                 d.runs = q.value(1).toInt();
+                 d.characters = q.value(2).toLongLong();
+                 d.right = q.value(3).toLongLong();
+                 d.timedRight = q.value(4).toLongLong();
+                 d.seconds = q.value(5).toLongLong();
+                 days.append(d);
+             });
+    if (!runsRead) return days;
     // The input method's keys, from the characters of the same days.
-    q.prepare(u"SELECT day, SUM(coded), SUM(code_keys) FROM chars WHERE day >= ? AND coded > 0 "
-              u"GROUP BY day ORDER BY day"_s);
-    q.addBindValue(dayFrom(from));
-    if (!q.exec()) return days;
     qsizetype at = 0;
-    while (q.next()) {
-        const QDate day = QDate::fromString(q.value(0).toString(), DayFormat);
-        while (at < days.size() && days[at].first < day)
-            ++at;
-        if (at == days.size() || days[at].first != day) continue;
-        days[at].coded = q.value(1).toLongLong();
-        days[at].codeKeys = q.value(2).toLongLong();
-    }
+    read(u"SELECT day, SUM(coded), SUM(code_keys) FROM chars WHERE day >= ? AND coded > 0 "
+         u"GROUP BY day ORDER BY day"_s,
+         {dayFrom(from)}, [&days, &at](const QSqlQuery& q) {
+             const QDate day = QDate::fromString(q.value(0).toString(), DayFormat);
+             while (at < days.size() && days[at].first < day)
+                 ++at;
+             if (at == days.size() || days[at].first != day) return;
+             days[at].coded = q.value(1).toLongLong();
+             days[at].codeKeys = q.value(2).toLongLong();
+         });
     return days;
 }
 
 QList<StatsCharRow> StatsStore::Chars(QDate from)
 {
     QList<StatsCharRow> rows;
-    if (!Open()) return rows;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT ch, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms), SUM(coded), "
-              u"SUM(code_keys), SUM(long_way) FROM chars WHERE day >= ? GROUP BY ch ORDER BY ch"_s);
-    q.addBindValue(dayFrom(from));
-    if (!q.exec()) return rows;
-    while (q.next())
-        rows.append(StatsCharRow{char16_t(q.value(0).toInt()), charCountAt(q, 1)});
+    if (!startRead()) return rows;
+    read(u"SELECT ch, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms), SUM(coded), "
+         u"SUM(code_keys), SUM(long_way) FROM chars WHERE day >= ? GROUP BY ch ORDER BY ch"_s,
+         {dayFrom(from)}, [&rows](const QSqlQuery& q) {
+             rows.append(StatsCharRow{char16_t(q.value(0).toInt()), charCountAt(q, 1)});
+         });
     return rows;
 }
 
 QList<StatsCharDay> StatsStore::CharDays(QDate from)
 {
     QList<StatsCharDay> rows;
-    if (!Open()) return rows;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT day, ch, typed, missed, timed, total_ms, coded, code_keys, long_way "
-              u"FROM chars WHERE day >= ? ORDER BY day, ch"_s);
-    q.addBindValue(dayFrom(from));
-    if (!q.exec()) return rows;
-    while (q.next())
-        rows.append(StatsCharDay{QDate::fromString(q.value(0).toString(), DayFormat),
-                                 char16_t(q.value(1).toInt()), charCountAt(q, 2)});
+    if (!startRead()) return rows;
+    read(u"SELECT day, ch, typed, missed, timed, total_ms, coded, code_keys, long_way "
+         u"FROM chars WHERE day >= ? ORDER BY day, ch"_s,
+         {dayFrom(from)}, [&rows](const QSqlQuery& q) {
+             rows.append(StatsCharDay{QDate::fromString(q.value(0).toString(), DayFormat),
+                                      char16_t(q.value(1).toInt()), charCountAt(q, 2)});
+         });
     return rows;
 }
 
 QList<StatsKeyRow> StatsStore::Keys(QDate from)
 {
     QList<StatsKeyRow> rows;
-    if (!Open()) return rows;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT kind, key, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms) FROM keys "
-              u"WHERE day >= ? GROUP BY kind, key ORDER BY kind, key"_s);
-    q.addBindValue(dayFrom(from));
-    if (!q.exec()) return rows;
-    while (q.next())
-        rows.append(StatsKeyRow{q.value(0).toInt(), char16_t(q.value(1).toInt()), countAt(q, 2)});
+    if (!startRead()) return rows;
+    read(u"SELECT kind, key, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms) FROM keys "
+         u"WHERE day >= ? GROUP BY kind, key ORDER BY kind, key"_s,
+         {dayFrom(from)}, [&rows](const QSqlQuery& q) {
+             rows.append(
+                 StatsKeyRow{q.value(0).toInt(), char16_t(q.value(1).toInt()), countAt(q, 2)});
+         });
     return rows;
 }
 
 QList<StatsRun> StatsStore::Runs(QDate from)
 {
     QList<StatsRun> runs;
-    if (!Open()) return runs;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT id, start_ms, end_ms, lesson, category, view_mode, code_type, characters, "
-              u"errors, backspaces, seconds, speed, accuracy, paused_ms, finished FROM runs "
-              u"WHERE day >= ? ORDER BY start_ms, id"_s);
-    q.addBindValue(dayFrom(from));
-    if (!q.exec()) return runs;
-    while (q.next()) {
-        StatsRun r;
-        r.id = q.value(0).toLongLong();
-        r.start = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
-        r.end = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong());
-        r.lesson = q.value(3).toString();
-        r.category = q.value(4).toInt();
-        r.viewMode = q.value(5).toInt();
-        r.codeType = CodeType(q.value(6).toInt());
-        r.characters = q.value(7).toLongLong();
-        r.errors = q.value(8).toLongLong();
-        r.backspaces = q.value(9).toLongLong();
-        r.seconds = q.value(10).toInt();
-        r.speed = q.value(11).toInt();
-        r.accuracy = q.value(12).toDouble();
-        r.pausedMs = q.value(13).toLongLong();
-        r.finished = q.value(14).toInt() != 0;
-        runs.append(r);
-    }
+    if (!startRead()) return runs;
+    read(u"SELECT id, start_ms, end_ms, lesson, category, view_mode, code_type, characters, "
+         u"errors, backspaces, seconds, speed, accuracy, paused_ms, finished FROM runs "
+         u"WHERE day >= ? ORDER BY start_ms, id"_s,
+         {dayFrom(from)}, [&runs](const QSqlQuery& q) {
+             StatsRun r;
+             r.id = q.value(0).toLongLong();
+             r.start = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
+             r.end = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong());
+             r.lesson = q.value(3).toString();
+             r.category = q.value(4).toInt();
+             r.viewMode = q.value(5).toInt();
+             r.codeType = CodeType(q.value(6).toInt());
+             r.characters = q.value(7).toLongLong();
+             r.errors = q.value(8).toLongLong();
+             r.backspaces = q.value(9).toLongLong();
+             r.seconds = q.value(10).toInt();
+             r.speed = q.value(11).toInt();
+             r.accuracy = q.value(12).toDouble();
+             r.pausedMs = q.value(13).toLongLong();
+             r.finished = q.value(14).toInt() != 0;
+             runs.append(r);
+         });
     return runs;
+}
+
+QString StatsStore::AsidePath(const QDateTime& now) const
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u"."_s + info.suffix();
+    const QString stem = info.absolutePath() + u"/"_s + info.completeBaseName() + u"-已损坏-"_s +
+                         now.toString(u"yyyyMMdd-HHmmss"_s);
+    QString aside = stem + suffix;
+    for (int n = 2; taken(aside) || taken(aside + u"-wal"_s) || taken(aside + u"-journal"_s); ++n)
+        aside = stem + u"-%1"_s.arg(n) + suffix;
+    return aside;
+}
+
+bool StatsStore::SetAside(const QString& aside)
+{
+    // Closing writes the log back into the file; what is left goes with it.
+    Close();
+    const auto move = [](const QString& from, const QString& to) {
+        // Never over a file already there.
+        return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                           QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0
+                   ? 0
+                   : errno;
+    };
+    const QStringList sides = {u"-wal"_s, u"-journal"_s};
+    QStringList moved;
+    int code = 0;
+    // The log first: a new file must never find the old file's log beside it.
+    for (const QString& side : sides) {
+        if (code != 0 || !taken(path + side)) continue;
+        code = move(path + side, aside + side);
+        if (code == 0) moved << side;
+    }
+    if (code == 0) code = move(path, aside);
+    if (code == 0) {
+        error.clear();
+        damaged = false;
+        renewed = true;
+        return true;
+    }
+    for (const QString& side : std::as_const(moved))
+        move(aside + side, path + side);
+    WriteError why;
+    why.code = code;
+    error = u"无法把学习统计文件“%1”改名为“%2”：%3。它保持原样。"_s.arg(
+        QDir::toNativeSeparators(path), QFileInfo(aside).fileName(), why.Reason());
+    return false;
 }

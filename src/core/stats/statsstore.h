@@ -3,9 +3,11 @@
 #include "stats/statsfigures.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 // The learning statistics of one learner: an SQLite file in the learner's own
@@ -14,6 +16,8 @@
 // under way and never the earlier ones. While open, the connection holds the
 // file's lock: a second program that tries to use the same file is told the
 // file is locked; nothing of it is ever overwritten or recreated.
+class QSqlQuery;
+
 class StatsStore final
 {
 public:
@@ -35,14 +39,31 @@ public:
     bool Open();
     bool IsOpen() const { return open; }
     void Close();
+    // Why the last open, write or read failed; a read that succeeds clears it.
     QString Error() const { return error; }
+    // The last failure came from a damaged file (or one that is not a
+    // statistics file): SetAside can keep it and let a new one start.
+    bool Damaged() const { return damaged; }
+
+    // Where SetAside would put the file at `now`: "统计-已损坏-<time>.db"
+    // beside it, a name no file has.
+    QString AsidePath(const QDateTime& now) const;
+    // Closes the file and renames it (its write-ahead log with it) to
+    // aside; the next use starts a new file. Nothing is ever deleted. False
+    // with Error() when the file could not be renamed; it is then as it was.
+    bool SetAside(const QString& aside);
+
+    // How long opening and writing wait for another program's lock before
+    // they give up; 0, the default, never waits, so a keystroke never does.
+    void SetBusyTimeout(int milliseconds);
 
     // Writes the batches in one transaction: each run's row (a new row gets
     // its id) and its day's counts added. False (nothing written) on failure.
     bool Write(QList<StatsBatch>& batches);
 
     // Queries over the runs that started on or after `from` (all for an
-    // invalid date); empty when the file cannot be opened.
+    // invalid date); empty when the file cannot be opened. A query that
+    // fails sets Error() and hands back the rows read before it failed.
     bool HasRuns();
     QList<StatsPeriod> Days(QDate from);
     QList<StatsCharRow> Chars(QDate from);
@@ -58,12 +79,21 @@ public:
 private:
     bool openDatabase();
     bool migrate();
-    bool fail(const QString& what, const QString& detail);
+    bool fail(const QString& what, const QString& detail, bool damagedFile = false);
+    bool bindRun(QSqlQuery& q, const StatsRun& run, const QString& day, bool insert);
     bool writeBatch(StatsBatch& batch, QString& detail);
+    bool startRead();
+    bool read(const QString& sql, const QVariantList& values,
+              const std::function<void(const QSqlQuery&)>& row);
 
     QString path;
     QString connection;
     QSqlDatabase db;
     bool open = false;
+    int busyMs = 0;
     QString error;
+    bool damaged = false;
+    // A file was set aside: rows the program wrote before belong to it, so
+    // a run updated after that is written anew.
+    bool renewed = false;
 };

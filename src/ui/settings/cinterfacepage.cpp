@@ -287,7 +287,9 @@ CInterFacePage::CInterFacePage(ProfileStore& store, const QString& schemeFile, Q
 
 CInterFacePage::~CInterFacePage()
 {
-    if (!opened) return;
+    // A file that was not read is left as it is, unless the learner saved
+    // or deleted a scheme since.
+    if (!opened || (schemesRefused && !schemesEdited)) return;
     QString error;
     if (!WriteColorSchemeFile(schemeFile, schemes, &error))
         MessageBox::Warning(nullptr, u"无法保存配色方案文件 %1：%2"_s.arg(schemeFile, error));
@@ -311,7 +313,9 @@ void CInterFacePage::open()
     opened = true;
     if (values.backgroundType == ViewSettings::Picture) loadPicture(values.pictureFilePath);
     fixedPitch->setChecked(fixedPitchOnly);
-    schemes = BuiltInColorSchemes() + ReadColorSchemeFile(schemeFile);
+    QString refused;
+    schemes = BuiltInColorSchemes() + ReadColorSchemeFile(schemeFile, &refused);
+    schemesRefused = !refused.isEmpty();
     for (const ColorScheme& s : std::as_const(schemes))
         schemeList->addItem(s.name);
     int selected = -1;
@@ -319,6 +323,7 @@ void CInterFacePage::open()
         if (schemes[i].name.compare(schemeName, Qt::CaseInsensitive) == 0) selected = i;
     schemeList->setCurrentIndex(selected);
     showValues();
+    if (schemesRefused) MessageBox::Warning(this, refused);
 }
 
 void CInterFacePage::fillFontLists()
@@ -475,6 +480,7 @@ void CInterFacePage::saveScheme()
         schemeList->addItem(dlg.Name());
         index = int(schemes.size()) - 1;
     }
+    schemesEdited = true;
     schemeList->setCurrentIndex(index);
     ColorScheme& s = schemes[index];
     s.name = dlg.Name();
@@ -489,6 +495,7 @@ void CInterFacePage::deleteScheme()
     const int index = schemeList->currentIndex();
     if (index < 0 || !schemes[index].user) return;
     schemes.removeAt(index);
+    schemesEdited = true;
     schemeList->removeItem(index);
     const int next = SelectionAfterRemoval(index, int(schemes.size()));
     schemeList->setCurrentIndex(next);

@@ -38,7 +38,9 @@ private:
 // colour schemes, the focus marking and the current-line band, with a
 // sample of the typing view. It edits a copy of the view's settings; the
 // scheme file is read when the page is first shown and written back when
-// the page goes, whether the sheet ended with OK or not.
+// the page goes, whether the sheet ended with OK or not. A scheme file it
+// refuses to read (a pipe, a device, one far too long) is told of and left
+// as it is, unless a scheme is saved or deleted.
 class CInterFacePage final : public QWidget
 {
     Q_OBJECT
@@ -97,6 +99,10 @@ private:
     QString schemeName;
     bool fixedPitchOnly = false;
     bool opened = false;
+    // The scheme file was not read (its message was shown); it is written
+    // back only when a scheme was saved or deleted since.
+    bool schemesRefused = false;
+    bool schemesEdited = false;
     QImage picture;
     QList<ColorScheme> schemes;
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -151,6 +152,14 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     rangeLabel->setBuddy(range);
     summary = new QLabel;
     summary->setObjectName(u"summary"_s);
+    problem = new QLabel;
+    problem->setObjectName(u"problem"_s);
+    problem->setWordWrap(true);
+    problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    problem->setStyleSheet(u"color: #b00000"_s);
+    problem->setVisible(false);
+    problemRow = new QHBoxLayout;
+    problemRow->addWidget(problem, 1);
     auto* top = new QHBoxLayout;
     top->addWidget(rangeLabel);
     top->addWidget(range);
@@ -284,6 +293,7 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(problemRow);
     layout->addWidget(pages, 1);
     layout->addLayout(buttons);
 
@@ -315,6 +325,57 @@ bool CStatsDlg::ShowsEmptyState() const
     return pages->currentWidget() == empty;
 }
 
+QString CStatsDlg::Problem() const
+{
+    return problemText;
+}
+
+// Keeps the first failure of the reads of one reload.
+void CStatsDlg::note()
+{
+    if (problemText.isEmpty()) problemText = store.Error();
+    damaged = damaged || store.Damaged();
+}
+
+void CStatsDlg::showProblem(bool inEmptyState)
+{
+    // The empty page says it itself.
+    problem->setText(problemText);
+    problem->setVisible(!problemText.isEmpty() && !inEmptyState);
+    if (damaged && !setAsideButton) {
+        setAsideButton = new QPushButton(u"保留损坏的文件，新建一个(&N)..."_s);
+        setAsideButton->setObjectName(u"setAside"_s);
+        setAsideButton->setAutoDefault(false);
+        problemRow->addWidget(setAsideButton, 0, Qt::AlignTop);
+        connect(setAsideButton, &QPushButton::clicked, this, &CStatsDlg::SetAsideDamagedFile);
+    }
+    if (setAsideButton) setAsideButton->setVisible(damaged);
+}
+
+bool CStatsDlg::SetAsideDamagedFile()
+{
+    const QString file = QDir::toNativeSeparators(store.Path());
+    const QString aside = store.AsidePath(clock.Now());
+    const QString name = QFileInfo(aside).fileName();
+    if (boxes.Show(this, QMessageBox::Question,
+                   u"学习统计文件“%1”已损坏。\n\n要把它改名为“%2”留在原来的文件夹里，"
+                   u"再新建一个统计文件吗？损坏的文件不会被删除，读得出来的记录仍在里面。"_s.arg(
+                       file, name),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    if (!store.SetAside(aside)) {
+        boxes.Show(this, QMessageBox::Warning, store.Error(), QMessageBox::Ok, QMessageBox::Ok);
+        reload();
+        return false;
+    }
+    boxes.Show(this, QMessageBox::Information,
+               u"损坏的学习统计文件已改名为“%1”，留在原来的文件夹里。\n"
+               u"以后的练习记录在新的统计文件里。"_s.arg(QDir::toNativeSeparators(aside)),
+               QMessageBox::Ok, QMessageBox::Ok);
+    reload();
+    return true;
+}
+
 QString CStatsDlg::codeOf(char16_t ch) const
 {
     if (!dict || !dict->IsLoaded()) return {};
@@ -337,12 +398,18 @@ void CStatsDlg::reload()
         break;
     }
 
-    if (!store.HasRuns()) {
-        empty->setText(store.Error().isEmpty()
+    problemText.clear();
+    damaged = false;
+    const bool hasRuns = store.HasRuns();
+    note();
+    // A file that opened but could not be read goes on to what can be read.
+    if (!store.IsOpen() || (!hasRuns && problemText.isEmpty())) {
+        empty->setText(problemText.isEmpty()
                            ? u"还没有练习记录。\n\n开始打字练习以后，这里会按天和按周显示你的速度、"
                              u"正确率和练习时间，列出最慢、最常错的字和它们的编码，"
                              u"并在键盘上标出键位练习中常按错的键。"_s
-                           : store.Error());
+                           : problemText);
+        showProblem(true);
         pages->setCurrentWidget(empty);
         summary->clear();
         range->setEnabled(false);
@@ -354,6 +421,7 @@ void CStatsDlg::reload()
     exportButton->setEnabled(true);
 
     const QList<StatsPeriod> days = store.Days(from);
+    note();
     StatsPeriod total;
     for (const StatsPeriod& d : days) {
         total.runs += d.runs;
@@ -362,7 +430,9 @@ void CStatsDlg::reload()
         total.timedRight += d.timedRight;
         total.seconds += d.seconds;
     }
-    if (total.runs == 0)
+    if (total.runs == 0 && !problemText.isEmpty())
+        summary->setText(u"读不出这段时间的练习记录。"_s);
+    else if (total.runs == 0)
         summary->setText(u"这段时间没有练习记录。"_s);
     else
         summary->setText(
@@ -372,9 +442,12 @@ void CStatsDlg::reload()
                 .arg(total.Accuracy(), 0, 'f', 1));
     fillCharts(days);
     const QList<StatsCharRow> chars = store.Chars(from);
+    note();
     fillTables(chars);
     fillKeys(store.Keys(from));
+    note();
     fillShortCodes(days, chars);
+    showProblem(false);
 }
 
 void CStatsDlg::fillCharts(const QList<StatsPeriod>& days)
@@ -518,8 +591,15 @@ bool CStatsDlg::ExportCsv()
     request.filter = u"CSV 文件 (*.csv)"_s;
     const QString file = boxes.SaveFile(this, request);
     if (file.isEmpty()) return false;
+    const QList<StatsRun> runs = store.Runs(from);
+    // Never a file that leaves runs out without a word.
+    if (!store.Error().isEmpty()) {
+        boxes.Show(this, QMessageBox::Warning, u"没有导出。\n%1"_s.arg(store.Error()),
+                   QMessageBox::Ok, QMessageBox::Ok);
+        return false;
+    }
     WriteError error;
-    if (!CheckedFile::Write(file, StatsRunsCsv(store.Runs(from)), &error)) {
+    if (!CheckedFile::Write(file, StatsRunsCsv(runs), &error)) {
         boxes.Show(this, QMessageBox::Warning, error.Message(), QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }

@@ -13,6 +13,7 @@ class Clock;
 class MessageBox;
 class QChartView;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -51,6 +52,13 @@ public:
     // The first day of the range shown (invalid for all time).
     QDate From() const { return from; }
     bool ShowsEmptyState() const;
+    // What went wrong reading the statistics, shown above what could be
+    // read; empty when nothing did.
+    QString Problem() const;
+    // Offered when the file is damaged: asks boxes, then keeps the file
+    // aside under a new name beside it and starts a new one (nothing is
+    // deleted); true when it was set aside.
+    bool SetAsideDamagedFile();
     // Asks boxes for a file and writes the runs of the range there; false
     // when cancelled or failed (a failure is shown).
     bool ExportCsv();
@@ -69,6 +77,8 @@ public:
 
 private:
     void reload();
+    void note();
+    void showProblem(bool inEmptyState);
     void fillCharts(const QList<StatsPeriod>& days);
     void fillTables(const QList<StatsCharRow>& chars);
     void fillKeys(const QList<StatsKeyRow>& keys);
@@ -83,6 +93,13 @@ private:
 
     QComboBox* range;
     QLabel* summary;
+    QLabel* problem;
+    QHBoxLayout* problemRow;
+    // Made when a damaged file is first seen, so that a window on a sound
+    // file has no such button.
+    QPushButton* setAsideButton = nullptr;
+    QString problemText;
+    bool damaged = false;
     QStackedWidget* pages;
     QLabel* empty;
     QTabWidget* tabs;

@@ -131,7 +131,12 @@ void CTypeView::SaveState()
     // Settings first: a list older than FileName still starts at it.
     settings.Save(Profile());
     if (WriteError error; !course.Save(&error)) WriteNotice::Report(this, error);
-    flushStats(false);
+    // The last write waits a moment for another program's lock; what is
+    // still unsaved then goes with the view, and the learner is told.
+    if (!statsRecorder.FlushAtClose())
+        MessageBox::Warning(this, u"学习统计中有 %1 次练习没有保存，关闭以后它们就没有了。\n%2"_s
+                                      .arg(statsRecorder.UnsavedRuns())
+                                      .arg(stats.Error()));
 }
 
 void CTypeView::applyRunOptions()
@@ -713,7 +718,8 @@ void CTypeView::flushStats(bool report)
 {
     if (statsRecorder.Flush() || !report || statsWarned) return;
     statsWarned = true; // once: the counts stay for the next try
-    MessageBox::Warning(this, u"学习统计没有保存。\n%1"_s.arg(stats.Error()));
+    MessageBox::Warning(this, u"学习统计没有保存。\n%1\n这些练习记录先留在程序里，"
+                              u"文件能用时会自动写入。"_s.arg(stats.Error()));
 }
 
 void CTypeView::statisticsDialog()

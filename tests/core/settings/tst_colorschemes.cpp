@@ -1,9 +1,15 @@
 #include "settings/colorschemes.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <atomic>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +98,102 @@ private Q_SLOTS:
     void missingFileHoldsNone()
     {
         QVERIFY(ReadColorSchemeFile(u"/nonexistent/配色方案.dat"_s).isEmpty());
+        QString error = u"stale"_s;
+        QVERIFY(ReadColorSchemeFile(u"/nonexistent/配色方案.dat"_s, &error).isEmpty());
+        QVERIFY(error.isEmpty());
+    }
+
+    // What cannot be a scheme file is refused at once, without reading it
+    // through: a pipe no one writes to, a link to an endless device, a
+    // folder, a file longer than the schemes it could hold.
+    void refusedPromptly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fifo") << u"fifo"_s << u"不是普通文件"_s;
+        QTest::newRow("link to /dev/zero") << u"zero"_s << u"不是普通文件"_s;
+        QTest::newRow("folder") << u"folder"_s << u"是一个文件夹"_s;
+        QTest::newRow("10 MB of garbage") << u"garbage"_s << u"比 4096 个配色方案还长"_s;
+        QTest::newRow("one record too many") << u"4097"_s << u"比 4096 个配色方案还长"_s;
+    }
+    void refusedPromptly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"配色方案.dat"_s);
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == u"zero") {
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == u"garbage") {
+                QByteArray block(1 << 20, '\0');
+                for (qsizetype i = 0; i < block.size(); ++i)
+                    block[i] = char((i * 7919) >> 3);
+                for (int i = 0; i < 10; ++i)
+                    f.write(block);
+            } else {
+                f.write(Record(u"a"_s, 1, 1).repeated(MaxSchemeRecords + 1));
+            }
+        }
+        // On a thread of its own: a read that hangs fails the test instead
+        // of holding it.
+        struct Outcome
+        {
+            std::atomic<bool> done{false};
+            qsizetype count = -1;
+            QString error;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        QElapsedTimer timer;
+        timer.start();
+        std::thread([outcome, path] {
+            const QList<ColorScheme> read = ReadColorSchemeFile(path, &outcome->error);
+            outcome->count = read.size();
+            outcome->done = true;
+        }).detach();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 5000);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(outcome->count, 0);
+        QVERIFY2(outcome->error.contains(message), qPrintable(outcome->error));
+        QVERIFY2(outcome->error.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(outcome->error));
+    }
+
+    // A good file of as many schemes as it may hold reads whole, and writes
+    // back byte for byte.
+    void longestGoodFileReadsWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"配色方案.dat"_s);
+        QByteArray bytes;
+        for (int i = 0; i < MaxSchemeRecords; ++i)
+            bytes += Record(u"方案%1"_s.arg(i), 1, i);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes + QByteArray(95, 'x'));
+        f.close();
+        QString error = u"stale"_s;
+        const QList<ColorScheme> read = ReadColorSchemeFile(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(read.size(), MaxSchemeRecords);
+        QCOMPARE(read.last().name, u"方案4095"_s);
+        QCOMPARE(read.last().colours[6], 4095 + 6);
+        QVERIFY(WriteColorSchemeFile(path, BuiltInColorSchemes() + read));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+
+        // Through a link to it, the same.
+        const QString link = dir.filePath(u"link.dat"_s);
+        QVERIFY(QFile::link(path, link));
+        QCOMPARE(ReadColorSchemeFile(link, &error), read);
+        QVERIFY(error.isEmpty());
     }
 
     void writeKeepsUserSchemesOnly()

@@ -3,10 +3,12 @@
 #include "stats/statsstore.h"
 #include "support/fakehost.h"
 #include "support/manualclock.h"
+#include "support/sqliteshell.h"
 #include "typing/fixedcharmetrics.h"
 #include "typing/preedit.h"
 #include "typing/typingrun.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -343,6 +345,90 @@ private Q_SLOTS:
         const QList<StatsRun> runs = t.store.Runs({});
         QCOMPARE(runs.size(), 2);
         QCOMPARE(countsText(t.store.Chars({})), u"a=2/0/1/400 b=1/0/1/300 c=1/0/0/0"_s);
+    }
+
+    // Another program holds the file in an exclusive transaction: each run
+    // stays in memory, is tried again every RetryMs with no run needed to
+    // end, and reaches the file once the lock goes, after one run as after
+    // several.
+    void lockedFileGetsTheRunsWhenItGoes_data()
+    {
+        QTest::addColumn<int>("runs");
+        QTest::newRow("after one run") << 1;
+        QTest::newRow("after several runs") << 3;
+    }
+    void lockedFileGetsTheRunsWhenItGoes()
+    {
+        QFETCH(int, runs);
+        Typist t(CatEngText, u"abcabc"_s);
+        {
+            StatsStore earlier(t.store.Path());
+            QList<StatsBatch> one(1);
+            one[0].run.start = t.clock.Now().addDays(-1);
+            one[0].run.end = one[0].run.start;
+            one[0].run.lesson = u"Data\\课程.txt"_s;
+            QVERIFY(earlier.Write(one));
+        }
+        SqliteShell shell;
+        QVERIFY2(shell.Hold(t.store.Path()), "sqlite3 (scripts/packages.txt) holds the file");
+        for (int i = 0; i < runs; ++i)
+            t.Play(u"1000:a 300:b 300:stop"_s);
+        QVERIFY(t.flushFailed);
+        QVERIFY2(t.store.Error().contains(u"正被另一个程序使用"_s), qPrintable(t.store.Error()));
+        QCOMPARE(t.recorder.UnsavedRuns(), runs);
+        // Still held: tried again, and kept again.
+        t.clock.Advance(StatsRecorder::RetryMs);
+        QCOMPARE(t.recorder.UnsavedRuns(), runs);
+        QVERIFY(!t.store.IsOpen());
+
+        QVERIFY(shell.Release());
+        t.clock.Advance(StatsRecorder::RetryMs);
+        QCOMPARE(t.recorder.UnsavedRuns(), 0);
+        QVERIFY(!t.recorder.HasPending());
+        const QList<StatsRun> written = t.store.Runs({});
+        QCOMPARE(written.size(), runs + 1);
+        for (int i = 1; i <= runs; ++i)
+            QVERIFY(written[i].finished);
+        // Every keystroke of every run counted once.
+        qint64 typed = 0;
+        for (const StatsCharRow& r : t.store.Chars({}))
+            typed += r.count.typed;
+        QCOMPARE(typed, 2 * runs);
+        // Nothing is left to try.
+        QVERIFY(t.recorder.Flush());
+        QCOMPARE(t.store.Runs({}).size(), runs + 1);
+    }
+
+    // At close the last write waits for a lock that goes within the wait;
+    // one that stays leaves the runs unsaved, and says so.
+    void closeWaitsForTheLock()
+    {
+        Typist t(CatEngText, u"abcabc"_s);
+        SqliteShell shell;
+        QVERIFY2(shell.Hold(t.store.Path(), 2000), "sqlite3 (scripts/packages.txt) holds the file");
+        t.Play(u"1000:a 300:b 300:stop 1000:a 300:stop"_s);
+        QCOMPARE(t.recorder.UnsavedRuns(), 2);
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY2(t.recorder.FlushAtClose(20000), qPrintable(t.store.Error()));
+        QVERIFY(waited.elapsed() < 15000);
+        QCOMPARE(t.recorder.UnsavedRuns(), 0);
+        QCOMPARE(t.store.Runs({}).size(), 2);
+        QVERIFY(shell.process.waitForFinished(20000));
+
+        Typist held(CatEngText, u"abcabc"_s);
+        SqliteShell still;
+        QVERIFY(still.Hold(held.store.Path()));
+        held.Play(u"1000:a 300:b 300:stop"_s);
+        waited.restart();
+        QVERIFY(!held.recorder.FlushAtClose(300));
+        QVERIFY(waited.elapsed() >= 250);
+        QCOMPARE(held.recorder.UnsavedRuns(), 1);
+        QVERIFY(held.store.Error().contains(u"正被另一个程序使用"_s));
+        // Once closing, it is not tried again.
+        QVERIFY(still.Release());
+        held.clock.Advance(StatsRecorder::RetryMs * 2);
+        QCOMPARE(held.recorder.UnsavedRuns(), 1);
     }
 };
 

@@ -441,6 +441,114 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(file + u"-wal"_s) || QFileInfo(file + u"-wal"_s).size() == 0);
     }
 
+    // A table damaged after the file was opened: each read of it says so
+    // and hands back what could be read; the reads of the other tables go
+    // on and say nothing.
+    void damagedTableIsReported_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("runs") << u"runs"_s;
+        QTest::newRow("chars") << u"chars"_s;
+    }
+    void damagedTableIsReported()
+    {
+        QFETCH(QString, table);
+        const QString file = path(u"damaged-%1.db"_s.arg(table));
+        {
+            StatsStore writer(file);
+            QVERIFY(StatsFixture::Write(writer));
+        }
+        const StatsFixture::TablePage page = StatsFixture::PageOf(file, table);
+        QVERIFY(page.offset > 0);
+
+        StatsStore store(file);
+        QVERIFY2(store.Open(), qPrintable(store.Error()));
+        QVERIFY(StatsFixture::Damage(file, page));
+        const auto failed = [&store] {
+            return store.Error().contains(u"已损坏"_s) && store.Damaged();
+        };
+        const auto fine = [&store] { return store.Error().isEmpty() && !store.Damaged(); };
+
+        const QList<StatsPeriod> days = store.Days({});
+        QVERIFY2(failed(), qPrintable(store.Error()));
+        QVERIFY(store.Error().contains(QDir::toNativeSeparators(file)));
+        const QList<StatsCharRow> chars = store.Chars({});
+        if (table == u"runs") {
+            QVERIFY(days.isEmpty());
+            QVERIFY2(fine(), qPrintable(store.Error()));
+            QCOMPARE(chars.size(), 10);
+            QVERIFY(store.Runs({}).isEmpty());
+            QVERIFY(failed());
+        } else {
+            // The runs were read: the days are there, without their keys.
+            QCOMPARE(days.size(), 5);
+            QCOMPARE(days[4].runs, 1);
+            QCOMPARE(days[4].characters, 150);
+            QVERIFY(chars.isEmpty());
+            QVERIFY(failed());
+            QVERIFY(store.CharDays({}).isEmpty());
+            QVERIFY(failed());
+            QVERIFY(store.HasRuns());
+            QVERIFY(fine());
+            QCOMPARE(store.Runs({}).size(), 6);
+        }
+        QCOMPARE(store.Keys({}).size(), 4);
+        QVERIFY(fine());
+        QVERIFY(store.IsOpen());
+    }
+
+    // A damaged file is kept aside under a name of its own, byte for byte,
+    // and a new one starts; a run whose row went with it is written anew.
+    void damagedFileIsSetAside()
+    {
+        const QString file = path(u"aside/统计.db"_s);
+        QList<StatsBatch> batches = StatsFixture::Batches();
+        {
+            StatsStore writer(file);
+            QVERIFY(writer.Write(batches));
+        }
+        const StatsFixture::TablePage page = StatsFixture::PageOf(file, u"chars"_s);
+        StatsStore store(file);
+        QVERIFY(store.Open());
+        QVERIFY(StatsFixture::Damage(file, page));
+        QVERIFY(store.Chars({}).isEmpty());
+        QVERIFY(store.Damaged());
+
+        const QDateTime now(QDate(2016, 5, 1), QTime(8, 30, 5));
+        const QString aside = store.AsidePath(now);
+        QCOMPARE(aside, path(u"aside/统计-已损坏-20160501-083005.db"_s));
+        // A name that is taken is not taken again.
+        QFile squatter(aside);
+        QVERIFY(squatter.open(QIODevice::WriteOnly));
+        squatter.close();
+        const QString second = store.AsidePath(now);
+        QCOMPARE(second, path(u"aside/统计-已损坏-20160501-083005-2.db"_s));
+        QVERIFY(!store.SetAside(aside));
+        QVERIFY2(store.Error().contains(u"保持原样"_s), qPrintable(store.Error()));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(QFileInfo(aside).size(), 0);
+
+        QVERIFY(!store.IsOpen());
+        const QByteArray before = bytesOf(file);
+        QVERIFY2(store.SetAside(second), qPrintable(store.Error()));
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!QFileInfo::exists(file + u"-wal"_s));
+        QCOMPARE(bytesOf(second), before);
+        QVERIFY(store.Error().isEmpty());
+
+        // The next use starts a new file.
+        QVERIFY(!store.HasRuns());
+        QVERIFY(store.Error().isEmpty());
+        QList<StatsBatch> last = {batches[5]};
+        QVERIFY(last[0].run.id > 0);
+        QVERIFY2(store.Write(last), qPrintable(store.Error()));
+        QCOMPARE(store.Runs({}).size(), 1);
+        QCOMPARE(store.Chars({}).size(), 2);
+        store.Close();
+        QCOMPARE(bytesOf(second), before);
+        QCOMPARE(scalar(file, u"SELECT COUNT(*) FROM runs"_s), u"1"_s);
+    }
+
     // Two stores on one file in one process: the second is told, and gets
     // the file once the first lets go.
     void secondConnectionIsLockedOut()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -200,6 +202,47 @@ private Q_SLOTS:
         QApplication::sendEvent(page.get(), &drop);
         QCOMPARE(boxes.texts, QStringList{u"打开图像文件失败。"_s});
         QCOMPARE(page->Values().backgroundType, int(ViewSettings::PlainColor));
+    }
+
+    // A scheme file that cannot be one is told of when the page opens and
+    // left as it is when it goes: the sheet neither hangs nor freezes.
+    void refusedSchemeFileIsToldAndKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fifo") << u"fifo"_s << u"不是普通文件"_s;
+        QTest::newRow("10 MB of garbage") << u"garbage"_s << u"比 4096 个配色方案还长"_s;
+    }
+    void refusedSchemeFileIsToldAndKept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QByteArray native = QFile::encodeName(SchemeFile());
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else {
+            QFile f(SchemeFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(10 << 20));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        {
+            auto page = Page();
+            QVERIFY(page);
+            QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts[0].contains(message), qPrintable(boxes.texts[0]));
+            QCOMPARE(page->SchemeList()->count(), 4);
+            QVERIFY(page->Accept());
+        }
+        QCOMPARE(boxes.texts.size(), 1);
+        struct stat info;
+        QCOMPARE(::lstat(native.constData(), &info), 0);
+        if (kind == u"fifo")
+            QVERIFY(S_ISFIFO(info.st_mode));
+        else
+            QCOMPARE(qint64(info.st_size), qint64(10 << 20));
     }
 
     void aPageNeverShownWritesNothing()

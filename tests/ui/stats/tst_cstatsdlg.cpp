@@ -17,7 +17,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
@@ -423,6 +425,87 @@ private Q_SLOTS:
         const auto buttons = dlg.findChildren<QPushButton*>();
         for (const QPushButton* b : buttons)
             QCOMPARE(b->isEnabled(), !b->text().startsWith(u"导出"_s));
+    }
+
+    // A file damaged after it opened: the window names the damage above
+    // what could still be read, and offers to keep the file aside and start
+    // a new one; the learner may say no.
+    void damagedFileShowsWhatCouldBeRead_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("slowest");
+        QTest::newRow("runs") << u"runs"_s << u"读不出这段时间的练习记录。"_s << 0 << 9;
+        QTest::newRow("chars") << u"chars"_s
+                               << u"练习 6 次，共 9 分钟，平均速度 91 字符/分，正确率 93.8 %"_s << 5
+                               << 0;
+    }
+    void damagedFileShowsWhatCouldBeRead()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, summary);
+        QFETCH(int, points);
+        QFETCH(int, slowest);
+        const QString file = dir.filePath(u"damaged-%1/统计.db"_s.arg(table));
+        {
+            StatsStore writer(file);
+            QVERIFY(StatsFixture::Write(writer));
+        }
+        const StatsFixture::TablePage page = StatsFixture::PageOf(file, table);
+        StatsStore damaged(file);
+        QVERIFY(damaged.Open());
+        QVERIFY(StatsFixture::Damage(file, page));
+        const QByteArray bytes = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        CStatsDlg dlg(damaged, &wubi86(), clock, boxes);
+        dlg.SetRange(CStatsDlg::AllTime);
+        QVERIFY(!dlg.ShowsEmptyState());
+        QVERIFY2(dlg.Problem().contains(u"已损坏"_s), qPrintable(dlg.Problem()));
+        const auto* problem = dlg.findChild<QLabel*>(u"problem"_s);
+        QVERIFY(!problem->isHidden());
+        QCOMPARE(problem->text(), dlg.Problem());
+        QCOMPARE(dlg.findChild<QLabel*>(u"summary"_s)->text(), summary);
+        QCOMPARE(seriesOf(dlg.findChild<QChartView*>(u"daily"_s), 0)->count(), points);
+        QCOMPARE(dlg.findChild<QTableWidget*>(u"slowest"_s)->rowCount(), slowest);
+        auto* setAside = dlg.findChild<QPushButton*>(u"setAside"_s);
+        QVERIFY(setAside && !setAside->isHidden());
+
+        boxes.texts.clear();
+        boxes.answer = QMessageBox::No;
+        QVERIFY(!dlg.SetAsideDamagedFile());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(u"不会被删除"_s), qPrintable(boxes.texts[0]));
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(!dlg.ShowsEmptyState());
+
+        // By the keyboard: the button's mnemonic, and yes.
+        boxes.texts.clear();
+        boxes.answer = QMessageBox::Yes;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(boxes.texts.size(), 2);
+        const QString aside = dir.filePath(u"damaged-%1/统计-已损坏-20160501-"_s.arg(table));
+        QVERIFY2(boxes.texts[1].contains(QDir::toNativeSeparators(aside)),
+                 qPrintable(boxes.texts[1]));
+        const QStringList kept =
+            QDir(QFileInfo(file).path()).entryList({u"统计-已损坏-*"_s}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile keptFile(QFileInfo(file).dir().filePath(kept[0]));
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), bytes);
+
+        // A new file, and a window that says so.
+        QVERIFY(dlg.ShowsEmptyState());
+        QVERIFY(dlg.findChild<QLabel*>(u"empty"_s)->text().startsWith(u"还没有练习记录。"_s));
+        QVERIFY(dlg.Problem().isEmpty());
+        QVERIFY(setAside->isHidden());
+        QVERIFY(QFileInfo::exists(file));
+        boxes.answer = QMessageBox::Yes;
     }
 
     void lockedFileIsReported()

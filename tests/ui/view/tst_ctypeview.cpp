@@ -7,9 +7,11 @@
 #include "settings/profilestore.h"
 #include "settings/session.h"
 #include "stats/statisticswindow.h"
+#include "stats/statsstore.h"
 #include "support/answeringboxes.h"
 #include "support/nextmodal.h"
 #include "support/signedinlearner.h"
+#include "support/sqliteshell.h"
 #include "support/utf16file.h"
 #include "typing/commands.h"
 #include "view/ctypeview.h"
@@ -176,6 +178,58 @@ private Q_SLOTS:
         QCOMPARE(title, u"学习统计"_s);
         QVERIFY(!emptyShown);
         QVERIFY(boxes.texts.isEmpty());
+    }
+
+    // Another program holds the statistics file: the runs wait in memory;
+    // the learner is told once while practising, and once more at close,
+    // where the last write waits a moment for the lock first.
+    void lockedStatisticsAreToldAtClose()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        view->Statistics().Close();
+        SqliteShell shell;
+        QVERIFY2(shell.Hold(StatsStore::PathFor(u"learner"_s)),
+                 "sqlite3 (scripts/packages.txt) holds the file");
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClicks(view.get(), u"ab c"_s);
+            closeNextModal();
+            QTest::keyClick(view.get(), Qt::Key_D);
+            QVERIFY(!view->Run().IsRunning());
+        }
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(u"正被另一个程序使用"_s), qPrintable(boxes.texts[0]));
+        view->SaveState();
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY2(boxes.texts[1].contains(u"2 次练习"_s), qPrintable(boxes.texts[1]));
+        view.reset();
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY(shell.Release());
+    }
+
+    // A lock that goes while the program closes loses nothing.
+    void lockGoneAtCloseLosesNothing()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_s, CatEngText);
+        auto view = makeView();
+        QVERIFY(view);
+        const qsizetype before = view->Statistics().Runs({}).size();
+        view->Statistics().Close();
+        SqliteShell shell;
+        QVERIFY2(shell.Hold(StatsStore::PathFor(u"learner"_s), 1500),
+                 "sqlite3 (scripts/packages.txt) holds the file");
+        QTest::keyClicks(view.get(), u"ab c"_s);
+        closeNextModal();
+        QTest::keyClick(view.get(), Qt::Key_D);
+        view->SaveState();
+        // At most the one while practising; none at close.
+        QVERIFY(boxes.texts.size() <= 1);
+        for (const QString& text : std::as_const(boxes.texts))
+            QVERIFY2(!text.contains(u"次练习"_s), qPrintable(text));
+        view.reset();
+        StatsStore after(StatsStore::PathFor(u"learner"_s));
+        QCOMPARE(after.Runs({}).size(), before + 1);
     }
 
     void inputMethodCommitTypesEachUnit()
