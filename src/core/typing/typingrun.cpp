@@ -25,6 +25,12 @@ bool isPrintableAscii(char16_t c)
 
 } // namespace
 
+bool IsTypedCharacter(char16_t ch)
+{
+    if (ch == Return || ch == u'\t') return true;
+    return QChar::category(char32_t(ch)) != QChar::Other_Control;
+}
+
 TypingRun::TypingRun(RunQueries* queries, const Clock* clock)
     : queries(queries ? queries : &defaultQueries), clock(clock ? clock : &Clock::System())
 {
@@ -277,6 +283,7 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
 {
     // The terminator is no cell to type into.
     if (!HasLesson() || caret < 0 || caret >= textLength) return {};
+    if (!IsTypedCharacter(ch)) return {};
     const char16_t t = cells[size_t(caret)].target;
     if (t != Return && ch == Return) return {};
     // A character wider than the target is refused; a narrower one is taken.

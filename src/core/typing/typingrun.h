@@ -20,6 +20,11 @@ class CCodeDict;
 class KeyboardModel;
 struct DT;
 
+// Whether a key's character is a keystroke of the run: Enter and Tab are,
+// other control characters (Delete, Escape, Ctrl+letter) are not. Backspace
+// has its own call.
+bool IsTypedCharacter(char16_t ch);
+
 // The figures of a stopped run are the record the test records store.
 using RunResult = TestRecord;
 

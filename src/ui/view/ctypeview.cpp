@@ -46,6 +46,7 @@
 #include <QScopedValueRollback>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -934,8 +935,11 @@ void CTypeView::keyPressEvent(QKeyEvent* event)
         run.UpdateKeyGuidance();
         refresh();
     }
+    // Delete, Escape and the like carry a control character as their text;
+    // they are no keystroke.
     const QString text = event->text();
-    if (text.isEmpty()) {
+    const auto typed = [](QChar c) { return c == u'\b' || IsTypedCharacter(c.unicode()); };
+    if (std::none_of(text.begin(), text.end(), typed)) {
         QWidget::keyPressEvent(event);
         return;
     }

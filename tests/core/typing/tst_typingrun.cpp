@@ -159,6 +159,18 @@ private Q_SLOTS:
         QTest::newRow("Chinese text typed right")
             << int(CatWbText) << u"中国人民"_s << u"中国人"_s << true << 3 << 3 << 0 << 0 << true
             << u"中国人"_s;
+        // Keys whose text is a control character are no keystrokes; Enter and
+        // Tab are.
+        QTest::newRow("Delete starts nothing") << int(CatChiTest) << u"中国人"_s << u"\x7f"_s
+                                               << true << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("Escape in key practice: no sound")
+            << int(CatBaseKey) << u"asdf"_s << u"\x1b"_s << true << 0 << 0 << 0 << 0 << false
+            << QString();
+        QTest::newRow("Ctrl+letter mid-run is skipped")
+            << int(CatEngText) << u"abc"_s << u"a\x01\u0085b"_s << true << 2 << 2 << 0 << 0 << true
+            << u"ab"_s;
+        QTest::newRow("Tab is a character") << int(CatChiTest) << u"中国"_s << u"\t"_s << true << 1
+                                            << 0 << 1 << 0 << true << u"\t"_s;
 
         // Key practice: a wrong key is refused where an ASCII key is expected.
         QTest::newRow("key practice: wrong letter refused with sound, run started")

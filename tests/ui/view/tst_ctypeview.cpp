@@ -179,6 +179,34 @@ private Q_SLOTS:
         QVERIFY(boxes.texts.isEmpty());
     }
 
+    // X11 gives Delete and Escape a control character as their text.
+    void controlKeysAreNoKeystrokes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << u"\x7f"_s;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << u"\x1b"_s;
+        QTest::newRow("Ctrl+A without its modifier") << int(Qt::Key_A) << u"\x01"_s;
+    }
+    void controlKeysAreNoKeystrokes()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        useLesson(u"Data\\中文测试\\long.txt"_s, CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        const qsizetype caret = view->Run().Caret();
+        QTest::sendKeyEvent(QTest::Click, view.get(), Qt::Key(key), text, Qt::NoModifier);
+        QVERIFY(!view->Run().IsRunning());
+        QCOMPARE(view->Run().Caret(), caret);
+        QCOMPARE(view->Run().Cells()[caret].typed, quint16(0));
+        // A character key after it is judged as ever.
+        QTest::keyClick(view.get(), Qt::Key_A);
+        QVERIFY(view->Run().IsRunning());
+        QCOMPARE(view->Run().Caret(), caret + 1);
+    }
+
     void inputMethodCommitTypesEachUnit()
     {
         WriteUtf16File(NativePath(u"Data\\中文测试\\han.txt"_s), u"中文𠀀字"_s);
