@@ -233,9 +233,12 @@ void TypingRun::goToPage(int page, int offset, bool moveCaret)
     pending.repaint = true;
 }
 
-RunOutcome TypingRun::PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset)
+RunOutcome TypingRun::PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset,
+                                     bool firstReading)
 {
-    if (IsTestCategory(category) && options.testModeRandomPage)
+    if (firstReading)
+        goToPage(FirstPage, 0, true);
+    else if (IsTestCategory(category) && options.testModeRandomPage)
         randomPage();
     else if (restorePlace)
         goToPage(savedPage, options.saveCaretPos ? savedOffset : 0, true);

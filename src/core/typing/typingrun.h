@@ -116,10 +116,12 @@ public:
         LastPage = -4
     };
     RunOutcome GoToPage(int page, int offset, bool moveCaret);
-    // Where a freshly loaded lesson starts: a random page in a test with
+    // Where a freshly loaded lesson starts: the first page when it is read
+    // from its start (firstReading), else a random page in a test with
     // random pages, else the saved page (and offset with saveCaretPos) when
     // restorePlace, else the first page.
-    RunOutcome PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset);
+    RunOutcome PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset,
+                              bool firstReading = false);
     RunOutcome RandomPage();
     RunOutcome CaretToPageStart();
 

@@ -81,6 +81,7 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     course.SetPath(CLessonList::PathFor(Session::UserName()));
     settings.categories = LessonCategoriesFor(Session::UserName());
     settings.Load(Profile());
+    guideTyped = Profile().GetProfileInt(u"ItemInfo", GuideTypedKey, 0) != 0;
     lesson = CurrentLesson::FromSettings(settings.entryIndex, settings.fileName);
     if (Category().keyboardKind != KbNone) course.Load(lesson.file);
 
@@ -128,7 +129,12 @@ void CTypeView::SaveState()
         settings.charOffset = int(run.Caret() - run.PageStart());
     }
     // Settings first: a list older than FileName still starts at it.
-    settings.Save(Profile());
+    {
+        // One write of the file.
+        const ProfileStore::Batch batch(Profile());
+        if (guideTyped) Profile().WriteProfileInt(u"ItemInfo", GuideTypedKey, 1);
+        settings.Save(Profile());
+    }
     if (WriteError error; !course.Save(&error)) WriteNotice::Report(this, error);
     flushStats(false);
 }
@@ -216,7 +222,9 @@ CTypeView::Opening CTypeView::openLesson(const QString& path, bool restorePlace,
         refreshControls();
         return Opening::Failed;
     }
-    apply(run.PlaceAfterLoad(restorePlace, settings.curPage, settings.charOffset));
+    // The guide reads from its start until the learner has typed in it.
+    apply(run.PlaceAfterLoad(restorePlace, settings.curPage, settings.charOffset,
+                             lesson.IsGuide() && !guideTyped));
     const bool radicals = lesson.category == CatZigen86 || lesson.category == CatZigen98;
     setAttribute(Qt::WA_InputMethodEnabled, !radicals);
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
@@ -651,6 +659,7 @@ void CTypeView::AddAccelerators(QWidget* window, const std::function<void(int)>&
 void CTypeView::apply(const RunOutcome& o)
 {
     recordStats(o);
+    if (o.keystroke && o.keystroke->startedRun && lesson.IsGuide()) guideTyped = true;
     if (o.pointer == RunOutcome::Pointer::Hide)
         hidePointer();
     else if (o.pointer == RunOutcome::Pointer::Show)

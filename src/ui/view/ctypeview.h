@@ -221,6 +221,9 @@ private:
     QString encodingName;
     QDateTime lastWrite;
     bool emptyLesson = false;
+    // The learner has typed in the guide (kept in the settings file).
+    bool guideTyped = false;
+    static constexpr QStringView GuideTypedKey = u"GuideTyped";
     bool pointerHidden = false;
     bool saved = false;
     QPoint lastMousePos;

@@ -723,6 +723,16 @@ private Q_SLOTS:
         QCOMPARE(l.run.FocusStart(), l.run.Caret());
     }
 
+    void firstReadingStartsAtTheFirstPage()
+    {
+        Lesson l(CatChiTest, u"abc\rabc\rabc\rabc\r"_s, PageLayout::SingleLine);
+        l.host.random = 2;
+        l.run.PlaceAfterLoad(true, 3, 1, true);
+        QCOMPARE(l.run.CurrentPage(), 0);
+        QCOMPARE(l.run.Caret(), 0);
+        QCOMPARE(l.run.RunStart(), 0);
+    }
+
     void pagingCommands()
     {
         Lesson l(CatEngText, u"ab\rcd\ref\rgh"_s, PageLayout::SingleLine);

@@ -55,6 +55,7 @@ private:
     QTemporaryDir dir;
     AnsweringBoxes boxes;
     QString longText;
+    QString chineseText;
 
     std::unique_ptr<CTypeView> makeView()
     {
@@ -92,6 +93,7 @@ private Q_SLOTS:
         QString chinese;
         for (int i = 0; i < 40; ++i)
             chinese += u"我们在这里练习打字，每一页都不一样。"_s;
+        chineseText = chinese;
         WriteUtf16File(NativePath(u"Data\\中文测试\\long.txt"_s), chinese);
     }
 
@@ -429,6 +431,40 @@ private Q_SLOTS:
         // Back at the first size, the page is the one it was.
         QCOMPARE(run.CurrentPage(), page);
         QCOMPARE(run.Caret() - run.PageStart(), offset);
+    }
+
+    // A new learner reads the guide from its start; once they have typed in
+    // it, it is a test with random pages like the others.
+    void guideStartsAtItsFirstPage()
+    {
+        const QString guide = NativePath(u"Data\\中文测试\\如何使用.txt"_s);
+        WriteUtf16File(guide, chineseText.repeated(5));
+        const auto removeGuide = qScopeGuard([&guide] { QFile::remove(guide); });
+        {
+            auto view = makeView(); // a fresh learner's settings
+            QVERIFY(view);
+            QCOMPARE(view->Lesson().file, u"Data\\中文测试\\如何使用.txt"_s);
+            QVERIFY(view->Run().PageCount() > 10);
+            QCOMPARE(view->Run().CurrentPage(), 0);
+            QCOMPARE(view->Run().Caret(), 0);
+            // Opened again without typing, it still starts there.
+            for (int i = 0; i < 10; ++i) {
+                QVERIFY(view->OpenLesson(NativePath(view->Lesson().file), true));
+                QCOMPARE(view->Run().CurrentPage(), 0);
+            }
+            QTest::keyClick(view.get(), Qt::Key_A);
+            QVERIFY(view->Run().IsRunning());
+        }
+        QCOMPARE(Profile().GetProfileInt(u"ItemInfo", u"GuideTyped", 0), 1);
+        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        auto view = makeView();
+        QVERIFY(view);
+        bool moved = view->Run().CurrentPage() != 0;
+        for (int i = 0; i < 50 && !moved; ++i) {
+            QVERIFY(view->OpenLesson(NativePath(view->Lesson().file), true));
+            moved = view->Run().CurrentPage() != 0;
+        }
+        QVERIFY(moved);
     }
 
     // The key picture shows which Shift was held for a wrong keystroke.
