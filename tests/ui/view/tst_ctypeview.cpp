@@ -600,6 +600,25 @@ private Q_SLOTS:
         QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ]"_s);
         QCOMPARE(boxes.texts.size(), 1);
     }
+
+    // A lesson an editor here wrote: UTF-8 without a byte-order mark.
+    void utf8WithoutMarkIsRead()
+    {
+        QFile file(NativePath(u"Data\\中文测试\\utf8.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(u"中文练习\n第二行"_s.toUtf8());
+        file.close();
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        useLesson(u"Data\\中文测试\\utf8.txt"_s, CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->Run().HasLesson());
+        QCOMPARE(view->EncodingName(), u"UTF-8"_s);
+        QString targets;
+        for (qsizetype i = 0; i < 4; ++i)
+            targets += QChar(view->Run().Cells()[i].target);
+        QCOMPARE(targets, u"中文练习"_s);
+    }
 };
 
 QTEST_MAIN(TestCTypeView)
