@@ -215,6 +215,7 @@ CTypeView::Opening CTypeView::openLesson(const QString& path, bool restorePlace,
     }
     // Only now: a declined or cancelled load leaves the run as it was.
     if (run.IsRunning()) apply(run.StopRun(false));
+    openTried = true;
     if (!loadFile(load)) {
         if (!QFileInfo::exists(path)) lesson.file = folderPart(lesson.file);
         refresh();
@@ -303,7 +304,10 @@ void CTypeView::DropLesson()
 
 void CTypeView::UpdateCaption()
 {
-    const QString name = lesson.NamesLesson() ? nameWithExtension(lesson.file) : QString();
+    // Until a lesson is opened (none is at start-up without AutoLoadLastFile)
+    // the caption names none.
+    const QString name =
+        lesson.NamesLesson() && openTried ? nameWithExtension(lesson.file) : QString();
     QString caption = u"%1 - [ %2 ]"_s.arg(MessageBox::Title(), Session::UserName());
     if (!name.isEmpty()) {
         caption += u" - "_s + name;

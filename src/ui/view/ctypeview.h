@@ -221,6 +221,7 @@ private:
     QString encodingName;
     QDateTime lastWrite;
     bool emptyLesson = false;
+    bool openTried = false; // a lesson was read (or failed to be)
     // The learner has typed in the guide (kept in the settings file).
     bool guideTyped = false;
     static constexpr QStringView GuideTypedKey = u"GuideTyped";

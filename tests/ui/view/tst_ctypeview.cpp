@@ -601,6 +601,19 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts.size(), 1);
     }
 
+    // Without AutoLoadLastFile no lesson is open: the caption names none.
+    void captionNamesNoLessonUntilOneIsOpened()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_s, CatEngText);
+        Profile().WriteProfileInt(u"TestExercise", u"AutoLoadLastFile", 0);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(!view->Run().HasLesson());
+        QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ]"_s);
+        QVERIFY(view->OpenLesson(NativePath(view->Lesson().file), true));
+        QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ] - short.txt"_s);
+    }
+
     // A lesson an editor here wrote: UTF-8 without a byte-order mark.
     void utf8WithoutMarkIsRead()
     {
