@@ -579,6 +579,12 @@ void CFileSelDlg::deleteFile()
     }
     const QString fileName = NativePath(path);
     const QFileInfo info(fileName);
+    // The selection moves on after a delete, often to a shipped lesson: a
+    // second Delete must not take that one without a word.
+    if (!MessageBox::Question(this, u"确定要删除文件“%1”吗？"_s.arg(item->text(0)))) {
+        tree->setFocus();
+        return;
+    }
     if (info.exists() || info.isSymLink()) {
         const QString shown = QDir::toNativeSeparators(fileName);
         QString error;
