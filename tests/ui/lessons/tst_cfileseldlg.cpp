@@ -681,6 +681,34 @@ private Q_SLOTS:
         QCOMPARE(again->SelectedPath(), baseKeys + u"A.txt"_s);
     }
 
+    // Whatever the keys select comes into view: here the end of the tree
+    // and the drill under it, in a dialog too short for the whole tree.
+    void selectionIsScrolledIntoView()
+    {
+        const QString review = u"Users\\learner\\专项练习\\今日复习.txt"_s;
+        writeLesson(review, u"中 中国"_s);
+        const QList<CFileSelDlg::DrillItem> drills{{7, u"今日复习"_s, review, u"到期的字"_s}};
+        auto dlg = open(baseKeys + u"A.txt"_s, CatBaseKey, 0, drills);
+        QVERIFY(dlg);
+        dlg->resize(dlg->width(), 240);
+        CMyTreeCtrl* tree = dlg->Tree();
+        QTRY_VERIFY(tree->verticalScrollBar()->maximum() > 0);
+        const auto shown = [tree] {
+            const QRect r = tree->visualItemRect(tree->currentItem());
+            return r.isValid() && r.top() >= 0 && r.bottom() < tree->viewport()->height();
+        };
+        QTest::keyClick(tree, Qt::Key_Home);
+        QVERIFY(shown());
+        QTest::keyClick(tree, Qt::Key_End);
+        QCOMPARE(tree->currentItem()->text(0), u"专项练习"_s);
+        QVERIFY(shown());
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentItem()->text(0), u"今日复习"_s);
+        QCOMPARE(dlg->PreviewText(), u"到期的字"_s);
+        QVERIFY(shown());
+    }
+
     // A right click selects the item under the pointer before the menu opens.
     void rightClickSelectsFirst()
     {
