@@ -697,6 +697,13 @@ void CTypeView::apply(const RunOutcome& o)
         if (opened != Opening::Opened) apply(run.ContinueAfterResult());
     }
     if (o.record) AddTestRecord(Profile(), o.record->type, o.record->result);
+    // Advice belongs to its run: it goes when the next run starts, or when
+    // the page changes once its run is over.
+    if (!coaching.isEmpty() && ((o.keystroke && o.keystroke->startedRun) ||
+                                (!run.IsRunning() && run.CurrentPage() != coachingPage))) {
+        coaching.clear();
+        repaintInfoPanel();
+    }
 }
 
 void CTypeView::recordStats(const RunOutcome& o)
@@ -1013,10 +1020,6 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
         coach.Composing(event->preeditString());
     } else if (!stale && takesCommittedText()) {
         const ShortCodeCoach::Commit c = coach.Committed(commit, event->preeditString());
-        if (!c.advice.isEmpty()) {
-            coaching = settings.codeUpperCase ? c.advice.toUpper() : c.advice;
-            repaintInfoPanel();
-        }
         KeyPaint paint{ViewRenderer::SpotOf(run), {}};
         statsRecorder.BeginCommit(c.keys, commit.size(), c.longWay);
         {
@@ -1025,6 +1028,13 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
                 apply(o);
         }
         statsRecorder.EndCommit();
+        // After the commit's keystrokes: the run it starts or the page it
+        // turns to is the advice's own.
+        if (!c.advice.isEmpty()) {
+            coaching = settings.codeUpperCase ? c.advice.toUpper() : c.advice;
+            coachingPage = run.CurrentPage();
+            repaintInfoPanel();
+        }
         caretBlink.Restart();
         paintKeys(paint);
     } else {

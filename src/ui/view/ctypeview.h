@@ -236,6 +236,7 @@ private:
     Preedit preedit;
     ShortCodeCoach coach;
     QString coaching;
+    int coachingPage = 0; // the page the advice was given on
     // Commands and their dialogs under way: nothing committed meanwhile is typed.
     int commandDepth = 0;
     // The composition last dropped, until a key or another composition.
