@@ -523,9 +523,13 @@ RunOutcome TypingRun::FinishTestOver(int result)
     case TestOverNextLesson:
         pending.openNextLesson = true;
         break;
-    case TestOverRestart:
-        goToPage(FirstPage, 0, true);
+    case TestOverRestart: {
+        // The page the run began on (a random one in a test), from its start.
+        const std::vector<qsizetype>& starts = layout.PageStarts();
+        const auto after = std::upper_bound(starts.begin(), starts.end(), runStart);
+        goToPage(qBound(0, int(after - starts.begin()) - 1, PageCount() - 1), 0, true);
         break;
+    }
     default:
         continueAfterResult();
         break;

@@ -606,6 +606,35 @@ private Q_SLOTS:
         QCOMPARE(l.run.TypedCount(), 1);
     }
 
+    // 重新开始 goes back to the start of the page the run began on.
+    void restartTakesTheRunsPage_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("practice on page 2") << int(CatEngText) << 2 << u"gh"_s;
+        QTest::newRow("test on random page 1") << int(CatEngTest) << 1 << u"de"_s;
+        QTest::newRow("run over two pages") << int(CatEngText) << 1 << u"def\rgh"_s;
+    }
+    void restartTakesTheRunsPage()
+    {
+        QFETCH(int, category);
+        QFETCH(int, firstPage);
+        QFETCH(QString, keys);
+        Lesson l(category, u"abc\rdef\rghi\rjkl\r"_s, PageLayout::SingleLine);
+        l.host.random = firstPage;
+        l.run.PlaceAfterLoad(false, 0, 0);
+        if (!IsTestCategory(category)) l.run.GoToPage(firstPage, 0, true);
+        QCOMPARE(l.run.CurrentPage(), firstPage);
+        l.type(keys);
+        l.host.dialogResult = TestOverRestart;
+        l.stop(true);
+        QCOMPARE(l.run.CurrentPage(), firstPage);
+        QCOMPARE(l.run.Caret(), l.run.PageStart());
+        QCOMPARE(l.run.RunStart(), l.run.Caret());
+        QCOMPARE(l.run.RightCount(), 0u);
+    }
+
     void radicalAfterKeepingThePlace()
     {
         // The codes are freed with the run; the kept place must still be
