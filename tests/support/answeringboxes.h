@@ -18,6 +18,7 @@ public:
     QMessageBox::Icon lastIcon = QMessageBox::NoIcon;
     QMessageBox::StandardButton lastDefault = QMessageBox::NoButton;
     QString fileToSave;
+    QString openFilter; // of the last open-file dialog
     QString saveCaption;
 
     QMessageBox::StandardButton Show(QWidget*, QMessageBox::Icon icon, const QString& text,
@@ -29,7 +30,11 @@ public:
         lastDefault = defaultButton;
         return answers.isEmpty() ? answer : answers.takeFirst();
     }
-    QStringList OpenFiles(QWidget*, const FileRequest&, bool) override { return filesToOpen; }
+    QStringList OpenFiles(QWidget*, const FileRequest& request, bool) override
+    {
+        openFilter = request.filter;
+        return filesToOpen;
+    }
     QString SaveFile(QWidget*, const FileRequest& request) override
     {
         saveCaption = request.caption;

@@ -550,7 +550,8 @@ void CFileSelDlg::addFiles()
     MessageBox::FileRequest request;
     request.caption = u"添加文件"_s;
     request.directory = NativePath(path);
-    request.filter = u"文本文件(*.txt) (*.txt)"_s;
+    // The label already names the pattern, which the file dialog reads from it.
+    request.filter = u"文本文件(*.txt)"_s;
     const QStringList files = MessageBox::Current().OpenFiles(this, request, true);
     if (files.isEmpty()) return;
     if (folder == selected) expandFolder(folder);

@@ -338,6 +338,8 @@ private Q_SLOTS:
         QVERIFY(dlg);
         QTest::mouseClick(button(*dlg, u"添加文件(&A)"_s), Qt::LeftButton);
         QCOMPARE(boxes.texts, QStringList{u"共添加 1 个文件，失败 1 个。"_s});
+        // The label names its pattern once; the file dialog reads it from there.
+        QCOMPARE(boxes.openFilter, u"文本文件(*.txt)"_s);
         QCOMPARE(readLesson(baseKeys + u"B03.txt"_s), u"B03.txt"_s);
         QCOMPARE(readLesson(baseKeys + u"new.txt"_s), u"new"_s);
         QTreeWidgetItem* current = dlg->Tree()->currentItem();
