@@ -65,7 +65,7 @@ bool CMyApp::InitInstance()
     QApplication::setWindowIcon(KeywellIcon());
     // The sign-in dialog needs no dictionary: here only the Wubi files'
     // headers are checked, and each dictionary loads when it is first used.
-    if (!wubiDictionariesPresent()) {
+    if (!wubiDictionariesPresent(false)) {
         MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_s);
         failed = true;
         return false;
@@ -78,6 +78,13 @@ bool CMyApp::InitInstance()
         // Until the main window shows there is nothing to bring forward.
         instance.StopListening();
         if (result != QDialog::Accepted) return false;
+        // Checked whole before the main window: a damaged file would leave
+        // the hints empty without a word.
+        if (!wubiDictionariesPresent(true)) {
+            MessageBox::Plain(nullptr, u"加载编码文件失败，程序将退出。"_s);
+            failed = true;
+            return false;
+        }
         userName = login.UserName();
         SignIn(userName, login.LastUserNameError());
     }
@@ -102,12 +109,14 @@ bool CMyApp::InitInstance()
     return true;
 }
 
-bool CMyApp::wubiDictionariesPresent()
+bool CMyApp::wubiDictionariesPresent(bool whole)
 {
     // Without the pinyin file pinyin hints stay empty.
-    for (CodeType which : {CodeType::Wubi86, CodeType::Wubi98})
-        if (!CCodeDict::HasDictionaryHeader(NativePath(Session::DictionaryFile(which))))
+    for (CodeType which : {CodeType::Wubi86, CodeType::Wubi98}) {
+        const QString path = NativePath(Session::DictionaryFile(which));
+        if (!(whole ? CCodeDict::IsLoadable(path) : CCodeDict::HasDictionaryHeader(path)))
             return false;
+    }
     return true;
 }
 

@@ -43,7 +43,8 @@ public:
     QString UserName() const { return userName; }
 
 private:
-    static bool wubiDictionariesPresent();
+    // whole: every entry checked, else the headers only.
+    static bool wubiDictionariesPresent(bool whole);
     void activate();
 
     SingleInstance instance;

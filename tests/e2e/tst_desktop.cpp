@@ -19,6 +19,7 @@ private Q_SLOTS:
     void signInSecondStartAndClose();
     void switchUserStartsAgain();
     void userFolderThatCannotBeMade();
+    void damagedWubiDictionaryEndsAfterSignIn();
 
 private:
     QString xdo(const QStringList& args) { return session->Xdotool(args); }
@@ -189,6 +190,29 @@ void TstDesktop::userFolderThatCannotBeMade()
     QVERIFY(first.WaitForLine("message: 创建文件夹失败。"));
     // Start-up goes on to the main window all the same.
     QVERIFY(!waitForWindow(u"青禾键苑 - [ bob ]"_s).isEmpty());
+}
+
+// A good header over broken entries passes the quick check before the
+// sign-in dialog; the whole file is checked before the main window.
+void TstDesktop::damagedWubiDictionaryEndsAfterSignIn()
+{
+    KeywellFolder folder;
+    QVERIFY(folder.IsValid());
+    {
+        QFile wubi98(folder.Path(u"winwb98U.dat"_s));
+        QVERIFY(wubi98.open(QIODevice::ReadWrite));
+        QVERIFY(wubi98.seek(84)); // the first entry's key offset, into the header
+        QVERIFY(wubi98.write(QByteArray("\x10\0\0\0", 4)) == 4);
+    }
+    KeywellProcess first(folder, env);
+    const QString dialog = waitForWindow(u"青禾键苑 - 用户登录"_s);
+    QVERIFY(!dialog.isEmpty());
+    xdo({u"windowfocus"_s, u"--sync"_s, dialog});
+    xdo({u"type"_s, u"--delay"_s, u"20"_s, u"eve"_s});
+    xdo({u"key"_s, u"Return"_s});
+    QVERIFY(first.Finish());
+    QCOMPARE(first.Process().exitCode(), 1);
+    QCOMPARE(first.Messages(), QList<QByteArray>{"加载编码文件失败，程序将退出。"});
 }
 
 QTEST_GUILESS_MAIN(TstDesktop)

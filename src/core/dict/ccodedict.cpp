@@ -76,6 +76,12 @@ bool CCodeDict::HasDictionaryHeader(const QString& path)
            qint64(qFromLittleEndian<quint32>(header + 8)) == f.size();
 }
 
+bool CCodeDict::IsLoadable(const QString& path)
+{
+    CCodeDict dict;
+    return dict.Load(path);
+}
+
 bool CCodeDict::Load(const QString& path)
 {
     clear();

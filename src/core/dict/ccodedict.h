@@ -55,6 +55,9 @@ public:
     // size field equal to the file's size), without mapping or checking the
     // entries that Load checks.
     static bool HasDictionaryHeader(const QString& path);
+    // Whether the file loads: the header and every entry checked, as Load
+    // checks them; nothing stays mapped.
+    static bool IsLoadable(const QString& path);
 
     bool Load(const QString& path);
     bool IsLoaded() const { return image != nullptr; }

@@ -28,6 +28,9 @@ struct CurrentLesson
     // with no ".." step. Empty (no lesson) counts as inside.
     static bool IsConfined(const QString& file);
 
+    // Whether this is the guide a new user starts with.
+    bool IsGuide() const { return file == DefaultFile(); }
+
     // Whether file names a lesson rather than nothing or a folder.
     bool NamesLesson() const { return !file.isEmpty() && !file.endsWith(u'\\'); }
 

@@ -107,30 +107,13 @@ CellsRead readCells(QIODevice& file, quint32 budget, LessonCells& out,
                     const std::function<bool(qint64)>& carryOn, qsizetype pieceSize)
 {
     const qint64 n = budget;
-    char mark[3];
-    const qint64 markBytes = file.read(mark, qMin<qint64>(3, n));
-    const auto b0 = uchar(markBytes > 0 ? mark[0] : 0);
-    const auto b1 = uchar(markBytes > 1 ? mark[1] : 0);
-    enum
-    {
-        Utf8,
-        Utf16Le,
-        Utf16Be,
-        Ansi
-    } kind = Ansi;
-    qint64 skip = 0;
-    if (markBytes == 3 && b0 == 0xEF && b1 == 0xBB && uchar(mark[2]) == 0xBF) {
-        kind = Utf8;
-        skip = 3;
-        out.encodingName = EncodingUtf8;
-    } else if (markBytes >= 2 && ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))) {
-        kind = b0 == 0xFF ? Utf16Le : Utf16Be;
-        skip = 2;
-        out.encodingName = kind == Utf16Le ? EncodingUtf16Le : EncodingUtf16Be;
-    } else {
-        out.encodingName = EncodingAnsi;
-    }
-    if ((markBytes != skip && !file.seek(skip)) || n == 0) return CellsRead::Nothing;
+    LessonEncoding encoding;
+    const bool positioned = ReadLessonEncoding(file, n, encoding);
+    out.encodingName = encoding.Name();
+    if (!positioned || n == 0) return CellsRead::Nothing;
+    using enum LessonEncoding::Kind;
+    const LessonEncoding::Kind kind = encoding.kind;
+    const qint64 skip = encoding.markSize;
 
     qint64 left = n - skip;
     // No room is taken for bytes a file cannot give any more.

@@ -1,5 +1,7 @@
 #include "lessonfilecheck.h"
 
+#include "lessons/lessontext.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -17,11 +19,12 @@ QString decodeSample(QByteArrayView start)
 {
     const auto* b = reinterpret_cast<const uchar*>(start.data());
     const qsizetype n = start.size();
-    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+    const LessonEncoding encoding = LessonEncodingOf(start, false);
+    if (encoding.kind == LessonEncoding::Utf8)
         return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
-            .decode(start.sliced(3));
-    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-        const bool little = b[0] == 0xFF;
+            .decode(start.sliced(encoding.markSize));
+    if (encoding.kind != LessonEncoding::Ansi) {
+        const bool little = encoding.kind == LessonEncoding::Utf16Le;
         QString text((n - 2) / 2, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(text.data());
         for (qsizetype i = 0; i < text.size(); ++i) {

@@ -7,6 +7,76 @@
 
 namespace {
 
+// Strict UTF-8, fed piece by piece: no overlong forms, no surrogates, nothing
+// past U+10FFFF.
+class Utf8Check
+{
+public:
+    // False once a byte is out of place.
+    bool Feed(QByteArrayView bytes)
+    {
+        if (!valid) return false;
+        for (const char ch : bytes) {
+            const auto b = uchar(ch);
+            if (need > 0) {
+                if (b < low || b > high) return valid = false;
+                low = 0x80;
+                high = 0xBF;
+                --need;
+            } else if (b >= 0x80) {
+                multiByte = true;
+                if (b >= 0xC2 && b <= 0xDF) {
+                    need = 1;
+                } else if (b >= 0xE0 && b <= 0xEF) {
+                    need = 2;
+                    if (b == 0xE0) low = 0xA0;
+                    if (b == 0xED) high = 0x9F;
+                } else if (b >= 0xF0 && b <= 0xF4) {
+                    need = 3;
+                    if (b == 0xF0) low = 0x90;
+                    if (b == 0xF4) high = 0x8F;
+                } else {
+                    return valid = false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // A character left unfinished is a fault only at the end of the text.
+    bool IsUtf8(bool complete) const { return valid && multiByte && (need == 0 || !complete); }
+
+private:
+    bool valid = true;
+    bool multiByte = false;
+    int need = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+};
+
+LessonEncoding markOf(QByteArrayView bytes)
+{
+    const auto b = [&bytes](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
+    if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) return {LessonEncoding::Utf8, 3};
+    if (b(0) == 0xFF && b(1) == 0xFE) return {LessonEncoding::Utf16Le, 2};
+    if (b(0) == 0xFE && b(1) == 0xFF) return {LessonEncoding::Utf16Be, 2};
+    return {};
+}
+
+// How many bytes at the end begin a UTF-8 character that they do not finish.
+qsizetype utf8CutTail(const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 3; --i) {
+        const auto b = uchar(bytes[i]);
+        if (b < 0x80) return 0;
+        if (b < 0xC0) continue;
+        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        return n - i < length ? n - i : 0;
+    }
+    return 0;
+}
+
 // Reads up to maxBytes into a buffer with room for one more byte (the
 // terminator the decoders are given). Throws std::bad_alloc when the
 // buffer cannot be had.
@@ -50,25 +120,22 @@ bool readLessonText(QIODevice& file, quint32 budget, bool trimPartialDoubleByte,
                     QString& encodingName)
 {
     const qint64 n = budget;
-    char mark[3];
-    const qint64 markBytes = file.read(mark, qMin<qint64>(3, n));
+    LessonEncoding encoding;
+    const bool positioned = ReadLessonEncoding(file, n, encoding);
+    encodingName = encoding.Name();
+    if (!positioned) return false;
 
-    if (markBytes == 3 && uchar(mark[0]) == 0xEF && uchar(mark[1]) == 0xBB &&
-        uchar(mark[2]) == 0xBF) {
-        encodingName = EncodingUtf8;
-        const QByteArray bytes = readUpTo(file, n - 3);
+    if (encoding.kind == LessonEncoding::Utf8) {
+        QByteArray bytes = readUpTo(file, n - encoding.markSize);
+        if (trimPartialDoubleByte) bytes.chop(utf8CutTail(bytes));
         if (bytes.isEmpty()) return false;
         return decodeTerminated(CodePage::Utf8, bytes, text);
     }
 
-    if (markBytes >= 2) {
-        const auto b0 = uchar(mark[0]);
-        const auto b1 = uchar(mark[1]);
-        const bool little = b0 == 0xFF && b1 == 0xFE;
-        const bool big = b0 == 0xFE && b1 == 0xFF;
+    {
+        const bool little = encoding.kind == LessonEncoding::Utf16Le;
+        const bool big = encoding.kind == LessonEncoding::Utf16Be;
         if (little || big) {
-            encodingName = little ? EncodingUtf16Le : EncodingUtf16Be;
-            if (!file.seek(2)) return false;
             QByteArray bytes = readUpTo(file, n - 2);
             if (bytes.isEmpty()) return false;
             // A trailing odd byte becomes a code unit whose other byte is zero.
@@ -86,8 +153,7 @@ bool readLessonText(QIODevice& file, quint32 budget, bool trimPartialDoubleByte,
         }
     }
 
-    encodingName = EncodingAnsi;
-    if (!file.seek(0) || n == 0) return false;
+    if (n == 0) return false;
     QByteArray bytes = readUpTo(file, n);
     if (bytes.isEmpty()) return false;
     if (trimPartialDoubleByte && bytes.size() > 1) {
@@ -98,6 +164,54 @@ bool readLessonText(QIODevice& file, quint32 budget, bool trimPartialDoubleByte,
 }
 
 } // namespace
+
+QString LessonEncoding::Name() const
+{
+    switch (kind) {
+    case Utf8:
+        return EncodingUtf8;
+    case Utf16Le:
+        return EncodingUtf16Le;
+    case Utf16Be:
+        return EncodingUtf16Be;
+    case Ansi:
+        break;
+    }
+    return EncodingAnsi;
+}
+
+LessonEncoding LessonEncodingOf(QByteArrayView bytes, bool complete)
+{
+    const LessonEncoding mark = markOf(bytes);
+    if (mark.markSize > 0) return mark;
+    Utf8Check check;
+    check.Feed(bytes);
+    return {check.IsUtf8(complete) ? LessonEncoding::Utf8 : LessonEncoding::Ansi, 0};
+}
+
+bool ReadLessonEncoding(QIODevice& file, qint64 budget, LessonEncoding& encoding)
+{
+    char mark[3];
+    const qint64 markBytes = file.read(mark, qMin<qint64>(3, budget));
+    encoding = markOf(QByteArrayView(mark, qMax<qint64>(markBytes, 0)));
+    if (encoding.markSize > 0)
+        return markBytes == encoding.markSize || file.seek(encoding.markSize);
+    if (!file.seek(0)) return false;
+    // GBK text fails within its first few Chinese characters; only a file
+    // that is UTF-8 is read to the end of the budget here.
+    Utf8Check check;
+    QByteArray piece(qMin<qint64>(budget, 1 << 20), Qt::Uninitialized);
+    qint64 left = budget;
+    while (left > 0) {
+        const qint64 got = file.read(piece.data(), qMin<qint64>(left, piece.size()));
+        if (got <= 0) break;
+        left -= got;
+        if (!check.Feed(QByteArrayView(piece.constData(), got))) break;
+    }
+    const bool complete = left > 0 || file.atEnd();
+    if (check.IsUtf8(complete)) encoding.kind = LessonEncoding::Utf8;
+    return file.seek(0);
+}
 
 bool ReadLessonText(QIODevice& file, quint32 budget, bool trimPartialDoubleByte, QString& text,
                     QString& encodingName, bool* outOfMemory)

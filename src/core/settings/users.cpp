@@ -78,7 +78,8 @@ QStringList Users::List()
         if (!file.endsWith(Suffix, Qt::CaseInsensitive)) continue;
         const QString name = file.chopped(Suffix.size());
         if (name.isEmpty()) continue;
-        if (const NameCheck check = CheckName(name); check != NameForbidden && check != NameControl)
+        if (const NameCheck check = CheckName(name);
+            check != NameForbidden && check != NameControl && check != NameReserved)
             names << name;
     }
     return names;
@@ -90,7 +91,7 @@ Users::NameCheck Users::CheckName(const QString& name)
     static const QString forbidden = u"\\/:*?\"<>|"_s;
     for (QChar c : name)
         if (forbidden.contains(c)) return NameForbidden;
-    if (name == u"." || name == u"..") return NameForbidden;
+    if (name == u"." || name == u"..") return NameReserved;
     for (QChar c : name)
         if (c.category() == QChar::Other_Control) return NameControl;
     // The path as the Windows build counts it: "<folder>\Users\<name>.tcfg".
@@ -104,7 +105,7 @@ Users::NameCheck Users::CheckName(const QString& name)
 int Users::Delete(const QString& name)
 {
     if (const NameCheck check = CheckName(name);
-        check == NameForbidden || check == NameControl || name.isEmpty())
+        check == NameForbidden || check == NameControl || check == NameReserved || name.isEmpty())
         return FileStep | FolderStep;
     int failed = 0;
     const QString file = SettingsPath(name);

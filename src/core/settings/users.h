@@ -18,7 +18,8 @@ public:
         NameEmpty,
         NameForbidden,
         NameControl,
-        NameTooLong
+        NameTooLong,
+        NameReserved // "." or "..": no folder of its own
     };
     enum DeleteStep
     {
@@ -40,9 +41,8 @@ public:
     static QStringList List();
 
     // Checks a name that has been trimmed already, in this order: empty,
-    // forbidden characters (also "." and "..", which name no folder of
-    // its own), control characters (a line break would split Config.ini's
-    // line), then the length of its settings path.
+    // forbidden characters, "." and "..", control characters (a line break
+    // would split Config.ini's line), then the length of its settings path.
     static NameCheck CheckName(const QString& name);
 
     // Makes the users folder, the user's folder and the wrong-character

@@ -30,7 +30,8 @@ enum class Effect
 
 // One key of the settings file: its section and name, the group and member
 // that hold its value (the member's initializer is the default), and what a
-// change to it means. A key that is only written mirrors another member.
+// change to it means. A key that is only written mirrors another member; a
+// key written only once set stays out of the files that never needed it.
 template <typename Group, typename T> struct Key
 {
     using GroupType = Group;
@@ -40,6 +41,7 @@ template <typename Group, typename T> struct Key
     T Group::*member;
     Effect effect = Effect::None;
     bool writtenOnly = false;
+    bool writtenOnceSet = false;
 };
 
 // Every key, in the order a new file lists them. Load, save and CompareLook
@@ -92,6 +94,7 @@ template <typename Visit> void ForEachKey(Visit&& visit)
 
     visit(Key{ItemInfo, u"FileName", window, &Window::fileName});
     visit(Key{ItemInfo, u"EntryIndex", window, &Window::entryIndex});
+    visit(Key{ItemInfo, u"GuideTyped", window, &Window::guideTyped, Effect::None, false, true});
 }
 
 template <typename K> auto& ValueOf(ViewSettings& s, const K& key)
@@ -198,7 +201,11 @@ bool ViewSettings::Save(ProfileStore& store) const
 {
     // Every key goes into the document first; the file is written once.
     const ProfileStore::Batch batch(store);
-    ForEachKey([&](const auto& key) { Write(store, key.section, key.name, ValueOf(*this, key)); });
+    const ViewSettings def;
+    ForEachKey([&](const auto& key) {
+        if (key.writtenOnceSet && ValueOf(*this, key) == ValueOf(def, key)) return;
+        Write(store, key.section, key.name, ValueOf(*this, key));
+    });
     for (const LessonCategory& category : categories) {
         store.WriteProfileInt(category.key, u"ViewMode", category.viewMode);
         if (hasKeyboard(category))

@@ -103,6 +103,8 @@ public:
         int charOffset = 0;
         int lineCount = 5;
         bool showZigenTip = true;
+        // The learner has typed in the guide: it no longer opens at its start.
+        bool guideTyped = false;
     };
 
     Look look;

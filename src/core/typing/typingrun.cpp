@@ -25,6 +25,12 @@ bool isPrintableAscii(char16_t c)
 
 } // namespace
 
+bool IsTypedCharacter(char16_t ch)
+{
+    if (ch == Return || ch == u'\t') return true;
+    return QChar::category(char32_t(ch)) != QChar::Other_Control;
+}
+
 TypingRun::TypingRun(RunQueries* queries, const Clock* clock)
     : queries(queries ? queries : &defaultQueries), clock(clock ? clock : &Clock::System())
 {
@@ -227,9 +233,12 @@ void TypingRun::goToPage(int page, int offset, bool moveCaret)
     pending.repaint = true;
 }
 
-RunOutcome TypingRun::PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset)
+RunOutcome TypingRun::PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset,
+                                     bool firstReading)
 {
-    if (IsTestCategory(category) && options.testModeRandomPage)
+    if (firstReading)
+        goToPage(FirstPage, 0, true);
+    else if (IsTestCategory(category) && options.testModeRandomPage)
         randomPage();
     else if (restorePlace)
         goToPage(savedPage, options.saveCaretPos ? savedOffset : 0, true);
@@ -277,6 +286,7 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
 {
     // The terminator is no cell to type into.
     if (!HasLesson() || caret < 0 || caret >= textLength) return {};
+    if (!IsTypedCharacter(ch)) return {};
     const char16_t t = cells[size_t(caret)].target;
     if (t != Return && ch == Return) return {};
     // A character wider than the target is refused; a narrower one is taken.
@@ -513,9 +523,13 @@ RunOutcome TypingRun::FinishTestOver(int result)
     case TestOverNextLesson:
         pending.openNextLesson = true;
         break;
-    case TestOverRestart:
-        goToPage(FirstPage, 0, true);
+    case TestOverRestart: {
+        // The page the run began on (a random one in a test), from its start.
+        const std::vector<qsizetype>& starts = layout.PageStarts();
+        const auto after = std::upper_bound(starts.begin(), starts.end(), runStart);
+        goToPage(qBound(0, int(after - starts.begin()) - 1, PageCount() - 1), 0, true);
         break;
+    }
     default:
         continueAfterResult();
         break;

@@ -21,6 +21,11 @@ class CCodeDict;
 class KeyboardModel;
 struct DT;
 
+// Whether a key's character is a keystroke of the run: Enter and Tab are,
+// other control characters (Delete, Escape, Ctrl+letter) are not. Backspace
+// has its own call.
+bool IsTypedCharacter(char16_t ch);
+
 // The figures of a stopped run are the record the test records store.
 using RunResult = TestRecord;
 
@@ -112,10 +117,12 @@ public:
         LastPage = -4
     };
     [[nodiscard]] RunOutcome GoToPage(int page, int offset, bool moveCaret);
-    // Where a freshly loaded lesson starts: a random page in a test with
+    // Where a freshly loaded lesson starts: the first page when it is read
+    // from its start (firstReading), else a random page in a test with
     // random pages, else the saved page (and offset with saveCaretPos) when
     // restorePlace, else the first page.
-    [[nodiscard]] RunOutcome PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset);
+    [[nodiscard]] RunOutcome PlaceAfterLoad(bool restorePlace, int savedPage, int savedOffset,
+                                            bool firstReading = false);
     [[nodiscard]] RunOutcome RandomPage();
     [[nodiscard]] RunOutcome CaretToPageStart();
 

@@ -550,7 +550,8 @@ void CFileSelDlg::addFiles()
     MessageBox::FileRequest request;
     request.caption = u"添加文件"_s;
     request.directory = NativePath(path);
-    request.filter = u"文本文件(*.txt) (*.txt)"_s;
+    // The label already names the pattern, which the file dialog reads from it.
+    request.filter = u"文本文件(*.txt)"_s;
     const QStringList files = MessageBox::Current().OpenFiles(this, request, true);
     if (files.isEmpty()) return;
     if (folder == selected) expandFolder(folder);
@@ -579,6 +580,12 @@ void CFileSelDlg::deleteFile()
     }
     const QString fileName = NativePath(path);
     const QFileInfo info(fileName);
+    // The selection moves on after a delete, often to a shipped lesson: a
+    // second Delete must not take that one without a word.
+    if (!MessageBox::Question(this, u"确定要删除文件“%1”吗？"_s.arg(item->text(0)))) {
+        tree->setFocus();
+        return;
+    }
     if (info.exists() || info.isSymLink()) {
         const QString shown = QDir::toNativeSeparators(fileName);
         QString error;

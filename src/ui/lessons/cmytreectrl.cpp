@@ -195,6 +195,14 @@ void CMyTreeCtrl::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
 }
 
+void CMyTreeCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeWidget::currentChanged(current, previous);
+    // Auto-scroll is off, as drags scroll the tree themselves; the selected
+    // item still always comes into view.
+    if (current.isValid()) scrollTo(current);
+}
+
 void CMyTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
     QPoint global;

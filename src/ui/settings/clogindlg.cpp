@@ -177,6 +177,7 @@ void CLoginDlg::accept()
         {Users::NameForbidden, u"用户名不能包含以下字符之一\n\\/:*?\"<>|"_s},
         {Users::NameControl, u"用户名不能包含换行符等控制字符。"_s},
         {Users::NameTooLong, u"用户名过长。"_s},
+        {Users::NameReserved, u"用户名不能是“.”或“..”。"_s},
     };
     const Users::NameCheck check = Users::CheckName(name);
     if (check != Users::NameOk) {

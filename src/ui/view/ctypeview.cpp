@@ -47,6 +47,7 @@
 #include <QScopedValueRollback>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -222,6 +223,7 @@ CTypeView::Opening CTypeView::openLesson(const QString& path, bool restorePlace,
     }
     // Only now: a declined or cancelled load leaves the run as it was.
     if (run.IsRunning()) apply(run.StopRun(false));
+    openTried = true;
     if (!loadFile(load)) {
         if (!QFileInfo::exists(path)) lesson.file = folderPart(lesson.file);
         refresh();
@@ -229,7 +231,9 @@ CTypeView::Opening CTypeView::openLesson(const QString& path, bool restorePlace,
         refreshControls();
         return Opening::Failed;
     }
-    apply(run.PlaceAfterLoad(restorePlace, settings.window.curPage, settings.window.charOffset));
+    // The guide reads from its start until the learner has typed in it.
+    apply(run.PlaceAfterLoad(restorePlace, settings.window.curPage, settings.window.charOffset,
+                             lesson.IsGuide() && !settings.window.guideTyped));
     const bool radicals = lesson.category == CatZigen86 || lesson.category == CatZigen98;
     setAttribute(Qt::WA_InputMethodEnabled, !radicals);
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
@@ -308,7 +312,10 @@ void CTypeView::DropLesson()
 
 void CTypeView::UpdateCaption()
 {
-    const QString name = lesson.NamesLesson() ? nameWithExtension(lesson.file) : QString();
+    // Until a lesson is opened (none is at start-up without AutoLoadLastFile)
+    // the caption names none.
+    const QString name =
+        lesson.NamesLesson() && openTried ? nameWithExtension(lesson.file) : QString();
     QString caption = u"%1 - [ %2 ]"_s.arg(MessageBox::Title(), Session::UserName());
     if (!name.isEmpty()) {
         caption += u" - "_s + name;
@@ -662,6 +669,8 @@ void CTypeView::AddAccelerators(QWidget* window, const std::function<void(int)>&
 void CTypeView::apply(const RunOutcome& o)
 {
     recordStats(o);
+    if (o.keystroke && o.keystroke->startedRun && lesson.IsGuide())
+        settings.window.guideTyped = true;
     if (o.pointer == RunOutcome::Pointer::Hide)
         hidePointer();
     else if (o.pointer == RunOutcome::Pointer::Show)
@@ -695,6 +704,13 @@ void CTypeView::apply(const RunOutcome& o)
         if (opened != Opening::Opened) apply(run.ContinueAfterResult());
     }
     if (o.record) AddTestRecord(Profile(), o.record->type, o.record->result);
+    // Advice belongs to its run: it goes when the next run starts, or when
+    // the page changes once its run is over.
+    if (!coaching.isEmpty() && ((o.keystroke && o.keystroke->startedRun) ||
+                                (!run.IsRunning() && run.CurrentPage() != coachingPage))) {
+        coaching.clear();
+        repaintInfoPanel();
+    }
 }
 
 void CTypeView::recordStats(const RunOutcome& o)
@@ -940,8 +956,11 @@ void CTypeView::keyPressEvent(QKeyEvent* event)
         run.UpdateKeyGuidance();
         refresh();
     }
+    // Delete, Escape and the like carry a control character as their text;
+    // they are no keystroke.
     const QString text = event->text();
-    if (text.isEmpty()) {
+    const auto typed = [](QChar c) { return c == u'\b' || IsTypedCharacter(c.unicode()); };
+    if (std::none_of(text.begin(), text.end(), typed)) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -1002,10 +1021,6 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
         coach.Composing(event->preeditString());
     } else if (!stale && takesCommittedText()) {
         const ShortCodeCoach::Commit c = coach.Committed(commit, event->preeditString());
-        if (!c.advice.isEmpty()) {
-            coaching = settings.practice.codeUpperCase ? c.advice.toUpper() : c.advice;
-            repaintInfoPanel();
-        }
         KeyPaint paint{ViewRenderer::SpotOf(run), {}};
         statsRecorder.BeginCommit(c.keys, commit.size(), c.longWay);
         {
@@ -1014,6 +1029,13 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
                 apply(o);
         }
         statsRecorder.EndCommit();
+        // After the commit's keystrokes: the run it starts or the page it
+        // turns to is the advice's own.
+        if (!c.advice.isEmpty()) {
+            coaching = settings.practice.codeUpperCase ? c.advice.toUpper() : c.advice;
+            coachingPage = run.CurrentPage();
+            repaintInfoPanel();
+        }
         caretBlink.Restart();
         paintKeys(paint);
     } else {

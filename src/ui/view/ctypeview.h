@@ -221,6 +221,8 @@ private:
     QString encodingName;
     QDateTime lastWrite;
     bool emptyLesson = false;
+    bool openTried = false; // a lesson was read (or failed to be)
+    // The learner has typed in the guide (kept in the settings file).
     bool pointerHidden = false;
     bool saved = false;
     QPoint lastMousePos;
@@ -232,6 +234,7 @@ private:
     Preedit preedit;
     ShortCodeCoach coach;
     QString coaching;
+    int coachingPage = 0; // the page the advice was given on
     // Commands and their dialogs under way: nothing committed meanwhile is typed.
     int commandDepth = 0;
     // The composition last dropped, until a key or another composition.

@@ -121,6 +121,7 @@ private Q_SLOTS:
     {
         CCodeDict dict;
         QVERIFY(dict.Load(write(handMade(sample))));
+        QVERIFY(CCodeDict::IsLoadable(write(handMade(sample), u"again.dat"_s)));
         QCOMPARE(dict.Name(), u"测试"_s);
         QCOMPARE(dict.EntryCount(), 7u);
         QCOMPARE(dict.Find(u"中")->Value(), QStringView(u"k"));
@@ -236,12 +237,13 @@ private Q_SLOTS:
         QByteArray b = bytes;
         CCodeDict dict;
         QVERIFY(!dict.Load(write(b)));
+        QVERIFY(!CCodeDict::IsLoadable(write(b)));
         QVERIFY(!dict.IsLoaded());
         QVERIFY(!dict.Find(u"中"));
     }
 
-    // Start-up checks only the header; a file with a broken entry passes
-    // that check and is refused by Load.
+    // The header check lets a file with a broken entry pass; Load refuses
+    // it.
     void headerCheck_data()
     {
         QTest::addColumn<QByteArray>("bytes");

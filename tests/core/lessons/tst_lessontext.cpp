@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,9 +54,11 @@ private Q_SLOTS:
                                                         "A")
                                                    << true << EncodingUtf8 << u"\uFEFFA"_s;
         QTest::newRow("gbk") << B("\xD6\xD0\xCE\xC4\r\n") << true << EncodingAnsi << u"中文\r\n"_s;
-        // Without a mark UTF-8 is not recognised: 中 read as GBK.
-        QTest::newRow("utf-8 without mark")
-            << B("\xE4\xB8\xAD") << true << EncodingAnsi << u"\u6D93\uFFFD"_s;
+        // Without a mark, strictly valid UTF-8 with a multi-byte character
+        // is UTF-8; anything else stays GBK.
+        QTest::newRow("utf-8 without mark") << B("\xE4\xB8\xAD") << true << EncodingUtf8 << u"中"_s;
+        QTest::newRow("utf-8 without mark, mixed")
+            << B("ab\xE4\xB8\xAD\r\n\xF0\xA0\x80\x80") << true << EncodingUtf8 << u"ab中\r\n𠀀"_s;
         QTest::newRow("zero bytes kept") << B("a\0b", 3) << true << EncodingAnsi << u"a\0b"_s;
         QTest::newRow("utf-16 zero unit kept")
             << B("\xFF\xFE\x61\x00\x00\x00\x62\x00", 8) << true << EncodingUtf16Le << u"a\0b"_s;
@@ -71,6 +74,32 @@ private Q_SLOTS:
         QCOMPARE(read(bytes, quint32(bytes.size()), false, got, gotName), ok);
         QCOMPARE(gotName, name);
         QCOMPARE(got, text);
+    }
+
+    // Bytes that are no strict UTF-8 with a multi-byte character are GBK,
+    // decoded as a whole.
+    void gbkUnlessStrictUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        using B = QByteArray;
+        QTest::newRow("ascii only") << B("plain text\r\n");
+        QTest::newRow("utf-8 cut at the end") << B("\xE4\xB8\xAD\xE4\xB8");
+        QTest::newRow("overlong form") << B("\xC1\xA1");
+        QTest::newRow("overlong three bytes") << B("\xE0\x80\xAF");
+        QTest::newRow("surrogate") << B("\xED\xA0\x80");
+        QTest::newRow("past U+10FFFF") << B("\xF4\x90\x80\x80");
+        QTest::newRow("utf-8, then gbk") << B("\xE4\xB8\xAD\xD6\xD0\xCE\xC4");
+        QTest::newRow("gbk that starts like utf-8") << B("\xC4\xE3\xBA\xC3");
+    }
+    void gbkUnlessStrictUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QString text, name;
+        QVERIFY(read(bytes, quint32(bytes.size()), false, text, name));
+        QCOMPARE(name, EncodingAnsi);
+        QStringDecoder gbk("GBK");
+        QCOMPARE(text, QString(gbk.decode(bytes + '\0')).chopped(1));
+        QCOMPARE(LessonEncodingOf(bytes, true).kind, LessonEncoding::Ansi);
     }
 
     // The budget counts the mark; a GBK lead byte cut off at the end goes
@@ -101,6 +130,8 @@ private Q_SLOTS:
             << B("\xB0\xB0\xB0\xB0") << 4u << true << true << u"鞍鞍"_s;
         QTest::newRow("trail byte in lead range, cut")
             << B("a\xB0\xB0\xB0\xB0") << 4u << true << true << u"a鞍"_s;
+        QTest::newRow("utf-8 without mark cut, trimmed")
+            << B("a\xE4\xB8\xAD\xE6\x96\x87") << 6u << true << true << u"a中"_s;
         QTest::newRow("single lead byte not trimmed")
             << B("\xB0\xA1") << 1u << true << true << u"\uFFFD"_s;
     }
@@ -160,6 +191,18 @@ private Q_SLOTS:
         QVERIFY(file.seek(0));
         QVERIFY(ReadLessonText(file, quint32(file.size()), false, got, gotName));
         QVERIFY(got.size() > text.size());
+    }
+
+    // The library's GBK lessons stay GBK.
+    void shippedGbkLesson()
+    {
+        QFile file(QStringLiteral(KEYWELL_SOURCE_DIR "data/Data/中文测试/测试01.清晨的菜市场.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text, name;
+        QVERIFY(ReadLessonText(file, quint32(file.size()), false, text, name));
+        QCOMPARE(name, EncodingAnsi);
+        QVERIFY(text.startsWith(u"天刚蒙蒙亮，街角的菜市场就热闹起来了。"_s));
+        QVERIFY(!text.contains(QChar::ReplacementCharacter));
     }
 
     void language_data()

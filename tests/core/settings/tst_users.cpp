@@ -81,8 +81,8 @@ void TstUsers::checkName_data()
     for (QChar c : u"\\/:*?\"<>|"_s)
         QTest::newRow(qPrintable(u"forbidden "_s + c))
             << (u"a"_s + c + u"b"_s) << int(Users::NameForbidden);
-    QTest::newRow("dot") << u"."_s << int(Users::NameForbidden);
-    QTest::newRow("dot dot") << u".."_s << int(Users::NameForbidden);
+    QTest::newRow("dot") << u"."_s << int(Users::NameReserved);
+    QTest::newRow("dot dot") << u".."_s << int(Users::NameReserved);
     QTest::newRow("line feed") << u"a\nb"_s << int(Users::NameControl);
     QTest::newRow("carriage return") << u"a\rb"_s << int(Users::NameControl);
     QTest::newRow("tab") << u"a\tb"_s << int(Users::NameControl);

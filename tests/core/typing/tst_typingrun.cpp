@@ -159,6 +159,18 @@ private Q_SLOTS:
         QTest::newRow("Chinese text typed right")
             << int(CatWbText) << u"中国人民"_s << u"中国人"_s << true << 3 << 3 << 0 << 0 << true
             << u"中国人"_s;
+        // Keys whose text is a control character are no keystrokes; Enter and
+        // Tab are.
+        QTest::newRow("Delete starts nothing") << int(CatChiTest) << u"中国人"_s << u"\x7f"_s
+                                               << true << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("Escape in key practice: no sound")
+            << int(CatBaseKey) << u"asdf"_s << u"\x1b"_s << true << 0 << 0 << 0 << 0 << false
+            << QString();
+        QTest::newRow("Ctrl+letter mid-run is skipped")
+            << int(CatEngText) << u"abc"_s << u"a\x01\u0085b"_s << true << 2 << 2 << 0 << 0 << true
+            << u"ab"_s;
+        QTest::newRow("Tab is a character") << int(CatChiTest) << u"中国"_s << u"\t"_s << true << 1
+                                            << 0 << 1 << 0 << true << u"\t"_s;
 
         // Key practice: a wrong key is refused where an ASCII key is expected.
         QTest::newRow("key practice: wrong letter refused with sound, run started")
@@ -594,6 +606,35 @@ private Q_SLOTS:
         QCOMPARE(l.run.TypedCount(), 1);
     }
 
+    // 重新开始 goes back to the start of the page the run began on.
+    void restartTakesTheRunsPage_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("practice on page 2") << int(CatEngText) << 2 << u"gh"_s;
+        QTest::newRow("test on random page 1") << int(CatEngTest) << 1 << u"de"_s;
+        QTest::newRow("run over two pages") << int(CatEngText) << 1 << u"def\rgh"_s;
+    }
+    void restartTakesTheRunsPage()
+    {
+        QFETCH(int, category);
+        QFETCH(int, firstPage);
+        QFETCH(QString, keys);
+        Lesson l(category, u"abc\rdef\rghi\rjkl\r"_s, PageLayout::SingleLine);
+        l.host.random = firstPage;
+        (void)l.run.PlaceAfterLoad(false, 0, 0);
+        if (!IsTestCategory(category)) (void)l.run.GoToPage(firstPage, 0, true);
+        QCOMPARE(l.run.CurrentPage(), firstPage);
+        l.type(keys);
+        l.host.dialogResult = TestOverRestart;
+        l.stop(true);
+        QCOMPARE(l.run.CurrentPage(), firstPage);
+        QCOMPARE(l.run.Caret(), l.run.PageStart());
+        QCOMPARE(l.run.RunStart(), l.run.Caret());
+        QCOMPARE(l.run.RightCount(), 0u);
+    }
+
     void radicalAfterKeepingThePlace()
     {
         // The codes are freed with the run; the kept place must still be
@@ -709,6 +750,16 @@ private Q_SLOTS:
         QTEST(int(l.run.Caret() - l.run.PageStart()), "offset");
         QCOMPARE(l.run.RunStart(), l.run.Caret());
         QCOMPARE(l.run.FocusStart(), l.run.Caret());
+    }
+
+    void firstReadingStartsAtTheFirstPage()
+    {
+        Lesson l(CatChiTest, u"abc\rabc\rabc\rabc\r"_s, PageLayout::SingleLine);
+        l.host.random = 2;
+        (void)l.run.PlaceAfterLoad(true, 3, 1, true);
+        QCOMPARE(l.run.CurrentPage(), 0);
+        QCOMPARE(l.run.Caret(), 0);
+        QCOMPARE(l.run.RunStart(), 0);
     }
 
     void pagingCommands()

@@ -175,6 +175,7 @@ private Q_SLOTS:
         writeLesson(u"Data\\五笔打字\\五笔基础86版\\基础练习\\01.一级简码.txt"_s, u"工"_s);
         boxes.texts.clear();
         boxes.answer = QMessageBox::Yes;
+        boxes.answers.clear();
         boxes.filesToOpen.clear();
         course.Clear();
     }
@@ -337,6 +338,8 @@ private Q_SLOTS:
         QVERIFY(dlg);
         QTest::mouseClick(button(*dlg, u"添加文件(&A)"_s), Qt::LeftButton);
         QCOMPARE(boxes.texts, QStringList{u"共添加 1 个文件，失败 1 个。"_s});
+        // The label names its pattern once; the file dialog reads it from there.
+        QCOMPARE(boxes.openFilter, u"文本文件(*.txt)"_s);
         QCOMPARE(readLesson(baseKeys + u"B03.txt"_s), u"B03.txt"_s);
         QCOMPARE(readLesson(baseKeys + u"new.txt"_s), u"new"_s);
         QTreeWidgetItem* current = dlg->Tree()->currentItem();
@@ -346,30 +349,37 @@ private Q_SLOTS:
     }
 
     // The multi-user warning: answered No it is not shown again; never in
-    // 错字重练. The file goes to the trash and its item away.
+    // 错字重练. Each delete is confirmed with the file's name; the file goes
+    // to the trash and its item away.
     void deleteWarnsOnceAndNeverForWrongCharacters()
     {
         auto dlg = open(baseKeys + u"A.txt"_s, CatBaseKey);
         QVERIFY(dlg);
         QVERIFY(dlg->DeleteWarning());
-        boxes.answer = QMessageBox::No;
+        boxes.answers = {QMessageBox::No, QMessageBox::Yes}; // warning off, delete confirmed
         QTest::keyClick(dlg->Tree(), Qt::Key_Delete);
-        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.size(), 2);
         QVERIFY(boxes.texts.first().startsWith(u"注意：删除文件会影响到使用本软件的所有用户。"_s));
+        QCOMPARE(boxes.texts.last(), u"确定要删除文件“A.txt”吗？"_s);
         QVERIFY(!dlg->DeleteWarning());
         QVERIFY(!QFileInfo::exists(NativePath(baseKeys + u"A.txt"_s)));
         QVERIFY(QFileInfo::exists(outside.filePath(u"share/Trash/files/A.txt"_s)));
         QVERIFY(!find(dlg->Tree()->currentItem()->parent(), u"A.txt"_s));
+        boxes.answer = QMessageBox::No;
+        const QString next = dlg->Tree()->currentItem()->text(0);
         QTest::mouseClick(button(*dlg, u"删除文件(&D)"_s), Qt::LeftButton);
-        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.size(), 3); // only the confirmation, answered No
+        QCOMPARE(boxes.texts.last(), u"确定要删除文件“%1”吗？"_s.arg(next));
+        QCOMPARE(dlg->Tree()->currentItem()->text(0), next);
         dlg.reset();
 
         boxes.texts.clear();
+        boxes.answer = QMessageBox::Yes;
         auto wrong = open(u"Users\\learner\\错字收集\\wrong.txt"_s, CatWrongWord);
         QVERIFY(wrong);
         QVERIFY(wrong->DeleteWarning());
         QTest::keyClick(wrong->Tree(), Qt::Key_Delete);
-        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(boxes.texts, QStringList{u"确定要删除文件“wrong.txt”吗？"_s});
         QVERIFY(!QFileInfo::exists(NativePath(u"Users\\learner\\错字收集\\wrong.txt"_s)));
     }
 
@@ -392,9 +402,10 @@ private Q_SLOTS:
         const QString lesson = NativePath(baseKeys + u"A.txt"_s);
         auto dlg = open(baseKeys + u"A.txt"_s, CatBaseKey);
         QVERIFY(dlg);
+        boxes.answers = {QMessageBox::No, QMessageBox::Yes}; // warning off, delete confirmed
         boxes.answer = QMessageBox::No;
         QTest::keyClick(dlg->Tree(), Qt::Key_Delete);
-        QCOMPARE(boxes.texts.size(), 2); // the multi-user warning, then the question
+        QCOMPARE(boxes.texts.size(), 3); // the warning, the confirmation, then the question
         QCOMPARE(boxes.texts.last(),
                  u"没有可用的回收站，无法将文件“%1”移到回收站。\n\n要永久删除这个文件吗？"_s.arg(
                      QDir::toNativeSeparators(lesson)));
@@ -403,11 +414,27 @@ private Q_SLOTS:
 
         boxes.answer = QMessageBox::Yes;
         QTest::keyClick(dlg->Tree(), Qt::Key_Delete);
-        QCOMPARE(boxes.texts.size(), 3);
+        QCOMPARE(boxes.texts.size(), 5); // the confirmation and the question
         QVERIFY(!QFileInfo::exists(lesson));
         QVERIFY(!find(dlg->Tree()->currentItem()->parent(), u"A.txt"_s));
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // Every delete is asked about, No the default; No keeps file and item.
+    void deleteAsksWithTheName()
+    {
+        const QString lesson = NativePath(baseKeys + u"A.txt"_s);
+        auto dlg = open(baseKeys + u"A.txt"_s, CatBaseKey);
+        QVERIFY(dlg);
+        boxes.answers = {QMessageBox::Yes, QMessageBox::No}; // warning kept, delete refused
+        QTest::keyClick(dlg->Tree(), Qt::Key_Delete);
+        QCOMPARE(boxes.texts.last(), u"确定要删除文件“A.txt”吗？"_s);
+        QCOMPARE(boxes.lastIcon, QMessageBox::Question);
+        QCOMPARE(boxes.lastDefault, QMessageBox::No);
+        QVERIFY(QFileInfo::exists(lesson));
+        QCOMPARE(dlg->Tree()->currentItem()->text(0), u"A.txt"_s);
+        QVERIFY(dlg->DeleteWarning());
     }
 
     // A long lesson name can be read: the tree scrolls sideways to its end,
@@ -654,6 +681,34 @@ private Q_SLOTS:
         QTest::keyClick(again->Tree(), Qt::Key_Return);
         QCOMPARE(again->SelectedDrill(), -1);
         QCOMPARE(again->SelectedPath(), baseKeys + u"A.txt"_s);
+    }
+
+    // Whatever the keys select comes into view: here the end of the tree
+    // and the drill under it, in a dialog too short for the whole tree.
+    void selectionIsScrolledIntoView()
+    {
+        const QString review = u"Users\\learner\\专项练习\\今日复习.txt"_s;
+        writeLesson(review, u"中 中国"_s);
+        const QList<CFileSelDlg::DrillItem> drills{{7, u"今日复习"_s, review, u"到期的字"_s}};
+        auto dlg = open(baseKeys + u"A.txt"_s, CatBaseKey, 0, drills);
+        QVERIFY(dlg);
+        dlg->resize(dlg->width(), 240);
+        CMyTreeCtrl* tree = dlg->Tree();
+        QTRY_VERIFY(tree->verticalScrollBar()->maximum() > 0);
+        const auto shown = [tree] {
+            const QRect r = tree->visualItemRect(tree->currentItem());
+            return r.isValid() && r.top() >= 0 && r.bottom() < tree->viewport()->height();
+        };
+        QTest::keyClick(tree, Qt::Key_Home);
+        QVERIFY(shown());
+        QTest::keyClick(tree, Qt::Key_End);
+        QCOMPARE(tree->currentItem()->text(0), u"专项练习"_s);
+        QVERIFY(shown());
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentItem()->text(0), u"今日复习"_s);
+        QCOMPARE(dlg->PreviewText(), u"到期的字"_s);
+        QVERIFY(shown());
     }
 
     // A right click selects the item under the pointer before the menu opens.

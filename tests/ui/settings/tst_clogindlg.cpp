@@ -259,8 +259,8 @@ void TstCLoginDlg::refusedNames_data()
     QTest::newRow("slash") << u"a/b"_s << forbidden;
     QTest::newRow("question mark") << u"who?"_s << forbidden;
     QTest::newRow("backslash") << u"a\\b"_s << forbidden;
-    QTest::newRow("dot") << u" . "_s << forbidden;
-    QTest::newRow("dot dot") << u".."_s << forbidden;
+    QTest::newRow("dot") << u" . "_s << u"用户名不能是“.”或“..”。"_s;
+    QTest::newRow("dot dot") << u".."_s << u"用户名不能是“.”或“..”。"_s;
     QTest::newRow("long") << QString(300, u'x') << u"用户名过长。"_s;
     // Pasted, since a line edit takes no control character from the keyboard.
     QTest::newRow("line break") << u"Tom\nEntryIndex=3"_s << u"用户名不能包含换行符等控制字符。"_s;

@@ -59,6 +59,7 @@ private:
     QTemporaryDir dir;
     AnsweringBoxes boxes;
     QString longText;
+    QString chineseText;
 
     std::unique_ptr<CTypeView> makeView()
     {
@@ -94,6 +95,7 @@ private Q_SLOTS:
         QString chinese;
         for (int i = 0; i < 40; ++i)
             chinese += u"我们在这里练习打字，每一页都不一样。"_s;
+        chineseText = chinese;
         WriteUtf16File(NativePath(u"Data\\中文测试\\long.txt"_s), chinese);
     }
 
@@ -230,6 +232,34 @@ private Q_SLOTS:
         view.reset();
         StatsStore after(StatsStore::PathFor(u"learner"_s));
         QCOMPARE(after.Runs({}).size(), before + 1);
+    }
+
+    // X11 gives Delete and Escape a control character as their text.
+    void controlKeysAreNoKeystrokes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << u"\x7f"_s;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << u"\x1b"_s;
+        QTest::newRow("Ctrl+A without its modifier") << int(Qt::Key_A) << u"\x01"_s;
+    }
+    void controlKeysAreNoKeystrokes()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        useLesson(u"Data\\中文测试\\long.txt"_s, CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        const qsizetype caret = view->Run().Caret();
+        QTest::sendKeyEvent(QTest::Click, view.get(), Qt::Key(key), text, Qt::NoModifier);
+        QVERIFY(!view->Run().IsRunning());
+        QCOMPARE(view->Run().Caret(), caret);
+        QCOMPARE(view->Run().Cells()[caret].typed, quint16(0));
+        // A character key after it is judged as ever.
+        QTest::keyClick(view.get(), Qt::Key_A);
+        QVERIFY(view->Run().IsRunning());
+        QCOMPARE(view->Run().Caret(), caret + 1);
     }
 
     void inputMethodCommitTypesEachUnit()
@@ -461,6 +491,40 @@ private Q_SLOTS:
         QCOMPARE(run.CurrentPage(), page);
     }
 
+    // A new learner reads the guide from its start; once they have typed in
+    // it, it is a test with random pages like the others.
+    void guideStartsAtItsFirstPage()
+    {
+        const QString guide = NativePath(u"Data\\中文测试\\如何使用.txt"_s);
+        WriteUtf16File(guide, chineseText.repeated(5));
+        const auto removeGuide = qScopeGuard([&guide] { QFile::remove(guide); });
+        {
+            auto view = makeView(); // a fresh learner's settings
+            QVERIFY(view);
+            QCOMPARE(view->Lesson().file, u"Data\\中文测试\\如何使用.txt"_s);
+            QVERIFY(view->Run().PageCount() > 10);
+            QCOMPARE(view->Run().CurrentPage(), 0);
+            QCOMPARE(view->Run().Caret(), 0);
+            // Opened again without typing, it still starts there.
+            for (int i = 0; i < 10; ++i) {
+                QVERIFY(view->OpenLesson(NativePath(view->Lesson().file), true));
+                QCOMPARE(view->Run().CurrentPage(), 0);
+            }
+            QTest::keyClick(view.get(), Qt::Key_A);
+            QVERIFY(view->Run().IsRunning());
+        }
+        QCOMPARE(Profile().GetProfileInt(u"ItemInfo", u"GuideTyped", 0), 1);
+        Profile().SetFile(NativePath(u"Users\\learner.tcfg"_s));
+        auto view = makeView();
+        QVERIFY(view);
+        bool moved = view->Run().CurrentPage() != 0;
+        for (int i = 0; i < 50 && !moved; ++i) {
+            QVERIFY(view->OpenLesson(NativePath(view->Lesson().file), true));
+            moved = view->Run().CurrentPage() != 0;
+        }
+        QVERIFY(moved);
+    }
+
     // The key picture shows which Shift was held for a wrong keystroke.
     void typedShiftIsTheOnePressed()
     {
@@ -593,6 +657,38 @@ private Q_SLOTS:
         QCOMPARE(view->Lesson().file, u"Data\\英文打字\\文章练习\\"_s);
         QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ]"_s);
         QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    // Without AutoLoadLastFile no lesson is open: the caption names none.
+    void captionNamesNoLessonUntilOneIsOpened()
+    {
+        useLesson(u"Data\\英文打字\\文章练习\\short.txt"_s, CatEngText);
+        Profile().WriteProfileInt(u"TestExercise", u"AutoLoadLastFile", 0);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(!view->Run().HasLesson());
+        QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ]"_s);
+        QVERIFY(view->OpenLesson(NativePath(view->Lesson().file), true));
+        QCOMPARE(view->windowTitle(), MessageBox::Title() + u" - [ learner ] - short.txt"_s);
+    }
+
+    // A lesson an editor here wrote: UTF-8 without a byte-order mark.
+    void utf8WithoutMarkIsRead()
+    {
+        QFile file(NativePath(u"Data\\中文测试\\utf8.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(u"中文练习\n第二行"_s.toUtf8());
+        file.close();
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        useLesson(u"Data\\中文测试\\utf8.txt"_s, CatChiTest);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->Run().HasLesson());
+        QCOMPARE(view->EncodingName(), u"UTF-8"_s);
+        QString targets;
+        for (qsizetype i = 0; i < 4; ++i)
+            targets += QChar(view->Run().Cells()[i].target);
+        QCOMPARE(targets, u"中文练习"_s);
     }
 };
 

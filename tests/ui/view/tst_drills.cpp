@@ -305,6 +305,55 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(u"国 国 国 经 经 经\r"_s), qPrintable(text));
         QVERIFY(boxes.texts.isEmpty());
     }
+
+    // The advice stays when the run ends; it goes with the next page or the
+    // next run.
+    void coachingEndsWithItsRun()
+    {
+        WriteUtf16File(NativePath(u"Data\\中文测试\\长简码.txt"_s), u"国中经济"_s.repeated(300));
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\中文测试\\长简码.txt"_s);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
+        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+        auto view = makeView();
+        QVERIFY(view);
+        QVERIFY(view->Run().PageCount() > 1);
+        const auto longWay = [&view] {
+            for (const QString& text : {u"l"_s, u"lg"_s, u"lgy"_s}) {
+                QInputMethodEvent composing(text, {});
+                QApplication::sendEvent(view.get(), &composing);
+            }
+            QInputMethodEvent committing;
+            committing.setCommitString(u"国"_s);
+            QApplication::sendEvent(view.get(), &committing);
+        };
+        const auto stop = [&view] {
+            onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+            QVERIFY(view->OnCommand(CmdStop));
+            QVERIFY(!view->Run().IsRunning());
+            // The window manager gives the focus back once the dialog has gone.
+            view->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(view.get()));
+            view->setFocus();
+        };
+        longWay();
+        QVERIFY(!view->Coaching().isEmpty());
+        stop();
+        QVERIFY(!view->Coaching().isEmpty());
+        QVERIFY(view->OnCommand(CmdNextPage));
+        QCOMPARE(view->Run().CurrentPage(), 1);
+        QCOMPARE(view->Coaching(), QString());
+
+        // Typed again on the same page, the advice goes with the next run.
+        QVERIFY(view->OnCommand(CmdFirstPage));
+        longWay();
+        QVERIFY(!view->Coaching().isEmpty());
+        stop();
+        QInputMethodEvent committing;
+        committing.setCommitString(u"中"_s);
+        QApplication::sendEvent(view.get(), &committing);
+        QVERIFY(view->Run().IsRunning());
+        QCOMPARE(view->Coaching(), QString());
+    }
 };
 
 QTEST_MAIN(TestDrills)
