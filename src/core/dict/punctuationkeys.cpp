@@ -20,7 +20,8 @@ QHash<char16_t, QString> makeKeys()
         for (const QString& marks : fields.mid(1)) {
             // "……" is the two marks one key gives: each stands for the key.
             if (marks.count(marks.front()) != marks.size()) continue;
-            if (!keys.contains(marks.front().unicode())) keys.insert(marks.front().unicode(), fields[0]);
+            if (!keys.contains(marks.front().unicode()))
+                keys.insert(marks.front().unicode(), fields[0]);
         }
     }
     return keys;
