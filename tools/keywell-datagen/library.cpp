@@ -625,6 +625,15 @@ Section passages(Collection& c, const QList<std::pair<QString, QStringList>>& te
     return section;
 }
 
+// A racial slur Tom Sawyer uses; a school would not have a learner type it.
+bool unfitForLessons(const QStringList& lines)
+{
+    static const QRegularExpression slur(u"\\bnigger"_s, QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : lines)
+        if (line.contains(slur)) return true;
+    return false;
+}
+
 // A novel's chapters or stories, paragraph by paragraph.
 void novel(Collection& c, const QList<SourceSection>& sections)
 {
@@ -637,7 +646,7 @@ void novel(Collection& c, const QList<SourceSection>& sections)
                 if (!n.isEmpty()) lines << n;
             }
             if (lines.isEmpty()) continue;
-            if (!Typable::English(lines)) {
+            if (!Typable::English(lines) || unfitForLessons(lines)) {
                 ++c.leftOut;
                 continue;
             }
@@ -836,7 +845,8 @@ int WriteLibrary(QStringList args)
         "# characters once Unihan's simplified forms replace traditional and variant\n"
         "# ones, or without a code in every dictionary; in English, outside printable\n"
         "# ASCII once the typographer's quotes and dashes are made plain) is left out\n"
-        "# whole; \"Left out\" counts them.\n"
+        "# whole, and so is an English paragraph holding a racial slur; \"Left out\"\n"
+        "# counts them.\n"
         "# Every other lesson under Data was written for Keywell.\n"_s;
     for (Collection& c : collections) {
         const QList<Lesson> lessons = lessonsOf(c);

@@ -357,6 +357,32 @@ private Q_SLOTS:
         compareWithListed(outside, exceptions(u"lesson"_s));
     }
 
+    // No English lesson makes a learner type a racial slur, and the library
+    // keeps its size: at least 600 English lessons.
+    void englishLessonsFitForSchool()
+    {
+        static const QRegularExpression slur(u"\\bnigger"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+        int lessons = 0;
+        QStringList holding;
+        for (int category : {CatEngText, CatEngTest}) {
+            const QString folder =
+                QString(StandardLessonCategories()[category].folder).replace(u'\\', u'/');
+            QDirIterator it(appDir + folder, {u"*.txt"_s}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QString text = readLesson(path);
+                QVERIFY2(!text.isEmpty(), qPrintable(path));
+                ++lessons;
+                if (text.contains(slur)) holding << path.mid(appDir.size());
+            }
+        }
+        qInfo("English: %d lessons, %d of them holding the slur", lessons, int(holding.size()));
+        QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
+        QVERIFY(lessons >= 600);
+    }
+
     // A punctuation mark is typed with its key: the program shows fcitx5's
     // key for every mark of its map, and no dictionary gives a mark, or any
     // other entry without a Han character, a code of its own.
