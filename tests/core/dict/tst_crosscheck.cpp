@@ -328,6 +328,7 @@ private Q_SLOTS:
         const QSet<char32_t> standard = wholeStandardList();
         QCOMPARE(standard.size(), 8105);
         QHash<QString, QString> outside; // character -> the first lesson holding it
+        QString all;
         int lessons = 0;
         qint64 characters = 0;
         for (const QString& top : {u"Data/五笔打字"_s, u"Data/中文测试"_s}) {
@@ -341,6 +342,7 @@ private Q_SLOTS:
                 const QString text = readLesson(path);
                 QVERIFY2(!text.isEmpty(), qPrintable(path));
                 ++lessons;
+                all += text;
                 for (char32_t c : text.toUcs4()) {
                     if (QChar::script(c) != QChar::Script_Han) continue;
                     ++characters;
@@ -355,6 +357,9 @@ private Q_SLOTS:
               lessons, characters, int(outside.size()));
         QVERIFY(lessons >= 500);
         compareWithListed(outside, exceptions(u"lesson"_s));
+        // Texts that wrote 車 and 弒 are kept, simplified.
+        for (const QString& kept : {u"驾长车"_s, u"弑"_s})
+            QVERIFY2(all.contains(kept), qPrintable(kept));
     }
 
     // No English lesson makes a learner type a racial slur, and the library
