@@ -53,9 +53,9 @@ endforeach()
 set(differences_lesson ${KEYWELL_APP_DIR}/Data/五笔打字/五笔86→98差异.txt)
 add_custom_command(OUTPUT ${differences_lesson}
     COMMAND keywell-datagen differences ${KEYWELL_APP_DIR}/winwb86U.dat
-        ${KEYWELL_APP_DIR}/winwb98U.dat ${PINYIN_SOURCE} ${differences_lesson}
+        ${KEYWELL_APP_DIR}/winwb98U.dat ${PINYIN_SOURCE} ${UNIHAN_MAPPINGS} ${differences_lesson}
     DEPENDS keywell-datagen ${KEYWELL_APP_DIR}/winwb86U.dat ${KEYWELL_APP_DIR}/winwb98U.dat
-        ${PINYIN_SOURCE}
+        ${PINYIN_SOURCE} ${UNIHAN_MAPPINGS}
     COMMENT "Writing the Wubi 86 and 98 differences"
     VERBATIM)
 list(APPEND lesson_outputs ${differences_lesson})
@@ -78,9 +78,10 @@ foreach(text ${fortunes_zh}/tang300 ${fortunes_zh}/song100 ${fortunes_zh}/chines
     endif()
 endforeach()
 add_custom_command(OUTPUT ${KEYWELL_APP_DIR}/Data/SOURCES
-    COMMAND keywell-datagen library ${library_dictionaries} ${KEYWELL_LIBRARY_SOURCES}
-        ${KEYWELL_APP_DIR}
-    DEPENDS keywell-datagen ${library_dictionaries} ${fortunes_zh}/tang300
+    COMMAND keywell-datagen library ${library_dictionaries} ${UNIHAN_VARIANTS} ${UNIHAN_MAPPINGS}
+        ${KEYWELL_LIBRARY_SOURCES} ${KEYWELL_APP_DIR}
+    DEPENDS keywell-datagen ${library_dictionaries} ${UNIHAN_VARIANTS} ${UNIHAN_MAPPINGS}
+        ${fortunes_zh}/tang300
         ${fortunes_zh}/song100 ${fortunes_zh}/chinese ${novels}
     COMMENT "Writing the lesson library"
     VERBATIM)

@@ -6,6 +6,7 @@
 #include "textsources.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -124,16 +125,82 @@ QString chineseNumber(int n)
 // Chinese punctuation an input method gives from the keyboard.
 const QString chinesePunctuation = u"，。、；：？！“”‘’《》（）·—…"_s;
 
+// The standard forms of characters: Unihan's standard list of 8,105
+// characters (kTGH) and the simplified form of a character outside it
+// (kSimplifiedVariant). The source texts mix traditional, Japanese and
+// variant forms into simplified Chinese, which a simplified input method
+// does not give as written.
+class StandardForms
+{
+public:
+    bool Read(const QString& variantsPath, const QString& mappingsPath)
+    {
+        QHash<char32_t, QList<char32_t>> variants;
+        if (!eachField(mappingsPath, u"kTGH", [this](char32_t c, QStringView) { list.insert(c); }))
+            return false;
+        if (!eachField(variantsPath, u"kSimplifiedVariant",
+                       [&variants](char32_t c, QStringView value) {
+                           for (QStringView v : value.split(u' ', Qt::SkipEmptyParts))
+                               variants[c] << codePoint(v);
+                       }))
+            return false;
+        // Of several simplified forms, the first the standard list holds.
+        for (auto it = variants.cbegin(); it != variants.cend(); ++it) {
+            if (list.contains(it.key())) continue;
+            for (char32_t v : it.value()) {
+                if (v != it.key() && list.contains(v)) {
+                    simplified.insert(it.key(), v);
+                    break;
+                }
+            }
+        }
+        return list.size() > 8000 && !simplified.isEmpty();
+    }
+
+    bool Standard(char32_t c) const { return list.contains(c); }
+
+    QString Simplified(const QString& text) const
+    {
+        QList<uint> chars = text.toUcs4();
+        for (uint& c : chars)
+            c = simplified.value(c, c);
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()),
+                                 chars.size());
+    }
+
+private:
+    static char32_t codePoint(QStringView field)
+    {
+        return field.startsWith(u"U+") ? field.mid(2).toUInt(nullptr, 16) : 0;
+    }
+
+    template <typename F> static bool eachField(const QString& path, QStringView name, F f)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (QStringView line : QStringView(text).split(u'\n')) {
+            const auto fields = line.trimmed().split(u'\t');
+            if (fields.size() == 3 && fields[1] == name) f(codePoint(fields[0]), fields[2]);
+        }
+        return true;
+    }
+
+    QSet<char32_t> list;
+    QHash<char32_t, char32_t> simplified;
+};
+
 class Typable
 {
 public:
-    Typable(const CCodeDict& wb86, const CCodeDict& wb98, const CCodeDict& pinyin)
-        : dicts{&wb86, &wb98, &pinyin}
+    Typable(const CCodeDict& wb86, const CCodeDict& wb98, const CCodeDict& pinyin,
+            const StandardForms& standard)
+        : dicts{&wb86, &wb98, &pinyin}, standard(standard)
     {
     }
 
-    // A character of the GBK code page that is an ideograph every dictionary
-    // gives a code, or one of the punctuation marks.
+    // A character of the GBK code page that is an ideograph of the standard
+    // list every dictionary gives a code, or one of the punctuation marks.
     bool Chinese(QChar c)
     {
         const auto known = verdicts.constFind(c.unicode());
@@ -141,7 +208,7 @@ public:
         const char16_t u = c.unicode();
         bool ok = chinesePunctuation.contains(c);
         if (!ok && ((u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF))) {
-            ok = true;
+            ok = standard.Standard(u);
             for (const CCodeDict* dict : dicts) {
                 const DT* dt = dict->Find(QStringView(&c, 1));
                 ok = ok && dt && !dt->Value().isEmpty();
@@ -159,6 +226,8 @@ public:
                 if (!Chinese(c)) return false;
         return true;
     }
+
+    const StandardForms& Forms() const { return standard; }
 
     // Printable ASCII.
     static bool English(const QStringList& lines)
@@ -181,6 +250,7 @@ private:
     }
 
     const CCodeDict* dicts[3];
+    const StandardForms& standard;
     QHash<char16_t, bool> verdicts;
 };
 
@@ -498,11 +568,11 @@ QString clauseLabel(const QStringList& lines)
     return text.left(10);
 }
 
-QStringList chineseLines(const QStringList& lines)
+QStringList chineseLines(const QStringList& lines, const StandardForms& forms)
 {
     QStringList out;
     for (const QString& line : lines) {
-        const QString n = normalChinese(line);
+        const QString n = forms.Simplified(normalChinese(line));
         if (!n.isEmpty()) out << n;
     }
     return out;
@@ -514,14 +584,16 @@ Section poems(Collection& c, const QList<SourceText>& texts, Typable& typable)
     Section section;
     QSet<QString> seen;
     for (const SourceText& poem : texts) {
-        const QStringList body = chineseLines(poem.lines);
+        const QStringList body = chineseLines(poem.lines, typable.Forms());
         if (body.isEmpty() || seen.contains(body.join(QString()))) continue;
         seen.insert(body.join(QString()));
         // "临江仙-夜登小阁" is written "临江仙·夜登小阁"; of two titles the first.
-        const QString title =
-            normalChinese(QString(poem.title.section(u" / "_s, 0, 0)).replace(u'-', u'·'));
+        const QString title = typable.Forms().Simplified(
+            normalChinese(QString(poem.title.section(u" / "_s, 0, 0)).replace(u'-', u'·')));
         const QStringList lines =
-            QStringList{u"《"_s + title + u"》"_s + normalChinese(poem.author)} + body;
+            QStringList{u"《"_s + title + u"》"_s +
+                        typable.Forms().Simplified(normalChinese(poem.author))} +
+            body;
         if (!typable.Chinese(lines)) {
             ++c.leftOut;
             continue;
@@ -539,7 +611,7 @@ Section passages(Collection& c, const QList<std::pair<QString, QStringList>>& te
     Section section;
     QSet<QString> seen;
     for (const auto& [heading, raw] : texts) {
-        const QStringList body = chineseLines(raw);
+        const QStringList body = chineseLines(raw, typable.Forms());
         if (body.isEmpty() || seen.contains(body.join(QString()))) continue;
         seen.insert(body.join(QString()));
         const QStringList lines = heading.isEmpty() ? body : QStringList{heading} + body;
@@ -551,6 +623,15 @@ Section passages(Collection& c, const QList<std::pair<QString, QStringList>>& te
                                    heading.isEmpty() ? clauseLabel(body) : heading);
     }
     return section;
+}
+
+// A racial slur Tom Sawyer uses; a school would not have a learner type it.
+bool unfitForLessons(const QStringList& lines)
+{
+    static const QRegularExpression slur(u"\\bnigger"_s, QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : lines)
+        if (line.contains(slur)) return true;
+    return false;
 }
 
 // A novel's chapters or stories, paragraph by paragraph.
@@ -565,7 +646,7 @@ void novel(Collection& c, const QList<SourceSection>& sections)
                 if (!n.isEmpty()) lines << n;
             }
             if (lines.isEmpty()) continue;
-            if (!Typable::English(lines)) {
+            if (!Typable::English(lines) || unfitForLessons(lines)) {
                 ++c.leftOut;
                 continue;
             }
@@ -623,14 +704,19 @@ QString categoryFolder(int category, const QString& collection)
 
 } // namespace
 
-int WriteLibrary(const QStringList& args)
+int WriteLibrary(QStringList args)
 {
-    if (args.size() != 7)
-        return fail(u"usage: library WB86 WB98 PINYIN FORTUNES-ZH TOM-SAWYER SHERLOCK APPDIR"_s);
+    if (args.size() != 9)
+        return fail(u"usage: library WB86 WB98 PINYIN VARIANTS MAPPINGS FORTUNES-ZH TOM-SAWYER "
+                    "SHERLOCK APPDIR"_s);
     CCodeDict dicts[3];
     for (int i = 0; i < 3; ++i)
         if (!dicts[i].Load(args[i])) return fail(args[i] + u": not a readable dictionary"_s);
-    Typable typable(dicts[0], dicts[1], dicts[2]);
+    StandardForms forms;
+    if (!forms.Read(args[3], args[4]))
+        return fail(args[3] + u", "_s + args[4] + u": no Unihan variants and standard list"_s);
+    args.remove(3, 2);
+    Typable typable(dicts[0], dicts[1], dicts[2], forms);
     const QString tangPath = QDir::cleanPath(args[3] + u"/tang300"_s);
     const QString songPath = QDir::cleanPath(args[3] + u"/song100"_s);
     const QString mixedPath = QDir::cleanPath(args[3] + u"/chinese"_s);
@@ -755,9 +841,12 @@ int WriteLibrary(const QStringList& args)
         "# that Debian packages ship (scripts/packages.txt installs them). Each block\n"
         "# names a folder of lessons, the file and package it was made from, where\n"
         "# the package comes from, and the licence. A text holding a character a\n"
-        "# learner cannot type (outside GBK, or without a code in every dictionary;\n"
-        "# in English, outside printable ASCII once the typographer's quotes and\n"
-        "# dashes are made plain) is left out whole; \"Left out\" counts them.\n"
+        "# learner cannot type (outside GBK, outside the standard list of common\n"
+        "# characters once Unihan's simplified forms replace traditional and variant\n"
+        "# ones, or without a code in every dictionary; in English, outside printable\n"
+        "# ASCII once the typographer's quotes and dashes are made plain) is left out\n"
+        "# whole, and so is an English paragraph holding a racial slur; \"Left out\"\n"
+        "# counts them.\n"
         "# Every other lesson under Data was written for Keywell.\n"_s;
     for (Collection& c : collections) {
         const QList<Lesson> lessons = lessonsOf(c);

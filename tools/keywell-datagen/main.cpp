@@ -5,13 +5,15 @@
 //       weights give the character and word frequencies, and Unihan's
 //       mappings (the standard list of common characters, kTGH) and readings
 //       (their counted frequencies, kHanyuPinlu)
-//   keywell-datagen library WB86 WB98 PINYIN FORTUNES-ZH TOM-SAWYER SHERLOCK APPDIR
+//   keywell-datagen library WB86 WB98 PINYIN VARIANTS MAPPINGS FORTUNES-ZH TOM-SAWYER
+//       SHERLOCK APPDIR
 //       the lesson collections made from texts in Debian packages, with
 //       APPDIR/Data/SOURCES naming their sources and licences (library.h)
-//   keywell-datagen differences WB86 WB98 FREQ FILE
+//   keywell-datagen differences WB86 WB98 FREQ MAPPINGS FILE
 //       the lesson of the characters and words whose codes differ between
 //       the Wubi 86 and Wubi 98 dictionaries, most frequent first by the
-//       rime table FREQ (WubiDifferences)
+//       rime table FREQ, of characters of the standard list (kTGH in
+//       MAPPINGS) only (WubiDifferences)
 //   keywell-datagen sound FILE      a short soft beep (RIFF WAVE, 16-bit PCM)
 //   keywell-datagen picture FILE    a calm, seamlessly tiling background (BMP)
 #include "dict/ccodedict.h"
@@ -30,6 +32,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTextStream>
 #include <QtEndian>
@@ -81,8 +84,7 @@ bool byZoneOrder(const QString& a, const QString& b)
     return a.size() < b.size();
 }
 
-// A character of GB2312's two levels of Chinese characters: the common set
-// the practice lessons draw from.
+// A character of GB2312's two levels of Chinese characters.
 bool isGb2312Hanzi(QStringView s)
 {
     if (s.size() != 1) return false;
@@ -244,8 +246,10 @@ QList<Lesson> basicLessons(const CCodeDict& dict, const Frequencies& f, std::mt1
         const DT& dt = entries[i];
         Entry e{dt.Key().toString(), dt.Value().toString(), weights.value(dt.Key().toString())};
         if (e.code.isEmpty()) continue;
+        // The drills teach the characters of GB2312 that the standard list
+        // holds too: the code page also has a few traditional forms (後).
         if (e.text.size() == 1) {
-            if (isGb2312Hanzi(e.text)) chars << e;
+            if (isGb2312Hanzi(e.text) && f.standard.contains(e.text)) chars << e;
             const int number = f.standard.value(e.text);
             if (number >= 1 && number <= 6500) standard[number <= 3500 ? 0 : 1] << e;
             continue;
@@ -253,7 +257,7 @@ QList<Lesson> basicLessons(const CCodeDict& dict, const Frequencies& f, std::mt1
         bool common = true;
         double rarest = 0;
         for (QChar c : e.text) {
-            common = common && isGb2312Hanzi(QStringView(&c, 1));
+            common = common && isGb2312Hanzi(QStringView(&c, 1)) && f.standard.contains(QString(c));
             const double w = weights.value(QString(c));
             rarest = c == e.text[0] ? w : qMin(rarest, w);
         }
@@ -394,16 +398,22 @@ int wubi(const QStringList& args)
 
 int differences(const QStringList& args)
 {
-    if (args.size() != 4) return fail(u"usage: differences WB86 WB98 FREQ FILE"_s);
+    if (args.size() != 5) return fail(u"usage: differences WB86 WB98 FREQ MAPPINGS FILE"_s);
     CCodeDict wubi86, wubi98;
     if (!wubi86.Load(args[0])) return fail(args[0] + u": not a readable dictionary"_s);
     if (!wubi98.Load(args[1])) return fail(args[1] + u": not a readable dictionary"_s);
     QHash<QString, double> weights;
     if (!ReadRimeWeights(args[2], weights)) return fail(args[2] + u": not a readable rime table"_s);
-    const QStringList lines =
-        WubiDifferences::Lines(WubiDifferences::Find(wubi86, wubi98, weights));
+    QHash<QString, int> numbers;
+    if (!readStandardList(args[3], numbers))
+        return fail(args[3] + u": no standard list (kTGH) in it"_s);
+    QSet<QChar> standard;
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
+        if (it.key().size() == 1) standard.insert(it.key().front());
+    const QStringList lines = WubiDifferences::Lines(
+        WubiDifferences::Find(wubi86, wubi98, weights, WubiDifferences::Limit, standard));
     QString why;
-    return WriteFile(args[3], Utf16Lesson(lines), why) ? 0 : fail(why);
+    return WriteFile(args[4], Utf16Lesson(lines), why) ? 0 : fail(why);
 }
 
 // 0.18 s of a 660 Hz tone with a soft start and a long fade to silence,

@@ -17,7 +17,7 @@ namespace {
 const char usage[] =
     "Usage:\n"
     "  keywell-dict build [--format libime|rime|tab] [--reference TABLE]... [--unihan FILE]\n"
-    "                    --name NAME SOURCE OUTPUT\n"
+    "                    [--standard FILE] --name NAME SOURCE OUTPUT\n"
     "      Write a dictionary file from a source table: the text libime_tabledict -d\n"
     "      prints, a rime .dict.yaml pinyin table, or key<TAB>code lines.\n"
     "      SOURCE may be - for standard input. The format is guessed when not given.\n"
@@ -25,6 +25,8 @@ const char usage[] =
     "      \"code word\" lines in the order offered); a character is taught only codes\n"
     "      a reference lists it under, and references break ties. May be repeated.\n"
     "      --unihan: Unihan_Readings.txt, which orders and completes pinyin readings.\n"
+    "      --standard: Unihan_OtherMappings.txt, whose standard list (kTGH) names the\n"
+    "      characters that keep only the readings Unihan gives them.\n"
     "  keywell-dict dump FILE          print every entry as key<TAB>value\n"
     "  keywell-dict find FILE KEY      print the value of KEY\n"
     "  keywell-dict words FILE TEXT    print the character and the words TEXT starts with\n"
@@ -80,6 +82,7 @@ int build(QStringList args)
     QString formatName;
     QStringList referencePaths;
     QString unihanPath;
+    QString standardPath;
     QStringList files;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
@@ -89,6 +92,8 @@ int build(QStringList args)
             referencePaths << args.takeFirst();
         else if (arg == u"--unihan" && !args.isEmpty())
             unihanPath = args.takeFirst();
+        else if (arg == u"--standard" && !args.isEmpty())
+            standardPath = args.takeFirst();
         else if (arg.startsWith(u"--") && arg != u"--")
             return badUsage();
         else
@@ -123,6 +128,8 @@ int build(QStringList args)
     }
     if (!unihanPath.isEmpty() && !readText(unihanPath, references.unihanReadings))
         return fail(u"%1: cannot be read"_s.arg(unihanPath));
+    if (!standardPath.isEmpty() && !readText(standardPath, references.unihanMappings))
+        return fail(u"%1: cannot be read"_s.arg(standardPath));
 
     const QByteArray image = WriteDictionary(name, ParseDictSource(text, format, references));
     WriteError error;

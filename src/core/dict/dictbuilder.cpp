@@ -218,6 +218,17 @@ private:
     const std::vector<ShapeTable>& references;
 };
 
+// A symbol has no strokes for a shape code to spell: the tables reach a
+// punctuation mark, a Greek letter or a circled number through the code of
+// the word that names it (， under gkkg from 逗号), which is not how a
+// learner types it.
+bool holdsHan(const QString& key)
+{
+    for (char32_t c : key.toUcs4())
+        if (QChar::script(c) == QChar::Script_Han) return true;
+    return false;
+}
+
 std::vector<DictEntry> parseLibime(const QString& text, const QStringList& referenceTexts)
 {
     const ShapeTable source = readShapeTable(text);
@@ -229,6 +240,7 @@ std::vector<DictEntry> parseLibime(const QString& text, const QStringList& refer
     std::vector<DictEntry> entries;
     entries.reserve(source.words.size());
     for (const QString& key : source.words) {
+        if (!holdsHan(key)) continue;
         QString code;
         if (!isSingleCharacter(key)) code = chooser.ByWordRule(key);
         if (code.isEmpty()) code = chooser.Shown(key);
@@ -242,7 +254,15 @@ struct UnihanEntry
 {
     QHash<QString, int> counted; // kHanyuPinlu: reading -> frequency
     QStringList customary;       // kMandarin
+    QStringList standard;        // kTGHZ2013
     QStringList all;             // every reading, the customary first
+
+    // The corpus counts texts that write 呐 for 呢 and 呵 for 啊: a reading
+    // the standard dictionary does not give the character is not counted.
+    int Counted(const QString& reading) const
+    {
+        return standard.isEmpty() || standard.contains(reading) ? counted.value(reading) : 0;
+    }
 };
 
 void appendOnce(QStringList& list, const QString& s)
@@ -278,8 +298,11 @@ QHash<QString, UnihanEntry> readUnihan(const QString& text)
             // "10140.030:fú,bó 10141.010:fó": places, then readings
             for (QStringView item : fields[2].split(u' ', Qt::SkipEmptyParts)) {
                 const qsizetype colon = item.indexOf(u':');
-                for (QStringView reading : item.mid(colon + 1).split(u','))
+                for (QStringView reading : item.mid(colon + 1).split(u',')) {
                     appendOnce(others[c], TonelessPinyin(reading));
+                    if (field == u"kTGHZ2013")
+                        appendOnce(entries[c].standard, TonelessPinyin(reading));
+                }
             }
         }
     }
@@ -290,9 +313,7 @@ QHash<QString, UnihanEntry> readUnihan(const QString& text)
         e.all = e.customary;
         QStringList counted = e.counted.keys();
         std::sort(counted.begin(), counted.end(), [&e](const QString& a, const QString& b) {
-            return e.counted.value(a) != e.counted.value(b)
-                       ? e.counted.value(a) > e.counted.value(b)
-                       : a < b;
+            return e.Counted(a) != e.Counted(b) ? e.Counted(a) > e.Counted(b) : a < b;
         });
         for (const QString& r : counted)
             appendOnce(e.all, r);
@@ -307,7 +328,7 @@ QStringList unihanOrder(const UnihanEntry& u)
 {
     QStringList readings = u.all;
     std::stable_sort(readings.begin(), readings.end(), [&u](const QString& a, const QString& b) {
-        return u.counted.value(a) > u.counted.value(b);
+        return u.Counted(a) > u.Counted(b);
     });
     return readings;
 }
@@ -320,7 +341,22 @@ bool inGbk(QStringView c)
     return bytes.size() == 2;
 }
 
-std::vector<DictEntry> parseRime(const QString& text, const QString& unihanText)
+// The standard list of common characters (kTGH).
+QSet<QString> readStandardList(const QString& mappings)
+{
+    QSet<QString> list;
+    for (QStringView line : QStringView(mappings).split(u'\n')) {
+        const auto fields = line.trimmed().split(u'\t');
+        if (fields.size() != 3 || fields[1] != u"kTGH" || !fields[0].startsWith(u"U+")) continue;
+        bool ok = false;
+        const char32_t ucs4 = fields[0].mid(2).toUInt(&ok, 16);
+        if (ok) list.insert(QString::fromUcs4(&ucs4, 1));
+    }
+    return list;
+}
+
+std::vector<DictEntry> parseRime(const QString& text, const QString& unihanText,
+                                 const QString& mappingsText)
 {
     struct Reading
     {
@@ -359,6 +395,7 @@ std::vector<DictEntry> parseRime(const QString& text, const QString& unihanText)
     }
 
     const QHash<QString, UnihanEntry> unihan = readUnihan(unihanText);
+    const QSet<QString> standardList = readStandardList(mappingsText);
     std::vector<DictEntry> entries;
     entries.reserve(order.size());
     for (const QString& key : order) {
@@ -378,15 +415,19 @@ std::vector<DictEntry> parseRime(const QString& text, const QString& unihanText)
                 return a.weight > b.weight;
             });
         } else {
+            // A common character keeps only the readings Unihan gives it.
+            if (standardList.contains(key))
+                std::erase_if(list, [&u](const Reading& r) { return !u->all.contains(r.code); });
             auto rank = [&u](const Reading& r) {
                 const qsizetype customary = u->customary.indexOf(r.code);
-                return std::tuple(!u->all.contains(r.code), -u->counted.value(r.code), -r.weight,
-                                  customary < 0 ? u->customary.size() : customary);
+                return std::tuple(-u->Counted(r.code),
+                                  customary < 0 ? u->customary.size() : customary,
+                                  !u->all.contains(r.code), -r.weight);
             };
             std::stable_sort(list.begin(), list.end(), [&rank](const Reading& a, const Reading& b) {
                 return rank(a) < rank(b);
             });
-            if (!u->all.contains(list.front().code)) value = unihanOrder(*u);
+            if (list.empty() || !u->all.contains(list.front().code)) value = unihanOrder(*u);
         }
         for (const Reading& r : list)
             appendOnce(value, r.code);
@@ -468,7 +509,7 @@ std::vector<DictEntry> ParseDictSource(const QString& text, DictSourceFormat for
     case DictSourceFormat::Libime:
         return parseLibime(text, references.shapeTables);
     case DictSourceFormat::Rime:
-        return parseRime(text, references.unihanReadings);
+        return parseRime(text, references.unihanReadings, references.unihanMappings);
     case DictSourceFormat::Tab:
         break;
     }

@@ -23,11 +23,14 @@ enum class DictSourceFormat
 // checked against reference tables of the same input method, each the text
 // of a libime dump or plain "code word" lines, words under one code in the
 // order they are offered. A pinyin source is checked against the Unihan
-// readings (Unihan_Readings.txt).
+// readings (Unihan_Readings.txt); the standard list of common characters
+// (kTGH of Unihan_OtherMappings.txt) names the characters whose readings
+// must be ones Unihan gives.
 struct DictReferences
 {
     QStringList shapeTables;
     QString unihanReadings;
+    QString unihanMappings;
 };
 
 // Guesses the source format from its text: a libime dump starts with
@@ -43,13 +46,17 @@ DictSourceFormat DetectDictSourceFormat(const QString& text);
 // rank higher wins (offered first, then listed, reference by reference), and
 // only then the source's order. A word's code is made from its characters'
 // full codes by the source's [Rule] section (e2=p11+p12+p21+p22 ...); a word
-// the rules cannot make keeps the code chosen as for a character.
+// the rules cannot make keeps the code chosen as for a character. An entry
+// without a Han character (a punctuation mark, a symbol, a Greek letter) is
+// left out: its code is that of a word naming it.
 //
 // Rime (pinyin): a character's readings separated by one blank, most frequent
-// first: by the counted frequency of each reading (Unihan kHanyuPinlu) where
-// Unihan has one, then by the source's weight, then by Unihan's customary
-// reading (kMandarin), then in source order. Readings Unihan does not give the
-// character go last; a character none of whose readings Unihan gives, and a
+// first: by the counted frequency of each reading (Unihan kHanyuPinlu, only
+// for readings the standard dictionary kTGHZ2013 gives the character when it
+// gives any), then Unihan's customary reading (kMandarin), then readings
+// Unihan gives before those it does not, then by the source's weight, then in
+// source order. A character of the standard list loses the readings no Unihan
+// field gives it. A character none of whose readings Unihan gives, and a
 // character of the GBK code page the source lacks, get Unihan's readings
 // first. A word gets its most frequent reading with the syllables joined.
 //

@@ -8,7 +8,7 @@
 namespace WubiDifferences {
 
 QList<Entry> Find(const CCodeDict& wubi86, const CCodeDict& wubi98,
-                  const QHash<QString, double>& weights, int limit)
+                  const QHash<QString, double>& weights, int limit, const QSet<QChar>& characters)
 {
     QList<Entry> found;
     const DT* entries = wubi86.Entries();
@@ -16,8 +16,10 @@ QList<Entry> Find(const CCodeDict& wubi86, const CCodeDict& wubi98,
         const DT& a = entries[i];
         const QStringView text = a.Key();
         if (text.isEmpty() || a.Value().isEmpty()) continue;
-        if (!std::all_of(text.begin(), text.end(),
-                         [](QChar c) { return ReviewQueue::Reviews(c.unicode()); }))
+        if (!std::all_of(text.begin(), text.end(), [&characters](QChar c) {
+                return ReviewQueue::Reviews(c.unicode()) &&
+                       (characters.isEmpty() || characters.contains(c));
+            }))
             continue;
         const DT* b = wubi98.Find(text);
         if (!b || b->Value().isEmpty() || b->Value() == a.Value()) continue;

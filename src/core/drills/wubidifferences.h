@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,10 +28,12 @@ struct Entry
 };
 
 // Every key of both dictionaries whose codes differ, made of Han
-// ideographs only and used at all by the frequencies (rime weights, see
+// ideographs only (of `characters` only, when given: the standard list a
+// lesson teaches) and used at all by the frequencies (rime weights, see
 // ReadRimeWeights), most frequent first (ties by text), at most limit.
 QList<Entry> Find(const CCodeDict& wubi86, const CCodeDict& wubi98,
-                  const QHash<QString, double>& weights, int limit = Limit);
+                  const QHash<QString, double>& weights, int limit = Limit,
+                  const QSet<QChar>& characters = {});
 
 // The lesson's lines: GroupSize texts to a line, separated by blanks.
 QStringList Lines(const QList<Entry>& entries);

@@ -2,6 +2,7 @@
 
 #include "aids/keyboardmodel.h"
 #include "dict/ccodedict.h"
+#include "dict/punctuationkeys.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/lessonchars.h"
 #include "results/testoverinfo.h"
@@ -683,6 +684,11 @@ std::array<QString, 6> TypingRun::StatusTexts() const
         lines[4] = u"编码: %1"_s.arg(first->Value());
     else
         lines[4] = u"编码:"_s;
+    // A punctuation mark is typed with its key, whatever a table says.
+    if (language == TextLanguage::Chinese && isFocusValid()) {
+        const QString key = PunctuationKey(QChar(cells[focusStart].target));
+        if (!key.isEmpty()) lines[4] = u"编码: "_s + key;
+    }
     if (options.codeUpperCase) lines[4] = lines[4].toUpper();
 
     if (language == TextLanguage::Chinese && dict && HasLesson())

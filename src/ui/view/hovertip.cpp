@@ -2,6 +2,7 @@
 
 #include "aids/ctipwnd.h"
 #include "dict/ccodedict.h"
+#include "dict/punctuationkeys.h"
 #include "typing/typingrun.h"
 
 #include <QWidget>
@@ -60,7 +61,10 @@ QStringList HoverTip::Lines(TypingRun& run, QPoint pos, bool* typedRow)
     if (c == 13) return {u"回车符"_s};
     if (c == 32) return {u"空格"_s};
     const CCodeDict* dict = run.Dictionary();
-    if (run.Language() != TextLanguage::Chinese || !dict) return {};
+    if (run.Language() != TextLanguage::Chinese) return {};
+    if (const QString key = PunctuationKey(QChar(c)); !key.isEmpty())
+        return {QString(QChar(c)) + u':' + key};
+    if (!dict) return {};
 
     std::vector<const DT*> entries;
     const int count = dict->FindWords(c, cells + hit, cells + (typed ? caret : end),

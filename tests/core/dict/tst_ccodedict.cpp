@@ -1,5 +1,6 @@
 #include "dict/ccodedict.h"
 #include "dict/dictbuilder.h"
+#include "dict/punctuationkeys.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -408,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(find(alone, u"锺"_s), u"qkhh"_s);
 
         const auto weighed =
-            ParseDictSource(source, DictSourceFormat::Libime, {{haifeng, jidian}, {}});
+            ParseDictSource(source, DictSourceFormat::Libime, {{haifeng, jidian}, {}, {}});
         QCOMPARE(find(weighed, u"云"_s), u"fcu"_s);
         QCOMPARE(find(weighed, u"噗"_s), u"kog"_s);
         QCOMPARE(find(weighed, u"锺"_s), u"qtgf"_s); // haifeng lists both, jidian one
@@ -419,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(find(weighed, u"云锺噗奇云"_s), u"fqkf"_s);
         // The references' order decides a tie the first one can settle.
         const auto reversed =
-            ParseDictSource(source, DictSourceFormat::Libime, {{u"qkhh 锺\n"_s, jidian}, {}});
+            ParseDictSource(source, DictSourceFormat::Libime, {{u"qkhh 锺\n"_s, jidian}, {}, {}});
         QCOMPARE(find(reversed, u"锺"_s), u"qkhh"_s);
     }
 
@@ -451,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(find(plain, u"纤"_s), u"qian xian"_s);
         QCOMPARE(find(plain, u"擗"_s), QString());
 
-        const auto checked = ParseDictSource(rime, DictSourceFormat::Rime, {{}, unihan});
+        const auto checked = ParseDictSource(rime, DictSourceFormat::Rime, {{}, unihan, {}});
         QCOMPARE(find(checked, u"尾"_s), u"wei yi"_s);    // a tie: the customary one
         QCOMPARE(find(checked, u"纤"_s), u"xian qian"_s); // counted before weighed
         QCOMPARE(find(checked, u"了"_s), u"le liao"_s);   // Unihan silent: weights
@@ -460,6 +461,76 @@ private Q_SLOTS:
         QCOMPARE(find(checked, u"擗"_s), u"pi bo"_s);     // filled in, GBK has it
         QCOMPARE(find(checked, u"纤维"_s), u"xianwei"_s);
         QCOMPARE(find(checked, QString::fromUcs4(U"\U0002A6A5", 1)), QString()); // not GBK
+    }
+
+    // The readings of a character of the standard list: a count only for a
+    // reading the standard dictionary gives, then the customary reading
+    // before the source's weights; a reading no Unihan field gives is gone.
+    // Characters outside the list and words keep what the source has.
+    void standardReadings()
+    {
+        const QString rime = QStringLiteral("---\nname: x\n...\n"
+                                            "不\tbu\t100\n不\tdun\t1\n"
+                                            "栅\tshan\t90\n栅\tzha\t10\n"
+                                            "呐\tne\t90\n呐\tna\t10\n"
+                                            "丨\te\t5\n丨\tgun\t1\n"
+                                            "栅栏\tzha lan\t9\n");
+        const QString unihan =
+            QStringLiteral("U+4E0D\tkHanyuPinlu\tbù(23305) bu(555)\nU+4E0D\tkMandarin\tbù\n"
+                           "U+6805\tkMandarin\tzhà\nU+6805\tkXHC1983\t0998.010:shān 1448.160:zhà\n"
+                           "U+5450\tkHanyuPinlu\tne(2307) nà(13)\nU+5450\tkMandarin\tnà\n"
+                           "U+5450\tkTGHZ2013\t260.080:nà\nU+5450\tkXHC1983\t0822.041:ne\n"
+                           "U+4E28\tkMandarin\tgǔn\n");
+        const QString mappings =
+            u"U+4E0D\tkTGH\t2013:8\nU+6805\tkTGH\t2013:5123\nU+5450\tkTGH\t2013:3601\n"_s;
+        auto find = [](const std::vector<DictEntry>& v, const QString& key) {
+            for (const auto& e : v)
+                if (e.key == key) return e.value;
+            return QString();
+        };
+        const auto dict = ParseDictSource(rime, DictSourceFormat::Rime, {{}, unihan, mappings});
+        QCOMPARE(find(dict, u"不"_s), u"bu"_s);
+        QCOMPARE(find(dict, u"栅"_s), u"zha shan"_s);
+        QCOMPARE(find(dict, u"呐"_s), u"na ne"_s);
+        QCOMPARE(find(dict, u"丨"_s), u"gun e"_s); // not on the list
+        QCOMPARE(find(dict, u"栅栏"_s), u"zhalan"_s);
+        // Without the list nothing is dropped.
+        const auto unlisted = ParseDictSource(rime, DictSourceFormat::Rime, {{}, unihan, {}});
+        QCOMPARE(find(unlisted, u"不"_s), u"bu dun"_s);
+    }
+
+    // Symbols reach the shape tables only through the code of a word naming
+    // them; they are left out, words holding a Han character are kept.
+    void symbolsAreLeftOut()
+    {
+        const QString source =
+            QStringLiteral("KeyCode=abcdefghijklmnopqrstuvwxy\nLength=4\n[Data]\n"
+                           "gkkg ，\ngkkg 逗号\nnqkg 《\nipqe α\ndrkg ——\nbnn ⺋\n"
+                           "lk T恤\nllop ①\nk 中\n");
+        QStringList keys;
+        for (const DictEntry& e : ParseDictSource(source, DictSourceFormat::Libime))
+            keys << e.key;
+        QCOMPARE(keys, (QStringList{u"逗号"_s, u"⺋"_s, u"T恤"_s, u"中"_s}));
+    }
+
+    // The keys fcitx5 gives the marks with, pairs and doubled marks too.
+    void punctuationKeys_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("key");
+        const std::pair<const char16_t*, const char16_t*> rows[] = {
+            {u"，", u","}, {u"。", u"."}, {u"、", u"\\"}, {u"？", u"?"}, {u"；", u";"},
+            {u"《", u"<"}, {u"》", u">"}, {u"“", u"\""},  {u"”", u"\""}, {u"‘", u"'"},
+            {u"’", u"'"},  {u"…", u"^"},  {u"—", u"_"},   {u"￥", u"$"}, {u"·", u"["},
+            {u"中", u""},  {u",", u""},   {u"a", u""}};
+        for (auto [mark, key] : rows)
+            QTest::addRow("%s", qPrintable(QString::fromUtf16(mark)))
+                << QString::fromUtf16(mark) << QString::fromUtf16(key);
+    }
+    void punctuationKeys()
+    {
+        QFETCH(QString, mark);
+        QTEST(PunctuationKey(mark.front()), "key");
     }
 
     void tonelessPinyin_data()

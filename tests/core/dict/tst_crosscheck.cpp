@@ -5,9 +5,11 @@
 // too, so the list stays true.
 #include "dict/ccodedict.h"
 #include "dict/dictbuilder.h"
+#include "dict/punctuationkeys.h"
 #include "lessons/lessoncategory.h"
 #include "lessons/lessontext.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -100,6 +102,7 @@ struct Unihan
     QHash<QString, QHash<QString, int>> counted; // kHanyuPinlu
     QHash<QString, QString> customary;           // kMandarin, first value
     QHash<QString, QSet<QString>> all;           // every reading of every field
+    QHash<QString, QSet<QString>> standard;      // kTGHZ2013
 };
 
 Unihan readUnihan(const QString& text)
@@ -124,8 +127,10 @@ Unihan readUnihan(const QString& text)
                 if (!u.customary.contains(c)) u.customary[c] = TonelessPinyin(item);
                 u.all[c].insert(TonelessPinyin(item));
             } else {
-                for (QStringView r : item.mid(item.indexOf(u':') + 1).split(u','))
+                for (QStringView r : item.mid(item.indexOf(u':') + 1).split(u',')) {
                     u.all[c].insert(TonelessPinyin(r));
+                    if (field == u"kTGHZ2013") u.standard[c].insert(TonelessPinyin(r));
+                }
             }
         }
     }
@@ -170,6 +175,29 @@ std::pair<QSet<QString>, QSet<QString>> standardList()
             (number <= 3500 ? levels.first : levels.second).insert(QString::fromUcs4(&ucs4, 1));
     }
     return levels;
+}
+
+// Every character of the standard list (kTGH), all 8,105 of it.
+QSet<char32_t> wholeStandardList()
+{
+    QSet<char32_t> list;
+    for (QStringView line : QStringView(readText(unihanMappings)).split(u'\n')) {
+        const auto parts = line.split(u'\t');
+        if (parts.size() == 3 && parts[1] == u"kTGH")
+            list.insert(parts[0].mid(2).toUInt(nullptr, 16));
+    }
+    return list;
+}
+
+QString readLesson(const QString& path)
+{
+    QFile file(path);
+    QString text;
+    QString encoding;
+    if (!file.open(QIODevice::ReadOnly) ||
+        !ReadLessonText(file, quint32(file.size()), false, text, encoding))
+        return {};
+    return text;
 }
 
 QStringList lessonItems(const QString& path)
@@ -291,6 +319,193 @@ private Q_SLOTS:
         compareWithListed(disagreeing, exceptions(u"pinyin"_s));
     }
 
+    // Every Han character of every Chinese lesson the program folder holds
+    // is one of the standard list's 8,105: the library's texts are made
+    // simplified, the drills draw from the list. The radical practice drills
+    // radicals, which are parts of characters, and is not checked.
+    void lessonsHoldStandardCharacters()
+    {
+        const QSet<char32_t> standard = wholeStandardList();
+        QCOMPARE(standard.size(), 8105);
+        QHash<QString, QString> outside; // character -> the first lesson holding it
+        QString all;
+        int lessons = 0;
+        qint64 characters = 0;
+        for (const QString& top : {u"Data/五笔打字"_s, u"Data/中文测试"_s}) {
+            QStringList paths;
+            QDirIterator it(appDir + top, {u"*.txt"_s}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                paths << it.next();
+            paths.sort();
+            for (const QString& path : paths) {
+                if (path.contains(u"/字根练习/")) continue;
+                const QString text = readLesson(path);
+                QVERIFY2(!text.isEmpty(), qPrintable(path));
+                ++lessons;
+                all += text;
+                for (char32_t c : text.toUcs4()) {
+                    if (QChar::script(c) != QChar::Script_Han) continue;
+                    ++characters;
+                    const QString shown = QString::fromUcs4(&c, 1);
+                    if (!standard.contains(c) && !outside.contains(shown))
+                        outside[shown] = path.mid(appDir.size());
+                }
+            }
+        }
+        qInfo("Lessons: %d Chinese lessons hold %lld Han characters; %d distinct ones are "
+              "outside the standard list",
+              lessons, characters, int(outside.size()));
+        QVERIFY(lessons >= 500);
+        compareWithListed(outside, exceptions(u"lesson"_s));
+        // Texts that wrote 車 and 弒 are kept, simplified.
+        for (const QString& kept : {u"驾长车"_s, u"弑"_s})
+            QVERIFY2(all.contains(kept), qPrintable(kept));
+    }
+
+    // No English lesson makes a learner type a racial slur, and the library
+    // keeps its size: at least 600 English lessons.
+    void englishLessonsFitForSchool()
+    {
+        static const QRegularExpression slur(u"\\bnigger"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+        int lessons = 0;
+        QStringList holding;
+        for (int category : {CatEngText, CatEngTest}) {
+            const QString folder =
+                QString(StandardLessonCategories()[category].folder).replace(u'\\', u'/');
+            QDirIterator it(appDir + folder, {u"*.txt"_s}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QString text = readLesson(path);
+                QVERIFY2(!text.isEmpty(), qPrintable(path));
+                ++lessons;
+                if (text.contains(slur)) holding << path.mid(appDir.size());
+            }
+        }
+        qInfo("English: %d lessons, %d of them holding the slur", lessons, int(holding.size()));
+        QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
+        QVERIFY(lessons >= 600);
+    }
+
+    // A punctuation mark is typed with its key: the program shows fcitx5's
+    // key for every mark of its map, and no dictionary gives a mark, or any
+    // other entry without a Han character, a code of its own.
+    void punctuationTypedWithKeys()
+    {
+        const QString map = readText(u"/usr/share/fcitx5/punctuation/punc.mb.zh_CN"_s);
+        int marks = 0;
+        for (QStringView line : QStringView(map).split(u'\n')) {
+            const auto fields = line.split(u' ', Qt::SkipEmptyParts);
+            if (fields.size() < 2) continue;
+            for (QStringView mark : fields.mid(1)) {
+                ++marks;
+                QCOMPARE(PunctuationKey(mark.front()), fields[0].toString());
+                for (const CCodeDict* dict : {&wb86, &wb98, &pinyin})
+                    QVERIFY2(!dict->Find(mark.left(1)), qPrintable(mark.toString()));
+            }
+        }
+        QVERIFY(marks >= 20);
+        int symbols = 0;
+        for (const CCodeDict* dict : {&wb86, &wb98, &pinyin}) {
+            const DT* entries = dict->Entries();
+            for (quint32 i = 0; i < dict->EntryCount(); ++i) {
+                bool han = false;
+                for (char32_t c : entries[i].Key().toString().toUcs4())
+                    han = han || QChar::script(c) == QChar::Script_Han;
+                if (!han) ++symbols;
+            }
+        }
+        // What the Wubi 86 source offers that is left out.
+        int leftOut = 0;
+        const QString source = readText(QFileInfo(unihanReadings).absolutePath() + u"/wb86.txt"_s);
+        for (QStringView line : QStringView(source).split(u'\n')) {
+            const auto fields = line.split(u' ');
+            if (fields.size() != 2 || fields[0].size() > 4) continue;
+            bool han = false;
+            for (char32_t c : fields[1].toString().toUcs4())
+                han = han || QChar::script(c) == QChar::Script_Han;
+            leftOut += !han;
+        }
+        qInfo("Punctuation: %d marks shown with their keys; %d entries without a Han character "
+              "in the dictionaries; %d symbol entries of the Wubi 86 source left out",
+              marks, symbols, leftOut);
+        QCOMPARE(symbols, 0);
+        QVERIFY(leftOut >= 19);
+    }
+
+    // Readings of the standard list's characters: only ones Unihan gives;
+    // the first the most counted of those the standard dictionary
+    // (kTGHZ2013) gives, else the customary one (kMandarin) where the
+    // character has it.
+    void pinyinReadingOrder()
+    {
+        const Unihan unihan = readUnihan(readText(unihanReadings));
+        const QSet<char32_t> standard = wholeStandardList();
+        QHash<QString, QString> unknown;
+        QHash<QString, QString> disagreeing;
+        int checked = 0;
+        for (char32_t ucs4 : standard) {
+            const QString c = QString::fromUcs4(&ucs4, 1);
+            const QString value = valueOf(pinyin, c);
+            if (value.isEmpty() || !unihan.all.contains(c)) continue;
+            ++checked;
+            const QStringList readings = value.split(u' ');
+            for (const QString& r : readings)
+                if (!unihan.all.value(c).contains(r)) unknown[c] = r;
+            const QSet<QString> given = unihan.standard.value(c);
+            QString expected;
+            int most = 0;
+            const QHash<QString, int> counts = unihan.counted.value(c);
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                if (!given.isEmpty() && !given.contains(it.key())) continue;
+                if (it.value() > most || (it.value() == most && it.key() < expected)) {
+                    expected = it.key();
+                    most = it.value();
+                }
+            }
+            // Where nothing is counted, the customary reading when the source
+            // has it (its other readings are not ranked against each other).
+            if (expected.isEmpty() && readings.contains(unihan.customary.value(c)))
+                expected = unihan.customary.value(c);
+            if (!expected.isEmpty() && readings.front() != expected)
+                disagreeing[c] = readings.front();
+        }
+        qInfo("Pinyin: %d characters of the standard list checked; %d readings Unihan does "
+              "not give; %d first readings other than the counted or customary one",
+              checked, int(unknown.size()), int(disagreeing.size()));
+        QVERIFY(checked >= 7800);
+        QVERIFY2(unknown.isEmpty(), qPrintable(QStringList(unknown.keys()).join(u' ')));
+        compareWithListed(disagreeing, exceptions(u"order"_s));
+    }
+
+    // Characters whose first reading was wrong for a learner.
+    void firstReadings_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("first");
+        for (auto [key, first] : {std::pair(u"栅"_s, u"zha"_s),
+                                  {u"腌"_s, u"yan"_s},
+                                  {u"伽"_s, u"jia"_s},
+                                  {u"挝"_s, u"wo"_s},
+                                  {u"栎"_s, u"li"_s},
+                                  {u"呐"_s, u"na"_s},
+                                  {u"呵"_s, u"he"_s},
+                                  {u"荠"_s, u"ji"_s},
+                                  {u"莘"_s, u"shen"_s},
+                                  {u"荥"_s, u"xing"_s},
+                                  {u"不"_s, u"bu"_s}})
+            QTest::addRow("%s", qPrintable(key)) << key << first;
+    }
+    void firstReadings()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, first);
+        const QStringList readings = valueOf(pinyin, key).split(u' ');
+        QCOMPARE(readings.front(), first);
+        if (key == u"不") QVERIFY(!readings.contains(u"dun"_s)); // a reading Unihan never gives
+    }
+
     // The rules at work on characters whose codes came out wrong before.
     void shownValues_data()
     {
@@ -388,8 +603,12 @@ private Q_SLOTS:
                                                 u"--reference"_s,    work + u"wubi-jidian86.txt"_s,
                                                 work + u"wb86.txt"_s};
         QTest::newRow("pinyin") << u"winqpU.dat"_s
-                                << QStringList{u"--name"_s, u"全拼"_s, u"--unihan"_s,
+                                << QStringList{u"--name"_s,
+                                               u"全拼"_s,
+                                               u"--unihan"_s,
                                                unihanReadings,
+                                               u"--standard"_s,
+                                               unihanMappings,
                                                u"/usr/share/rime-data/pinyin_simp.dict.yaml"_s};
     }
     void sameBytesEveryBuild()

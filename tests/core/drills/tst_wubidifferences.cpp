@@ -21,6 +21,7 @@ class TestWubiDifferences : public QObject
     CCodeDict wubi86;
     CCodeDict wubi98;
     QHash<QString, double> weights;
+    QSet<QChar> standard; // the standard list of common characters (kTGH)
     QList<WubiDifferences::Entry> found;
 
 private Q_SLOTS:
@@ -29,7 +30,17 @@ private Q_SLOTS:
         QVERIFY(wubi86.Load(QStringLiteral(KEYWELL_APP_DIR "winwb86U.dat")));
         QVERIFY(wubi98.Load(QStringLiteral(KEYWELL_APP_DIR "winwb98U.dat")));
         QVERIFY(ReadRimeWeights(QStringLiteral(KEYWELL_PINYIN_SOURCE), weights));
-        found = WubiDifferences::Find(wubi86, wubi98, weights);
+        QFile mappings(QStringLiteral(KEYWELL_UNIHAN_MAPPINGS));
+        QVERIFY(mappings.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(mappings.readAll()).split(u'\n')) {
+            const QStringList fields = line.split(u'\t');
+            const uint c = fields.size() == 3 && fields[1] == u"kTGH"
+                               ? fields[0].mid(2).toUInt(nullptr, 16)
+                               : 0;
+            if (c > 0 && c < 0x10000) standard.insert(QChar(char16_t(c)));
+        }
+        QVERIFY(standard.size() > 7900); // those of the BMP
+        found = WubiDifferences::Find(wubi86, wubi98, weights, WubiDifferences::Limit, standard);
     }
 
     // Every entry is in both dictionaries under the codes it names, and
@@ -58,6 +69,8 @@ private Q_SLOTS:
         // Known changes: 说 yu → yuk, 还 gip → dh, 年 rh → tg, 国家 lgpe → lgpg.
         for (const QString& changed : {u"说"_s, u"还"_s, u"年"_s, u"国家"_s})
             QVERIFY2(texts.contains(changed), qPrintable(changed));
+        // Only characters of the standard list: not 咁, which GBK has too.
+        QVERIFY(!texts.contains(u"咁"_s));
         // The same in both: 中 k, 的 r, 中国 khlg.
         for (const QString& same : {u"中"_s, u"的"_s, u"中国"_s})
             QVERIFY2(!texts.contains(same), qPrintable(same));
@@ -67,8 +80,9 @@ private Q_SLOTS:
         for (quint32 i = 0; i < wubi86.EntryCount(); ++i) {
             const QString text = wubi86.Entries()[i].Key().toString();
             const DT* b = wubi98.Find(text);
-            const bool han = std::all_of(text.begin(), text.end(),
-                                         [](QChar c) { return ReviewQueue::Reviews(c.unicode()); });
+            const bool han = std::all_of(text.begin(), text.end(), [this](QChar c) {
+                return ReviewQueue::Reviews(c.unicode()) && standard.contains(c);
+            });
             if (han && b && b->Value() != wubi86.Entries()[i].Value() &&
                 weights.value(text) > least && !texts.contains(text))
                 ++more;

@@ -506,7 +506,9 @@ private Q_SLOTS:
             QProcess tool;
             tool.start(QString::fromUtf8(KEYWELL_DATAGEN),
                        QStringList{u"library"_s, appDir + u"winwb86U.dat"_s,
-                                   appDir + u"winwb98U.dat"_s, appDir + u"winqpU.dat"_s} +
+                                   appDir + u"winwb98U.dat"_s, appDir + u"winqpU.dat"_s,
+                                   QString::fromUtf8(KEYWELL_UNIHAN_VARIANTS),
+                                   QString::fromUtf8(KEYWELL_UNIHAN_MAPPINGS)} +
                            sources + QStringList{dir->path()});
             QVERIFY(tool.waitForFinished(60000));
             QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());

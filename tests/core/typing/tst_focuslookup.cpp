@@ -93,6 +93,12 @@ private Q_SLOTS:
             << u"类型: 五笔86版"_s;
         QTest::newRow("a single character")
             << u"的，"_s << 0 << 600 << true << u"的"_s << u"编码: R"_s << u"类型: 五笔86版"_s;
+        QTest::newRow("a punctuation mark shows its key")
+            << u"，的"_s << 0 << 600 << true << u"，"_s << u"编码: ,"_s << u"类型: 五笔86版"_s;
+        QTest::newRow("a mark in pinyin")
+            << u"、的"_s << 2 << 600 << true << u"、"_s << u"编码: \\"_s << u"类型: 全拼"_s;
+        QTest::newRow("a mark without a dictionary")
+            << u"《中》"_s << 3 << 600 << true << u"《"_s << u"编码: <"_s << u"类型:"_s;
         QTest::newRow("no entry") << u"가的"_s << 0 << 600 << true << u"가"_s << u"编码:"_s
                                   << u"类型: 五笔86版"_s;
         QTest::newRow("pinyin") << u"中国"_s << 2 << 600 << true << u"中国"_s

@@ -78,6 +78,11 @@ private Q_SLOTS:
         QTest::newRow("English letter has no codes")
             << u"ab cd"_s << QString() << 0 << 0 << int(TargetRow) << true << QStringList()
             << false;
+        QTest::newRow("a punctuation mark shows its key")
+            << u"中，国"_s << QString() << 0 << 1 << int(TargetRow) << true
+            << QStringList{u"，:,"_s} << false;
+        QTest::newRow("a closing quote") << u"“中”"_s << QString() << 0 << 2 << int(TargetRow)
+                                         << true << QStringList{u"”:\""_s} << false;
         QTest::newRow("character without an entry")
             << u"가中"_s << QString() << 0 << 0 << int(TargetRow) << true << QStringList() << false;
     }
