@@ -41,6 +41,15 @@ public:
     bool IsValid() const { return dir.isValid() && ok; }
     QString Path(const QString& relative = {}) const { return dir.path() + u'/' + relative; }
 
+    // Breaks the Wubi 98 dictionary behind a good header: its first entry's
+    // key offset points into the header.
+    bool DamageWubi98Entries() const
+    {
+        QFile wubi98(Path(u"winwb98U.dat"_s));
+        return wubi98.open(QIODevice::ReadWrite) && wubi98.seek(84) &&
+               wubi98.write(QByteArray("\x10\0\0\0", 4)) == 4;
+    }
+
 private:
     QTemporaryDir dir;
     bool ok = true;

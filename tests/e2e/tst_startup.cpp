@@ -110,12 +110,7 @@ void TstStartup::signInDialogLoadsNoDictionary()
 {
     KeywellFolder folder;
     QVERIFY(folder.IsValid());
-    {
-        QFile wubi98(folder.Path(u"winwb98U.dat"_s));
-        QVERIFY(wubi98.open(QIODevice::ReadWrite));
-        QVERIFY(wubi98.seek(84)); // the first entry's key offset, into the header
-        QVERIFY(wubi98.write(QByteArray("\x10\0\0\0", 4)) == 4);
-    }
+    QVERIFY(folder.DamageWubi98Entries());
     KeywellProcess first(folder, env);
     QVERIFY(activateFirst(first)); // it shows the sign-in dialog
     QVERIFY(first.Messages().isEmpty());

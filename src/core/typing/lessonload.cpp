@@ -30,10 +30,10 @@ void LessonLoad::SetPieceHook(PieceHook hook)
 
 LessonLoad::Status LessonLoad::Read()
 {
-    return result = read();
+    return result = readCells();
 }
 
-LessonLoad::Status LessonLoad::read()
+LessonLoad::Status LessonLoad::readCells()
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -80,10 +80,10 @@ bool LessonLoad::PrepareLayout(const PageLayout& view, int most)
 
 LessonLoad::Status LessonLoad::Paginate()
 {
-    return result = paginate();
+    return result = layOutPages();
 }
 
-LessonLoad::Status LessonLoad::paginate()
+LessonLoad::Status LessonLoad::layOutPages()
 {
     if (!layout || !lesson.cells) return Empty;
     const qsizetype count = lesson.count;

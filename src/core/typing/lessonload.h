@@ -72,8 +72,9 @@ public:
     static void SetPieceHook(PieceHook hook);
 
 private:
-    Status read();
-    Status paginate();
+    // The work of Read and Paginate, whose results they keep.
+    Status readCells();
+    Status layOutPages();
 
     QString path;
     int category;

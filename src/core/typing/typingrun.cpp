@@ -169,7 +169,7 @@ RunOutcome TypingRun::Relayout()
 {
     if (!HasLesson()) return {};
     if (!Paginate()) {
-        if (running) stopRun(false);
+        if (running) endRun(false);
         if (keyboard) keyboard->Clear();
         DropLesson();
         pending.repaint = true;
@@ -194,11 +194,11 @@ void TypingRun::findCaretPage()
 
 RunOutcome TypingRun::GoToPage(int page, int offset, bool moveCaret)
 {
-    goToPage(page, offset, moveCaret);
+    turnPage(page, offset, moveCaret);
     return takeOutcome();
 }
 
-void TypingRun::goToPage(int page, int offset, bool moveCaret)
+void TypingRun::turnPage(int page, int offset, bool moveCaret)
 {
     const int count = PageCount();
     if (!HasLesson() || count == 0) {
@@ -238,26 +238,26 @@ RunOutcome TypingRun::PlaceAfterLoad(bool restorePlace, int savedPage, int saved
                                      bool firstReading)
 {
     if (firstReading)
-        goToPage(FirstPage, 0, true);
+        turnPage(FirstPage, 0, true);
     else if (IsTestCategory(category) && options.testModeRandomPage)
-        randomPage();
+        turnToRandomPage();
     else if (restorePlace)
-        goToPage(savedPage, options.saveCaretPos ? savedOffset : 0, true);
+        turnPage(savedPage, options.saveCaretPos ? savedOffset : 0, true);
     else
-        goToPage(FirstPage, 0, true);
+        turnPage(FirstPage, 0, true);
     return takeOutcome();
 }
 
 RunOutcome TypingRun::RandomPage()
 {
-    randomPage();
+    turnToRandomPage();
     return takeOutcome();
 }
 
-void TypingRun::randomPage()
+void TypingRun::turnToRandomPage()
 {
     if (!HasLesson() || PageCount() == 0) return;
-    goToPage(queries->RandomBetween(0, PageCount() - 1), 0, true);
+    turnPage(queries->RandomBetween(0, PageCount() - 1), 0, true);
 }
 
 RunOutcome TypingRun::CaretToPageStart()
@@ -365,7 +365,7 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
             FocusLookup();
             pending.repaint = true;
         } else {
-            goToPage(NextPage, 0, false);
+            turnPage(NextPage, 0, false);
             stroke.pageTurned = true;
         }
         pending.keystroke = stroke;
@@ -375,7 +375,7 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
         clearCodes();
         if (keyboard) keyboard->Clear();
         pending.repaint = true;
-        stopRun(true);
+        endRun(true);
     }
     return takeOutcome();
 }
@@ -395,7 +395,7 @@ RunOutcome TypingRun::TypeBackspace()
         if (wrongChineseCount > 0) --wrongChineseCount;
     }
     const bool turn = caret < pageStart;
-    if (turn) goToPage(PreviousPage, 0, false);
+    if (turn) turnPage(PreviousPage, 0, false);
     pending.keystroke = RunOutcome::Keystroke{.kind = RunOutcome::Keystroke::Undone,
                                               .target = cell.target,
                                               .typed = cell.typed,
@@ -433,7 +433,7 @@ RunOutcome TypingRun::OnSecondTick()
     speedSamples.append(quint16(currentSpeed));
     if (elapsedSeconds > MaxSeconds) {
         pending.repaint = true;
-        stopRun(true);
+        endRun(true);
     }
     pending.repaintInfoPanel = true;
     return takeOutcome();
@@ -462,11 +462,11 @@ RunOutcome TypingRun::ResumeRun()
 
 RunOutcome TypingRun::StopRun(bool showResult)
 {
-    stopRun(showResult);
+    endRun(showResult);
     return takeOutcome();
 }
 
-void TypingRun::stopRun(bool showResult)
+void TypingRun::endRun(bool showResult)
 {
     if (!running && !paused) return;
     running = false;
@@ -528,11 +528,11 @@ RunOutcome TypingRun::FinishTestOver(int result)
         // The page the run began on (a random one in a test), from its start.
         const std::vector<qsizetype>& starts = layout.PageStarts();
         const auto after = std::upper_bound(starts.begin(), starts.end(), runStart);
-        goToPage(qBound(0, int(after - starts.begin()) - 1, PageCount() - 1), 0, true);
+        turnPage(qBound(0, int(after - starts.begin()) - 1, PageCount() - 1), 0, true);
         break;
     }
     default:
-        continueAfterResult();
+        resumeAfterResult();
         break;
     }
     return takeOutcome();
@@ -540,15 +540,15 @@ RunOutcome TypingRun::FinishTestOver(int result)
 
 RunOutcome TypingRun::ContinueAfterResult()
 {
-    continueAfterResult();
+    resumeAfterResult();
     return takeOutcome();
 }
 
-void TypingRun::continueAfterResult()
+void TypingRun::resumeAfterResult()
 {
     if (!HasLesson()) return;
     if (IsTestCategory(category) && options.testModeRandomPage) {
-        randomPage();
+        turnToRandomPage();
     } else if (caret != textLength && options.saveCaretPos) {
         runStart = caret;
         // The codes were freed with the run; the next keystroke is judged
@@ -557,7 +557,7 @@ void TypingRun::continueAfterResult()
         FocusLookup();
         pending.repaint = true;
     } else {
-        goToPage(currentPage, 0, true);
+        turnPage(currentPage, 0, true);
     }
 }
 

@@ -169,11 +169,14 @@ public:
 private:
     RunOutcome takeOutcome() { return std::exchange(pending, RunOutcome{}); }
     void findCaretPage();
-    void goToPage(int page, int offset, bool moveCaret);
-    void randomPage();
+    // The steps behind GoToPage, RandomPage, StopRun and ContinueAfterResult:
+    // each adds to the outcome being gathered, so that another operation can
+    // take one as part of its own.
+    void turnPage(int page, int offset, bool moveCaret);
+    void turnToRandomPage();
     void startRun();
-    void stopRun(bool showResult);
-    void continueAfterResult();
+    void endRun(bool showResult);
+    void resumeAfterResult();
     int keyboardKind() const;
     bool isFocusValid() const;
     void resetCounters();

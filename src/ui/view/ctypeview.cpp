@@ -204,10 +204,10 @@ void CTypeView::StartupLoad()
 
 bool CTypeView::OpenLesson(const QString& path, bool restorePlace)
 {
-    return openLesson(path, restorePlace, true) == Opening::Opened;
+    return tryOpenLesson(path, restorePlace, true) == Opening::Opened;
 }
 
-CTypeView::Opening CTypeView::openLesson(const QString& path, bool restorePlace, bool askSize)
+CTypeView::Opening CTypeView::tryOpenLesson(const QString& path, bool restorePlace, bool askSize)
 {
     if (path.isEmpty()) return Opening::Failed;
     DiscardComposition();
@@ -253,7 +253,7 @@ CTypeView::Opening CTypeView::openRelative(const QString& relativePath)
 {
     const QString before = lesson.file;
     lesson.file = relativePath;
-    const Opening opened = openLesson(fullPath(), false, true);
+    const Opening opened = tryOpenLesson(fullPath(), false, true);
     if (opened == Opening::Declined) {
         lesson.file = before;
         UpdateCaption();
@@ -346,7 +346,7 @@ void CTypeView::CheckChangedOutside()
                                    QMessageBox::Yes) == QMessageBox::Yes;
     questionOpen = false;
     // Declined, the text on show stays, and this change is not asked about again.
-    if (!reload || openLesson(fullPath(), false, true) == Opening::Declined) lastWrite = written;
+    if (!reload || tryOpenLesson(fullPath(), false, true) == Opening::Declined) lastWrite = written;
 }
 
 bool CTypeView::SaveTextAsLesson(const QString& text)
@@ -565,7 +565,7 @@ void CTypeView::changeLesson(const QString& file, int category, bool askSize,
     lesson.category = category;
     categoryChanged(before);
     if (lesson.NamesLesson()) {
-        if (openLesson(fullPath(), false, askSize) == Opening::Declined) {
+        if (tryOpenLesson(fullPath(), false, askSize) == Opening::Declined) {
             const LessonCategory chosenCategory = Category();
             lesson = previous;
             if (courseBefore) course = *courseBefore;

@@ -168,7 +168,7 @@ private:
         Declined, // refused, declined or cancelled: the lesson on show stays
     };
     // askSize false: the course dialog asked about a large file already.
-    Opening openLesson(const QString& fullPath, bool restorePlace, bool askSize);
+    Opening tryOpenLesson(const QString& fullPath, bool restorePlace, bool askSize);
     // Opens another file of the current category; declined, the current
     // file stays current.
     Opening openRelative(const QString& relativePath);
