@@ -83,7 +83,7 @@ QStringList StatsDayLabels(const QList<QDate>& days, int shown)
     QStringList labels;
     labels.reserve(days.size());
     for (qsizetype i = 0; i < days.size(); ++i)
-        labels << (i % step == 0 ? days[i].toString(format) : QString(i, QChar(0x200B)));
+        labels << (i % step == 0 ? days[i].toString(format) : QString());
     return labels;
 }
 

@@ -140,8 +140,7 @@ QList<StatsCharRow> StatsLongWay(QList<StatsCharRow> rows, int count);
 // The practice-time chart's day labels: "MM-dd" ("yyyy-MM-dd" when the
 // days span years) on at most `shown` evenly spread days, the first among
 // them, so that each label has room to be read; the other days' labels are
-// blank. A category axis needs every label distinct: a blank one is a
-// different number of zero-width spaces.
+// empty.
 QStringList StatsDayLabels(const QList<QDate>& days, int shown);
 // How a character is shown in a table: blanks and line ends by name.
 QString StatsCharText(char16_t ch);

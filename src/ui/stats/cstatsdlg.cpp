@@ -7,9 +7,9 @@
 #include "stats/ckeyheatmap.h"
 #include "stats/statsstore.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -180,7 +180,11 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     auto* barSeries = new QBarSeries;
     barSeries->append(new QBarSet(u"练习时间(分钟)"_s));
     bars->addSeries(barSeries);
-    auto* days = new QBarCategoryAxis;
+    // Bars stand at 0, 1, 2, ...; a label category axis names a few of them,
+    // as a bar category axis would cut every day's label to its narrow bar.
+    auto* days = new QCategoryAxis;
+    days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    days->setGridLineVisible(false);
     bars->addAxis(days, Qt::AlignBottom);
     auto* minutesAxis = new QValueAxis;
     minutesAxis->setTitleText(u"分钟"_s);
@@ -482,10 +486,13 @@ void CStatsDlg::fillCharts(const QList<StatsPeriod>& days)
     QBarSet* set = series->barSets()[0];
     set->remove(0, set->count());
     set->append(values);
-    auto* axis = static_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal)[0]);
-    axis->clear();
-    axis->append(labels);
-    axis->setLabelsAngle(0);
+    auto* axis = static_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal)[0]);
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setRange(-0.5, qMax<qsizetype>(1, labels.size()) - 0.5);
+    axis->setStartValue(-0.5);
+    for (int i = 0; i < labels.size(); ++i)
+        if (!labels[i].isEmpty()) axis->append(labels[i], i);
     const qreal top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
     auto* minutesAxis = static_cast<QValueAxis*>(chart->axes(Qt::Vertical)[0]);
     minutesAxis->setRange(0, qMax(5.0, top * 1.1));

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -250,8 +249,8 @@ private Q_SLOTS:
         QCOMPARE(keyTexts.join(u' '), keys);
     }
 
-    // At most `shown` day labels, evenly spread from the first, every
-    // label distinct; the year only when the days span years.
+    // At most `shown` day labels, evenly spread from the first; the year
+    // only when the days span years.
     void dayLabels()
     {
         const auto days = [](QDate first, int count, int step = 1) {
@@ -263,7 +262,7 @@ private Q_SLOTS:
         const auto visible = [](const QStringList& labels) {
             QStringList shown;
             for (const QString& label : labels)
-                if (!QString(label).remove(QChar(0x200B)).isEmpty()) shown << label;
+                if (!label.isEmpty()) shown << label;
             return shown;
         };
         const QStringList week = StatsDayLabels(days(QDate(2026, 4, 25), 7), 8);
@@ -273,12 +272,12 @@ private Q_SLOTS:
         QCOMPARE(month.size(), 30);
         QCOMPARE(visible(month), (QStringList{u"04-02"_s, u"04-06"_s, u"04-10"_s, u"04-14"_s,
                                               u"04-18"_s, u"04-22"_s, u"04-26"_s, u"04-30"_s}));
-        QCOMPARE(QSet<QString>(month.begin(), month.end()).size(), 30);
+
         // Days practised over two years: a year's 400 days by ten.
         const QStringList years = StatsDayLabels(days(QDate(2025, 12, 1), 400, 3), 8);
         QCOMPARE(visible(years).size(), 8);
         QCOMPARE(visible(years).first(), u"2025-12-01"_s);
-        QCOMPARE(QSet<QString>(years.begin(), years.end()).size(), 400);
+        QCOMPARE(years.size(), 400);
         QVERIFY(StatsDayLabels({}, 8).isEmpty());
     }
 

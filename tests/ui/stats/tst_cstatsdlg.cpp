@@ -11,9 +11,9 @@
 #include "support/manualclock.h"
 #include "support/statsfixture.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -57,23 +57,25 @@ QXYSeries* seriesOf(const QChartView* view, int index)
     return qobject_cast<QXYSeries*>(view->chart()->series().value(index));
 }
 
-// The practice-time bars of days practised, "MM-dd=minutes"; the axis shows
-// at most CStatsDlg::DayLabelsShown of the labels, level, the rest blank.
+// The practice-time bars of days practised, "MM-dd=minutes"; the axis names
+// at most CStatsDlg::DayLabelsShown of the days, each at its own bar.
 QString bars(const CStatsDlg& dlg)
 {
     const auto* view = dlg.findChild<QChartView*>(u"minutes"_s);
     const auto* series = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
-    const auto* axis =
-        qobject_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+    auto* axis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
     if (!series || !axis) return u"(no bars)"_s;
     const QBarSet* set = series->barSets().value(0);
-    if (dlg.PracticeDays().size() != set->count() || axis->count() != set->count() ||
-        axis->labelsAngle() != 0)
+    if (dlg.PracticeDays().size() != set->count() || axis->max() != set->count() - 0.5)
         return u"(days and bars differ)"_s;
-    int shown = 0;
-    for (int i = 0; i < axis->count(); ++i)
-        shown += !axis->at(i).trimmed().remove(QChar(0x200B)).isEmpty();
-    if (shown > CStatsDlg::DayLabelsShown) return u"(%1 labels)"_s.arg(shown);
+    const QStringList labels = axis->categoriesLabels();
+    if (labels.size() > CStatsDlg::DayLabelsShown || labels.isEmpty())
+        return u"(%1 labels)"_s.arg(labels.size());
+    for (const QString& label : labels) {
+        const int at = int(axis->endValue(label));
+        if (dlg.PracticeDays().value(at).toString(u"MM-dd"_s) != label)
+            return u"(%1 at bar %2)"_s.arg(label).arg(at);
+    }
     QStringList texts;
     for (int i = 0; i < set->count(); ++i)
         if (set->at(i) != 0)
