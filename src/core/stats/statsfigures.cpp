@@ -177,7 +177,7 @@ QByteArray StatsRunsCsv(const QList<StatsRun>& runs)
             QString::number(r.speed),
             QString::number(r.accuracy, 'f', 2),
             QString::number(double(r.pausedMs) / 1000, 'f', 1),
-            r.finished ? u"是"_s : u"否"_s,
+            r.completed ? u"是"_s : u"否"_s,
         };
         text += fields.join(u',') + u"\r\n"_s;
     }

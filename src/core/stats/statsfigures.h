@@ -25,7 +25,8 @@ struct StatsRun
     qint32 speed = 0;
     double accuracy = 0;
     qint64 pausedMs = 0;
-    bool finished = false; // false while under way, or when the program died during it
+    bool finished = false;  // false while under way, or when the program died during it
+    bool completed = false; // the text was typed to its end
 
     bool operator==(const StatsRun&) const = default;
 };
@@ -147,6 +148,6 @@ QString StatsCharText(char16_t ch);
 // The key of a keyboard kind that types ch, as StatsKeyRow::key; 0 for none.
 char16_t StatsKeyOf(int kind, char16_t ch);
 
-// The runs as CSV for a spreadsheet: UTF-8 with a byte-order mark, a header
-// row, CRLF line ends, fields quoted when they must be.
+// The runs as CSV for a spreadsheet (完成: the text was typed to its end): UTF-8 with a byte-order
+// mark, a header row, CRLF line ends, fields quoted when they must be.
 QByteArray StatsRunsCsv(const QList<StatsRun>& runs);

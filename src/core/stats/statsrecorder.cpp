@@ -148,6 +148,7 @@ void StatsRecorder::finish(const RunOutcome::Stopped* stopped)
         r.speed = stopped->speed;
         r.accuracy = stopped->accuracy;
         r.finished = true;
+        r.completed = stopped->textEnd;
     }
     aggregate();
     recording = false;

@@ -61,6 +61,7 @@ const char* const Steps[] = {
     " speed INTEGER NOT NULL,"
     " accuracy REAL NOT NULL,"
     " paused_ms INTEGER NOT NULL,"
+    // 0 under way or cut off, 1 stopped, 2 typed to the text's end.
     " finished INTEGER NOT NULL);"
     "CREATE INDEX runs_by_day ON runs(day);"
     "CREATE TABLE chars ("
@@ -271,7 +272,7 @@ bool StatsStore::bindRun(QSqlQuery& q, const StatsRun& r, const QString& day, bo
     q.addBindValue(r.speed);
     q.addBindValue(r.accuracy);
     q.addBindValue(r.pausedMs);
-    q.addBindValue(r.finished ? 1 : 0);
+    q.addBindValue(r.completed ? 2 : r.finished ? 1 : 0);
     if (!insert) q.addBindValue(r.id);
     return q.exec();
 }
@@ -520,6 +521,7 @@ QList<StatsRun> StatsStore::Runs(QDate from)
              r.accuracy = q.value(12).toDouble();
              r.pausedMs = q.value(13).toLongLong();
              r.finished = q.value(14).toInt() != 0;
+             r.completed = q.value(14).toInt() == 2;
              runs.append(r);
          });
     return runs;

@@ -237,6 +237,8 @@ private Q_SLOTS:
         QCOMPARE(runs.size(), 1);
         const StatsRun& r = runs[0];
         QCOMPARE(runText(r), run);
+        // Stopped before the end, the text was not done.
+        QCOMPARE(r.completed, QByteArray(QTest::currentDataTag()) != "stopped early");
         QCOMPARE(r.lesson, u"Data\\课程.txt"_s);
         QCOMPARE(r.category, category);
         QCOMPARE(r.viewMode, 3);

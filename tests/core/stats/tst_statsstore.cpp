@@ -135,6 +135,7 @@ private Q_SLOTS:
     {
         StatsStore store(path(u"rows.db"_s));
         QList<StatsBatch> batches = StatsFixture::Batches();
+        batches[2].run.completed = true; // typed to the end, kept apart from stopped
         QVERIFY(store.Write(batches));
         for (const StatsBatch& b : batches)
             QVERIFY(b.run.id > 0);
@@ -313,6 +314,11 @@ private Q_SLOTS:
         runs[1].codeType = CodeType::Pinyin;
         runs[1].pausedMs = 1250;
         runs[1].finished = false;
+        // Done means the text was typed to its end; a run stopped before
+        // it is not.
+        runs[0].completed = true;
+        runs.append(runs[0]);
+        runs[2].completed = false;
         const QByteArray expected =
             "\xEF\xBB\xBF"
             "开始时间,结束时间,课程,类别,视图模式,编码类型,字符数,错误数,退格数,"
@@ -321,7 +327,10 @@ private Q_SLOTS:
             "20:01:30,Data\\英文打字\\基本键位.txt,英文打字·基本键位,"
             "单行,五笔86版,120,6,3,60,114,95.00,30.0,是\r\n"
             "2016-05-01 08:05:00,2016-05-01 08:06:31,\"Data\\中文测试\\\"\"春\"\",夏.txt\","
-            "中文测试,覆盖式,全拼,150,3,1,61,144,98.00,1.3,否\r\n";
+            "中文测试,覆盖式,全拼,150,3,1,61,144,98.00,1.3,否\r\n"
+            "2016-04-26 20:00:00,2016-04-26 "
+            "20:01:30,Data\\英文打字\\基本键位.txt,英文打字·基本键位,"
+            "单行,五笔86版,120,6,3,60,114,95.00,30.0,否\r\n";
         QCOMPARE(StatsRunsCsv(runs), expected);
     }
 
