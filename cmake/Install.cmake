@@ -17,6 +17,11 @@ foreach(file ${shipped})
     get_filename_component(folder ${relative} DIRECTORY)
     install(FILES ${file} DESTINATION ${KEYWELL_INSTALL_DATA}/${folder})
 endforeach()
+# The lesson library made at build time, whose file names only the build's
+# Data/SOURCES knows.
+install(CODE "set(KEYWELL_APP_DIR \"${KEYWELL_APP_DIR}\")
+    set(KEYWELL_INSTALL_DATA \"${KEYWELL_INSTALL_DATA}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallLibrary.cmake)
 
 # Menu entries, icons and the software centre's description. The icon of a
 # program is named after its desktop entry.

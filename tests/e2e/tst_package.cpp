@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,7 +55,7 @@ void TstPackage::initTestCase()
     QVERIFY(out.isValid());
     const QString config = QStringLiteral(KEYWELL_BUILD_DIR "/CPackConfig.cmake");
     QVERIFY(run(QStringLiteral(KEYWELL_CPACK),
-                {u"-G"_s, u"DEB"_s, u"--config"_s, config, u"-B"_s, out.path()}, nullptr, 280000));
+                {u"-G"_s, u"DEB"_s, u"--config"_s, config, u"-B"_s, out.path()}, nullptr, 840000));
     const QStringList debs = QDir(out.path()).entryList({u"keywell_*.deb"_s}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     deb = out.filePath(debs.first());
@@ -94,6 +95,20 @@ void TstPackage::files()
         QVERIFY2(path == u"./"_s || path.startsWith(u"./usr/"_s), qPrintable(path));
         QVERIFY2(!path.contains(u"/Users/"_s) && !path.endsWith(u"Config.ini"_s), qPrintable(path));
     }
+    // The whole lesson library, the generated collections with it, file
+    // for file as the build laid it out.
+    const QString data = u"./usr/share/keywell/Data/"_s;
+    QStringList packaged, built;
+    for (const QString& path : std::as_const(paths))
+        if (path.startsWith(data) && !path.endsWith(u'/')) packaged << path.mid(data.size());
+    const QString root = QStringLiteral(KEYWELL_APP_DIR "Data/");
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        built << it.next().mid(root.size());
+    packaged.sort();
+    built.sort();
+    QVERIFY(built.size() > 1000);
+    QCOMPARE(packaged, built);
 }
 
 void TstPackage::dependencies()
@@ -107,7 +122,9 @@ void TstPackage::dependencies()
     // Loaded at run time without being linked.
     for (const QString& runtime :
          {u"qt6-image-formats-plugins"_s, u"libqt6sql6-sqlite"_s, u"qt6-translations-l10n"_s,
-          u"fonts-noto-cjk | fonts-arphic-uming"_s})
+          u"fonts-noto-cjk | fonts-arphic-uming"_s,
+          // Qt's platform for a Wayland session, Debian 12's default desktop.
+          u"qt6-wayland"_s})
         QVERIFY2(depends.contains(runtime), qPrintable(depends));
     QCOMPARE(field(u"Package"_s), u"keywell"_s);
 }
