@@ -44,6 +44,10 @@ template <typename Group, typename T> struct Key
     bool writtenOnceSet = false;
 };
 
+// Spelled out for compilers without deduction for aggregates.
+template <typename Group, typename T, typename... Flags>
+Key(QStringView, QStringView, Group ViewSettings::*, T Group::*, Flags...) -> Key<Group, T>;
+
 // Every key, in the order a new file lists them. Load, save and CompareLook
 // walk this one list.
 template <typename Visit> void ForEachKey(Visit&& visit)
