@@ -38,3 +38,21 @@ foreach(size ${KEYWELL_ICON_SIZES})
     install(FILES ${KEYWELL_ARTWORK_DIR}/zigen-${size}.png DESTINATION ${icons}
         RENAME org.keywell.Zigen.png)
 endforeach()
+
+# What Debian asks of every package: the copyright file, the changelog and a
+# manual page for each program, the last two compressed as Debian ships them
+# (gzip -n stores no name or time, so every build makes the same bytes).
+set(docs ${CMAKE_BINARY_DIR}/packaging)
+set(compressed "")
+foreach(file changelog man/keywell.1 man/chama.1 man/zigen.1)
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${docs}/${name}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${packaging}/${file} ${docs}/${name}
+        COMMAND gzip -9nf ${docs}/${name}
+        DEPENDS ${packaging}/${file}
+        VERBATIM)
+    list(APPEND compressed ${docs}/${name}.gz)
+endforeach()
+add_custom_target(keywell_package_docs ALL DEPENDS ${compressed})
+install(FILES ${packaging}/copyright ${docs}/changelog.gz DESTINATION share/doc/keywell)
+install(FILES ${docs}/keywell.1.gz ${docs}/chama.1.gz ${docs}/zigen.1.gz DESTINATION share/man/man1)

@@ -9,11 +9,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME keywell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "typing tutor for English and Chinese (Wubi, pinyin)")
+# Lines of the long description stay under 80 columns, as Debian wants.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Keywell (青禾键苑) teaches typing English and Chinese: lessons, a typing view \
-that judges every key, a virtual keyboard, Wubi 86, Wubi 98 and pinyin code hints, \
-test records and wrong-character practice. With Chama, the code lookup tool, and \
-Zigen, the Wubi radical chart.")
+    "Keywell (青禾键苑) teaches typing English and Chinese: lessons, a typing\n\
+view that judges every key, a virtual keyboard, Wubi 86, Wubi 98 and pinyin\n\
+code hints, test records and wrong-character practice. With Chama, the code\n\
+lookup tool, and Zigen, the Wubi radical chart.")
 set(CPACK_PACKAGE_CONTACT "Keywell maintainers <maintainers@keywell.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

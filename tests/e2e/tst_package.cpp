@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void files();
     void dependencies();
     void noMaintainerScripts();
+    void lintianFindsNothing();
+    void copyrightNamesEveryCollection();
 
 private:
     // Runs a program to its successful end, keeping what it printed.
@@ -138,6 +141,42 @@ void TstPackage::noMaintainerScripts()
     QVERIFY2(entries.contains(u"control"_s), qPrintable(entries.join(u' ')));
     for (const QString& script : {u"preinst"_s, u"postinst"_s, u"prerm"_s, u"postrm"_s})
         QVERIFY2(!entries.contains(script), qPrintable(script));
+}
+
+// Debian's own checks of a package: the copyright file, the changelog, the
+// manual pages, how the libraries are linked. An error or a warning fails.
+void TstPackage::lintianFindsNothing()
+{
+    QByteArray report;
+    const bool clean =
+        run(u"lintian"_s, {u"--fail-on"_s, u"error,warning"_s, deb}, &report, 300000);
+    QVERIFY2(clean, report.constData());
+    for (const QByteArray& line : report.split('\n'))
+        QVERIFY2(!line.startsWith("E: ") && !line.startsWith("W: "), line.constData());
+}
+
+// Each collection made from another package's text has its licence in the
+// copyright file, under the folder the package installs it to.
+void TstPackage::copyrightNamesEveryCollection()
+{
+    QVERIFY(run(u"dpkg-deb"_s, {u"-x"_s, deb, out.filePath(u"root"_s)}));
+    QFile copyright(out.filePath(u"root/usr/share/doc/keywell/copyright"_s));
+    QVERIFY(copyright.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(copyright.readAll());
+    QVERIFY(text.startsWith(
+        u"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"_s));
+    QFile sources(out.filePath(u"root/usr/share/keywell/Data/SOURCES"_s));
+    QVERIFY(sources.open(QIODevice::ReadOnly));
+    int folders = 0;
+    for (const QString& line : QString::fromUtf8(sources.readAll()).split(u'\n')) {
+        if (!line.startsWith(u"Folder: "_s)) continue;
+        ++folders;
+        // "Folder: Data\英文测试\The Adventures of Sherlock Holmes\"; a
+        // pattern matches a blank with '?'.
+        QString folder = line.mid(8).replace(u'\\', u'/').replace(u' ', u'?');
+        QVERIFY2(text.contains(u"usr/share/keywell/"_s + folder + u"*\n"_s), qPrintable(line));
+    }
+    QVERIFY(folders > 0);
 }
 
 QTEST_GUILESS_MAIN(TstPackage)
