@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/qttranslations.h"
+#include "common/windowposition.h"
 #include "common/writenotice.h"
 #include "ctypeframe.h"
 #include "dict/ccodedict.h"
@@ -94,7 +95,7 @@ bool CMyApp::InitInstance()
     const QPoint at(Profile().GetProfileInt(u"MainWnd", u"left", def.x()),
                     Profile().GetProfileInt(u"MainWnd", u"top", def.y()));
     ShowKeywellIcon(frame.get());
-    frame->move(at);
+    frame->move(OnAvailableScreens(at, frame->size()));
     connect(frame.get(), &CTypeFrame::SwitchUserRequested, this, &CMyApp::SwitchUser);
     connect(frame.get(), &CTypeFrame::ExitRequested, this, &CMyApp::Exit);
     connect(frame.get(), &CTypeFrame::Closed, this, [this] {

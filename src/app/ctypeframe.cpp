@@ -4,6 +4,7 @@
 #include "aids/cinfownd.h"
 #include "aids/ctipinfownd.h"
 #include "common/programfolder.h"
+#include "common/windowposition.h"
 #include "common/writenotice.h"
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
@@ -168,8 +169,9 @@ void CTypeFrame::saveState()
     const WriteNotice::Gather gather(this);
     // The frame's keys join the view's settings in one write of the file.
     const ProfileStore::Batch batch(Profile());
-    // A minimised window keeps the position it had when it was last seen.
-    if (!isMinimized()) {
+    // A minimised window keeps the position it had when it was last seen;
+    // one the desktop placed keeps what the file says.
+    if (!isMinimized() && CanPlaceWindows()) {
         const QPoint at = frameGeometry().topLeft();
         Profile().WriteProfileInt(MainWnd, u"left", at.x());
         Profile().WriteProfileInt(MainWnd, u"top", at.y());

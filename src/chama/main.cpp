@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(u"org.keywell.Chama"_s);
     RegisterFontSubstitutions();
     InstallQtTranslations();
 

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(u"org.keywell.Zigen"_s);
     RegisterFontSubstitutions();
     InstallQtTranslations();
     // No single-instance rule: every start opens another window.

@@ -105,13 +105,14 @@ private Q_SLOTS:
         QVERIFY(config.contains("Top=" + QByteArray::number(geometry.y())));
     }
 
-    void positionOffTheScreenIsUsedAsSaved()
+    void positionOffTheScreenIsBroughtOnto()
     {
         writeConfig("[ZigenWnd]\nLeft=-200\nTop=5000\n");
         QProcess* zigen = nullptr;
         const QString window = start(zigen, {u"0"_s});
         QVERIFY(!window.isEmpty());
-        QCOMPARE(session->Geometry(window).topLeft(), QPoint(-200, 5000));
+        // Wholly on the 1024x768 screen, as near the saved place as it goes.
+        QCOMPARE(session->Geometry(window).topLeft(), QPoint(0, 768 - 287));
     }
 
     void everyStartOpensAnotherWindow()

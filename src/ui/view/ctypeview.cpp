@@ -2,7 +2,6 @@
 
 #include "aids/ckb.h"
 #include "aids/keyboardmodel.h"
-#include "common/capslock.h"
 #include "common/checkedfile.h"
 #include "common/clock.h"
 #include "common/droppedtext.h"
@@ -871,7 +870,7 @@ KeyState CTypeView::KeyboardState() const
 
 bool CTypeView::CapsLockOn() const
 {
-    return IsCapsLockOn();
+    return capsLock.IsOn();
 }
 
 int CTypeView::runTestOverDialog(const TestOverInfo& info)
@@ -946,6 +945,7 @@ void CTypeView::typeText(QStringView text)
 void CTypeView::keyPressEvent(QKeyEvent* event)
 {
     shiftKeys.KeyEvent(*event);
+    capsLock.KeyEvent(*event);
     discarded.clear();
     // Control combinations are commands, never characters.
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
@@ -972,6 +972,7 @@ void CTypeView::keyPressEvent(QKeyEvent* event)
 void CTypeView::keyReleaseEvent(QKeyEvent* event)
 {
     shiftKeys.KeyEvent(*event);
+    capsLock.KeyEvent(*event);
     QWidget::keyReleaseEvent(event);
 }
 

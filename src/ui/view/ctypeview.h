@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aids/ckb.h"
+#include "common/capslock.h"
 #include "common/clock.h"
 #include "drills/drills.h"
 #include "lessons/clessonlist.h"
@@ -230,6 +231,7 @@ private:
     std::unique_ptr<HoverTip> hoverTip;
     QHash<int, bool> controlsShown; // control-panel button -> enabled, as last reported
     ShiftKeys shiftKeys;
+    CapsLockState capsLock;
     CaretBlink caretBlink{[this] { update(renderer.CaretRect(run, preedit)); }};
     Preedit preedit;
     ShortCodeCoach coach;

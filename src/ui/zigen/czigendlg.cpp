@@ -2,6 +2,7 @@
 
 #include "common/caboutbox.h"
 #include "common/programfolder.h"
+#include "common/windowposition.h"
 #include "common/writenotice.h"
 #include "res/artwork.h"
 #include "zigen/zigensettings.h"
@@ -48,8 +49,9 @@ CZigenDlg::CZigenDlg(int requestedType, QWidget* parent)
 
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const QSize frame = frameGeometry().size();
-    move(saved.left.value_or((screen.width() - frame.width()) / 2),
-         saved.top.value_or((screen.height() - frame.height()) / 2));
+    move(OnAvailableScreens({saved.left.value_or((screen.width() - frame.width()) / 2),
+                             saved.top.value_or((screen.height() - frame.height()) / 2)},
+                            frame));
 
     list = new QComboBox(this);
     list->addItems({u"五笔86版"_s, u"五笔98版"_s});
@@ -118,7 +120,7 @@ void CZigenDlg::done(int result)
 {
     // A minimised window's place says nothing about where it was shown.
     std::optional<QPoint> position;
-    if (!isMinimized()) position = pos();
+    if (!isMinimized() && CanPlaceWindows()) position = pos();
     if (WriteError error;
         !ZigenSettings::Save(WritablePath(u"Config.ini"_s), chartType, position, &error))
         WriteNotice::Show(this, error);

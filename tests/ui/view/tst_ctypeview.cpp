@@ -554,6 +554,41 @@ private Q_SLOTS:
         }
     }
 
+    // Where no X server tells (Wayland), the key events say whether Caps
+    // Lock is on, and the keyboard asks for Shift accordingly: a learner
+    // who presses what it shows is judged right.
+    void capsLockFromKeyEvents()
+    {
+        useLesson(u"Data\\英文打字\\基本键位\\W.txt"_s, CatBaseKey); // "Wm"
+        auto view = makeView();
+        QVERIFY(view);
+        const KeyboardModel* keys = view->Run().Keyboard();
+        QVERIFY(keys);
+        const auto shiftWanted = [keys] {
+            const int key = keys->TargetShift();
+            return key == KeyboardModel::LeftShiftKey || key == KeyboardModel::RightShiftKey;
+        };
+        // W with Caps Lock off: Shift.
+        QVERIFY(shiftWanted());
+        const auto caps = [&view](quint32 before, quint32 after) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier, 66, 0xffe5, before);
+            QApplication::sendEvent(view.get(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_CapsLock, Qt::NoModifier, 66, 0xffe5,
+                              after);
+            QApplication::sendEvent(view.get(), &release);
+        };
+        caps(0, 0x2);
+        QVERIFY(!shiftWanted());
+        // W as Caps Lock gives it, without Shift: right, and m now wants Shift.
+        QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, 25, 0x57, 0x2, u"W"_s);
+        QApplication::sendEvent(view.get(), &w);
+        QCOMPARE(view->Run().Caret(), 1);
+        QCOMPARE(view->Run().Cells()[0].typed, view->Run().Cells()[0].target);
+        QVERIFY(shiftWanted());
+        caps(0x2, 0);
+        QVERIFY(!shiftWanted());
+    }
+
     // The caret blinks at the platform's flash time and shows whenever it
     // moves; a flash time of 0 keeps it steady.
     void caretBlinks()

@@ -148,10 +148,13 @@ private Q_SLOTS:
 
     void positionSavedAndRestored()
     {
+        // A place off the screen (another screen's, another scale's) is
+        // brought wholly onto it, at the nearest place.
         writeConfig("[ZigenWnd]\nLeft=-100\nTop=2000\n");
         {
             CZigenDlg dlg(1);
-            QCOMPARE(dlg.pos(), QPoint(-100, 2000));
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            QCOMPARE(dlg.pos(), QPoint(screen.left(), screen.bottom() + 1 - dlg.height()));
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
             dlg.move(40, 50);
