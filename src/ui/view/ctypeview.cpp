@@ -402,37 +402,6 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
     importer.ReportFailures(import);
 }
 
-// --- commands --------------------------------------------------------------
-
-CommandState CTypeView::CommandStateNow() const
-{
-    CommandState state = CommandState::Of(run);
-    const LessonCategory& c = settings.categories[lesson.category];
-    state.lessonNamed = !lesson.file.isEmpty();
-    state.keyboardAvailable = c.keyboardKind != KbNone && c.viewMode == 0;
-    state.keyboardShown = c.showKeyboard && c.keyboardKind != KbNone;
-    state.encodingName = encodingName;
-    state.clipboardHasText = [] {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return data && data->hasText();
-    };
-    return state;
-}
-
-void CTypeView::refreshControls()
-{
-    if (!onControlButton) return;
-    const CommandState state = CommandStateNow();
-    for (const CommandInfo& command : Commands()) {
-        if (command.panelButton < 0) continue;
-        const bool enabled = command.IsEnabled(state);
-        const auto shown = controlsShown.constFind(command.panelButton);
-        if (shown != controlsShown.cend() && *shown == enabled) continue;
-        controlsShown[command.panelButton] = enabled;
-        onControlButton(command.panelButton, enabled);
-    }
-}
-
 void CTypeView::ChangeLesson(const QString& file, int category, bool askSize,
                              const CLessonList* courseBefore)
 {
@@ -464,6 +433,37 @@ void CTypeView::categoryChanged(const LessonCategory& before)
         now.showKeyboard != before.showKeyboard)
         Relayout();
     if (now.group != before.group && onTipGroup) onTipGroup(now.group);
+}
+
+// --- command state ---------------------------------------------------------
+
+CommandState CTypeView::CommandStateNow() const
+{
+    CommandState state = CommandState::Of(run);
+    const LessonCategory& c = settings.categories[lesson.category];
+    state.lessonNamed = !lesson.file.isEmpty();
+    state.keyboardAvailable = c.keyboardKind != KbNone && c.viewMode == 0;
+    state.keyboardShown = c.showKeyboard && c.keyboardKind != KbNone;
+    state.encodingName = encodingName;
+    state.clipboardHasText = [] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasText();
+    };
+    return state;
+}
+
+void CTypeView::refreshControls()
+{
+    if (!onControlButton) return;
+    const CommandState state = CommandStateNow();
+    for (const CommandInfo& command : Commands()) {
+        if (command.panelButton < 0) continue;
+        const bool enabled = command.IsEnabled(state);
+        const auto shown = controlsShown.constFind(command.panelButton);
+        if (shown != controlsShown.cend() && *shown == enabled) continue;
+        controlsShown[command.panelButton] = enabled;
+        onControlButton(command.panelButton, enabled);
+    }
 }
 
 // --- outcomes of the run ---------------------------------------------------
