@@ -11,6 +11,7 @@
 #include "typing/commands.h"
 #include "view/ctypeview.h"
 #include "view/infopanelpainter.h"
+#include "view/viewcommands.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     setFixedSize(FrameWidth, FrameHeight);
 
     view = new CTypeView(this);
+    commands = new ViewCommands(*view);
     controlPanel = new CCtrlWnd(this);
     infoPanel = new CInfoWnd(this);
     tipBar = new CTipInfoWnd(this);
@@ -71,7 +73,7 @@ CTypeFrame::CTypeFrame(QWidget* parent)
     controlPanel->EnableButton(2, false);
     placeChildren();
     setFocusProxy(view);
-    CTypeView::AddAccelerators(this, [this](int id) { OnCommand(id); });
+    ViewCommands::AddAccelerators(this, [this](int id) { OnCommand(id); });
     view->StartupLoad();
 }
 
@@ -113,7 +115,7 @@ void CTypeFrame::SetLayoutMode(int mode)
 
 void CTypeFrame::OnCommand(int id)
 {
-    if (view->OnCommand(id)) return;
+    if (commands->OnCommand(id)) return;
     if (id == CmdSwitchUser)
         Q_EMIT SwitchUserRequested();
     else if (id == CmdExit)

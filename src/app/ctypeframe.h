@@ -8,6 +8,7 @@ class CCtrlWnd;
 class CInfoWnd;
 class CTipInfoWnd;
 class CTypeView;
+class ViewCommands;
 
 // Keywell's main window: 885 x 660 pixels, neither resizable nor
 // maximisable. It holds the typing view, the control panel, the information
@@ -41,7 +42,7 @@ public:
     static QPoint DefaultPosition();
 
     CTypeView* View() const { return view; }
-    // A command from an accelerator, a button or a menu: the view first.
+    // A command from an accelerator, a button or a menu: the view's commands first.
     void OnCommand(int id);
 
 Q_SIGNALS:
@@ -63,6 +64,7 @@ private:
 
     int layoutMode = 0;
     CTypeView* view = nullptr;
+    ViewCommands* commands = nullptr; // the view's, which it owns
     CCtrlWnd* controlPanel = nullptr;
     CInfoWnd* infoPanel = nullptr;
     CTipInfoWnd* tipBar = nullptr;

@@ -7,31 +7,24 @@
 #include "common/droppedtext.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
-#include "common/runprogram.h"
+#include "common/waitcursor.h"
 #include "common/writenotice.h"
 #include "dict/ccodedict.h"
-#include "lessons/cfileseldlg.h"
 #include "lessons/lessonimporter.h"
 #include "lessons/lessontext.h"
 #include "results/ccollectdlg.h"
-#include "results/crecorddlg.h"
 #include "results/ctestoverdlg.h"
 #include "results/recordstore.h"
-#include "settings/caboutdlg.h"
-#include "settings/cviewmodedlg.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
-#include "stats/statisticswindow.h"
+#include "settings/settingschange.h"
 #include "typing/commands.h"
 #include "typing/lessonload.h"
 #include "typing/viewoptions.h"
 #include "view/cpausedlg.h"
-#include "view/cposdlg.h"
 #include "view/hovertip.h"
 #include "view/lessonloader.h"
-#include "zigen/zigensettings.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -40,7 +33,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QInputMethod>
-#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -84,7 +76,7 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     lesson = CurrentLesson::FromSettings(settings.window.entryIndex, settings.window.fileName);
     if (Category().keyboardKind != KbNone) course.Load(lesson.file);
 
-    secondTimer = clock.MakeTimer([this] { apply(run.OnSecondTick()); });
+    secondTimer = clock.MakeTimer([this] { Apply(run.OnSecondTick()); });
     statsTimer = clock.MakeTimer([this] {
         statsTimer->Stop();
         flushStats(false);
@@ -102,11 +94,11 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
         return c;
     };
 
-    applyRunOptions();
+    ApplyRunOptions();
     makeFonts();
     run.SetCategory(lesson.category);
-    run.SetDictionary(codeDictionary());
-    coach.SetDictionary(codeDictionary(), IsWubi(settings.practice.codeType));
+    run.SetDictionary(CodeDictionary());
+    coach.SetDictionary(CodeDictionary(), IsWubi(settings.practice.codeType));
     hoverTip = std::make_unique<HoverTip>(this, run, clock);
 }
 
@@ -121,7 +113,7 @@ void CTypeView::SaveState()
     saved = true;
     secondTimer->Stop();
     // A test that ran records itself while it stops quietly.
-    if (run.IsRunning()) apply(run.StopRun(false));
+    if (run.IsRunning()) Apply(run.StopRun(false));
     settings.window.fileName = lesson.file;
     settings.window.entryIndex = lesson.category;
     if (run.HasLesson()) {
@@ -139,10 +131,27 @@ void CTypeView::SaveState()
                                       .arg(stats.Error()));
 }
 
-void CTypeView::applyRunOptions()
+void CTypeView::ApplyRunOptions()
 {
     run.SetOptions(RunOptionsFrom(settings));
     run.Layout().SetOptions(LayoutOptionsFrom(settings));
+}
+
+void CTypeView::ApplyLook(const ViewSettings::Look& chosen)
+{
+    const LookChange change = CompareLook(settings.look, chosen);
+    if (!change.any) return;
+    WaitCursor wait;
+    settings.look = chosen;
+    if (change.fonts) hoverTip->Hide();
+    makeFonts(); // new fonts only for a changed face, size or weight
+    ApplyRunOptions();
+    if (change.layout) {
+        Relayout();
+    } else {
+        prepareSurface();
+        update();
+    }
 }
 
 void CTypeView::makeFonts()
@@ -174,13 +183,13 @@ void CTypeView::Relayout()
     run.ApplyViewMode(Category().viewMode, size(), shownKeyboardKind(), CKB::DigitWidth());
     prepareSurface();
     if (run.HasLesson()) {
-        apply(run.Relayout());
+        Apply(run.Relayout());
         if (!run.HasLesson())
             UpdateCaption();
         else if (caret > run.PageStart() && caret < run.PageEnd())
-            apply(run.GoToPage(run.CurrentPage(), int(caret - run.PageStart()), true));
+            Apply(run.GoToPage(run.CurrentPage(), int(caret - run.PageStart()), true));
     }
-    refresh();
+    Refresh();
 }
 
 void CTypeView::prepareSurface()
@@ -221,17 +230,17 @@ CTypeView::Opening CTypeView::tryOpenLesson(const QString& path, bool restorePla
         return Opening::Declined;
     }
     // Only now: a declined or cancelled load leaves the run as it was.
-    if (run.IsRunning()) apply(run.StopRun(false));
+    if (run.IsRunning()) Apply(run.StopRun(false));
     openTried = true;
     if (!loadFile(load)) {
         if (!QFileInfo::exists(path)) lesson.file = folderPart(lesson.file);
-        refresh();
+        Refresh();
         UpdateCaption();
         refreshControls();
         return Opening::Failed;
     }
     // The guide reads from its start until the learner has typed in it.
-    apply(run.PlaceAfterLoad(restorePlace, settings.window.curPage, settings.window.charOffset,
+    Apply(run.PlaceAfterLoad(restorePlace, settings.window.curPage, settings.window.charOffset,
                              lesson.IsGuide() && !settings.window.guideTyped));
     const bool radicals = lesson.category == CatZigen86 || lesson.category == CatZigen98;
     setAttribute(Qt::WA_InputMethodEnabled, !radicals);
@@ -243,7 +252,7 @@ CTypeView::Opening CTypeView::tryOpenLesson(const QString& path, bool restorePla
                 u"五笔字根练习下只需要输入字符编码的第一笔，目的是为了让您熟悉字根分布，在进行其它练习或正常打字时需要输入完整编码。\n\n选择 '是' 下次继续显示这个对话框，\n选择 '否' 不再显示这个对话框。"_s,
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::No;
     }
-    refresh();
+    Refresh();
     UpdateCaption();
     return Opening::Opened;
 }
@@ -305,8 +314,25 @@ void CTypeView::DropLesson()
     coaching.clear();
     // No lesson, no next key: a failed load or a folder leaves no key lit.
     if (run.Keyboard()) run.Keyboard()->Clear();
-    refresh();
+    Refresh();
     refreshControls();
+}
+
+void CTypeView::ResetToChineseTests()
+{
+    if (run.IsRunning()) Apply(run.StopRun(false));
+    const QString group = Category().group;
+    lesson = CurrentLesson::ChineseTestFolder();
+    DropLesson();
+    course.Clear();
+    Relayout();
+    // Radical practice had the input method off.
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    const QString newGroup = Category().group;
+    if (newGroup != group && onTipGroup) onTipGroup(newGroup);
+    UpdateCaption();
+    repaint();
 }
 
 void CTypeView::UpdateCaption()
@@ -324,7 +350,7 @@ void CTypeView::UpdateCaption()
     if (onCategoryCaption) onCategoryCaption(Category().caption);
 }
 
-QString CTypeView::lessonFolder() const
+QString CTypeView::LessonFolder() const
 {
     return folderPart(lesson.file);
 }
@@ -351,7 +377,7 @@ void CTypeView::CheckChangedOutside()
 bool CTypeView::SaveTextAsLesson(const QString& text)
 {
     const QString saved =
-        LessonImporter(this, clock).SaveText(text, lessonFolder(), Category().caption);
+        LessonImporter(this, clock).SaveText(text, LessonFolder(), Category().caption);
     if (saved.isEmpty()) return false;
     return openRelative(saved) == Opening::Opened;
 }
@@ -359,7 +385,7 @@ bool CTypeView::SaveTextAsLesson(const QString& text)
 void CTypeView::TakeDroppedFiles(const QStringList& files)
 {
     const LessonImporter importer(this, clock);
-    const QString folder = lessonFolder();
+    const QString folder = LessonFolder();
     const LessonImport import = importer.AddFiles(files, folder, ImportFilter::LessonsOnly);
     // The first file that paints as a picture becomes the background.
     for (const QString& other : import.others) {
@@ -370,192 +396,12 @@ void CTypeView::TakeDroppedFiles(const QStringList& files)
         Relayout();
         break;
     }
-    refresh();
+    Refresh();
     if (!import.added.isEmpty()) openRelative(folder + import.added.first());
     importer.ReportFailures(import);
 }
 
-// --- commands --------------------------------------------------------------
-
-CommandState CTypeView::CommandStateNow() const
-{
-    CommandState state = CommandState::Of(run);
-    const LessonCategory& c = settings.categories[lesson.category];
-    state.lessonNamed = !lesson.file.isEmpty();
-    state.keyboardAvailable = c.keyboardKind != KbNone && c.viewMode == 0;
-    state.keyboardShown = c.showKeyboard && c.keyboardKind != KbNone;
-    state.encodingName = encodingName;
-    state.clipboardHasText = [] {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return data && data->hasText();
-    };
-    return state;
-}
-
-bool CTypeView::IsCommandEnabled(int id) const
-{
-    return ::IsCommandEnabled(id, CommandStateNow());
-}
-
-void CTypeView::refreshControls()
-{
-    if (!onControlButton) return;
-    const CommandState state = CommandStateNow();
-    for (const CommandInfo& command : Commands()) {
-        if (command.panelButton < 0) continue;
-        const bool enabled = command.IsEnabled(state);
-        const auto shown = controlsShown.constFind(command.panelButton);
-        if (shown != controlsShown.cend() && *shown == enabled) continue;
-        controlsShown[command.panelButton] = enabled;
-        onControlButton(command.panelButton, enabled);
-    }
-}
-
-bool CTypeView::OnCommand(int id)
-{
-    if (id == CmdSwitchUser || id == CmdExit) {
-        DiscardComposition();
-        return false;
-    }
-    if (!IsCommandEnabled(id)) return true;
-    // A half-typed code must not be committed into the run by the focus
-    // moving to a dialog, a pause or a new run.
-    DiscardComposition();
-    const QScopedValueRollback<int> busy(commandDepth, commandDepth + 1);
-    switch (id) {
-    case CmdPause:
-        apply(run.PauseRun());
-        break;
-    case CmdStop:
-        apply(run.StopRun(true));
-        break;
-    case CmdFirstPage:
-        apply(run.GoToPage(TypingRun::FirstPage, 0, true));
-        break;
-    case CmdPreviousPage:
-        apply(run.GoToPage(TypingRun::PreviousPage, 0, true));
-        break;
-    case CmdNextPage:
-        apply(run.GoToPage(TypingRun::NextPage, 0, true));
-        break;
-    case CmdLastPage:
-        apply(run.GoToPage(TypingRun::LastPage, 0, true));
-        break;
-    case CmdGoToPage:
-        goToPageDialog();
-        break;
-    case CmdRandomPage:
-        apply(run.RandomPage());
-        break;
-    case CmdCaretToPageStart:
-        apply(run.CaretToPageStart());
-        run.UpdateKeyGuidance();
-        break;
-    case CmdToggleKeyboard: {
-        LessonCategory& c = settings.categories[lesson.category];
-        c.showKeyboard = c.showKeyboard ? 0 : 1;
-        Relayout();
-        break;
-    }
-    case CmdPaste: {
-        const QString text = QGuiApplication::clipboard()->text();
-        SaveTextAsLesson(text);
-        break;
-    }
-    case CmdRecords: {
-        CRecordDlg dlg(Profile(), CRecordDlg::InitialRecordType(Profile(), lesson.category), this);
-        dlg.exec();
-        break;
-    }
-    case CmdChama:
-        if (!RunProgram(ProgramFolder() + u"chama"_s)) MessageBox::Plain(this, u"创建进程失败。"_s);
-        break;
-    case CmdZigen: {
-        if (!RunProgram(ProgramFolder() + u"zigen"_s,
-                        {ChartTypeArgumentFor(settings.practice.codeType)}))
-            MessageBox::Plain(this, u"创建进程失败。"_s);
-        break;
-    }
-    case CmdEditNotepad:
-    case CmdEditWordPad:
-    case CmdEditWord:
-    case CmdShowInFileManager:
-        startOutsideEditor(id);
-        break;
-    case CmdViewMode:
-        viewModeDialog();
-        break;
-    case CmdSettings:
-        settingsDialog();
-        break;
-    case CmdCourse:
-        runCourseDialog();
-        break;
-    case CmdAbout: {
-        CAboutDlg dlg(this);
-        dlg.exec();
-        break;
-    }
-    case CmdStatistics:
-        statisticsDialog();
-        break;
-    default:
-        // Information items and the dialogs still to come.
-        break;
-    }
-    refresh();
-    return true;
-}
-
-void CTypeView::startOutsideEditor(int id)
-{
-    const QString path = fullPath();
-    using Outside = LessonImporter::Outside;
-    switch (id) {
-    case CmdEditNotepad:
-        LessonImporter::OpenOutside(Outside::TextEditor, path);
-        break;
-    case CmdEditWordPad:
-        LessonImporter::OpenOutside(Outside::RichTextEditor, path);
-        break;
-    case CmdEditWord:
-        LessonImporter::OpenOutside(Outside::WordProcessor, path);
-        break;
-    case CmdShowInFileManager:
-        // With a folder chosen instead of a lesson, the folder itself.
-        LessonImporter::OpenOutside(Outside::FileManager,
-                                    path.isEmpty() ? NativePath(lessonFolder()) : path);
-        break;
-    }
-}
-
-void CTypeView::runCourseDialog()
-{
-    QList<CFileSelDlg::DrillItem> drills;
-    QList<Drills::Kind> kinds{Drills::Kind::Review};
-    // The differences and short codes are Wubi's; with pinyin they would
-    // teach nothing.
-    if (IsWubi(settings.practice.codeType))
-        kinds << Drills::Kind::Differences << Drills::Kind::ShortCodes;
-    for (const Drills::Kind kind : kinds)
-        drills.append({int(kind), Drills::Caption(kind), Drills::File(kind, Session::UserName()),
-                       Drills::About(kind)});
-    const CLessonList courseBefore = course;
-    CFileSelDlg dlg(settings.practice.codeType, lesson.file, lesson.category, course,
-                    settings.categories, this, clock, drills);
-    dlg.SetDeleteWarning(Profile().GetProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", 1));
-    const bool chosen = dlg.exec() == QDialog::Accepted;
-    Profile().WriteProfileInt(u"SelectFile", u"DelFileOnMultiUsersTip", dlg.DeleteWarning());
-    if (!chosen) return;
-    if (dlg.SelectedDrill() >= 0) {
-        OpenDrill(Drills::Kind(dlg.SelectedDrill()));
-        return;
-    }
-    // The dialog asked about a large file before it closed.
-    changeLesson(dlg.SelectedPath(), dlg.SelectedCategory(), false, &courseBefore);
-}
-
-void CTypeView::changeLesson(const QString& file, int category, bool askSize,
+void CTypeView::ChangeLesson(const QString& file, int category, bool askSize,
                              const CLessonList* courseBefore)
 {
     const CurrentLesson previous = lesson;
@@ -573,7 +419,7 @@ void CTypeView::changeLesson(const QString& file, int category, bool askSize,
         }
         return;
     }
-    if (run.IsRunning()) apply(run.StopRun(false));
+    if (run.IsRunning()) Apply(run.StopRun(false));
     DropLesson();
     UpdateCaption();
 }
@@ -588,84 +434,40 @@ void CTypeView::categoryChanged(const LessonCategory& before)
     if (now.group != before.group && onTipGroup) onTipGroup(now.group);
 }
 
-void CTypeView::goToPageDialog()
-{
-    CPosDlg dlg(run.PageCount(), run.CurrentPage() + 1, this);
-    if (dlg.exec() == QDialog::Accepted) apply(run.GoToPage(dlg.Page() - 1, 0, true));
-}
+// --- command state ---------------------------------------------------------
 
-void CTypeView::viewModeDialog()
+CommandState CTypeView::CommandStateNow() const
 {
+    CommandState state = CommandState::Of(run);
     const LessonCategory& c = settings.categories[lesson.category];
-    const int mode = c.viewMode, lines = settings.window.lineCount, keyboard = c.showKeyboard;
-    CViewModeDlg dlg(settings.categories, lesson.category, settings.window.lineCount, this);
-    if (dlg.exec() == QDialog::Accepted) settings.window.lineCount = dlg.LineCount();
-    // A keyboard restored by the dialog shows even when it is cancelled.
-    if (c.viewMode != mode || settings.window.lineCount != lines || c.showKeyboard != keyboard) {
-        applyRunOptions();
-        Relayout();
-    }
-}
-
-QMenu* CTypeView::CreateContextMenu()
-{
-    auto* menu = new QMenu(this);
-    const CommandState state = CommandStateNow();
-    auto add = [this, &state](QMenu* to, int id) {
-        const CommandInfo* command = FindCommand(id);
-        QAction* a = to->addAction(command->MenuText(state));
-        a->setData(id);
-        a->setEnabled(command->IsEnabled(state));
-        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        return a;
+    state.lessonNamed = !lesson.file.isEmpty();
+    state.keyboardAvailable = c.keyboardKind != KbNone && c.viewMode == 0;
+    state.keyboardShown = c.showKeyboard && c.keyboardKind != KbNone;
+    state.encodingName = encodingName;
+    state.clipboardHasText = [] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasText();
     };
-    add(menu, CmdPaste);
-    menu->addSeparator();
-    add(menu, CmdViewMode);
-    add(menu, CmdToggleKeyboard);
-    menu->addSeparator();
-    QMenu* edit = menu->addMenu(u"编辑文件用(&Q)"_s);
-    add(edit, CmdEditNotepad);
-    add(edit, CmdEditWordPad);
-    add(edit, CmdEditWord);
-    add(menu, CmdShowInFileManager);
-    menu->addSeparator();
-    add(menu, CmdRandomPage);
-    add(menu, CmdCaretToPageStart);
-    menu->addSeparator();
-    add(menu, CmdPageCharCount);
-    add(menu, CmdEncoding);
-    menu->addSeparator();
-    add(menu, CmdStatistics);
-    return menu;
+    return state;
 }
 
-void CTypeView::showMenuAt(const QPoint& global)
+void CTypeView::refreshControls()
 {
-    showPointer();
-    QMenu* menu = CreateContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(global);
-}
-
-void CTypeView::AddAccelerators(QWidget* window, const std::function<void(int)>& dispatch)
-{
+    if (!onControlButton) return;
+    const CommandState state = CommandStateNow();
     for (const CommandInfo& command : Commands()) {
-        for (const QKeyCombination key : command.keys) {
-            if (key.key() == Qt::Key_unknown) continue;
-            auto* action = new QAction(window);
-            action->setShortcut(QKeySequence(key));
-            action->setShortcutContext(Qt::WindowShortcut);
-            const int id = command.id;
-            QObject::connect(action, &QAction::triggered, window, [dispatch, id] { dispatch(id); });
-            window->addAction(action);
-        }
+        if (command.panelButton < 0) continue;
+        const bool enabled = command.IsEnabled(state);
+        const auto shown = controlsShown.constFind(command.panelButton);
+        if (shown != controlsShown.cend() && *shown == enabled) continue;
+        controlsShown[command.panelButton] = enabled;
+        onControlButton(command.panelButton, enabled);
     }
 }
 
 // --- outcomes of the run ---------------------------------------------------
 
-void CTypeView::apply(const RunOutcome& o)
+void CTypeView::Apply(const RunOutcome& o)
 {
     recordStats(o);
     if (o.keystroke && o.keystroke->startedRun && lesson.IsGuide())
@@ -679,7 +481,7 @@ void CTypeView::apply(const RunOutcome& o)
     if (o.repaint)
         repaintAfter(o);
     else if (o.repaintInfoPanel)
-        repaintInfoPanel();
+        RepaintInfoPanel();
     if (o.timer == RunOutcome::Timer::Start)
         secondTimer->Start(1000);
     else if (o.timer == RunOutcome::Timer::Stop)
@@ -691,16 +493,16 @@ void CTypeView::apply(const RunOutcome& o)
     if (o.pauseDialog) {
         CPauseDlg dlg(this);
         dlg.exec();
-        apply(run.ResumeRun());
+        Apply(run.ResumeRun());
     }
-    if (o.testOver) apply(run.FinishTestOver(runTestOverDialog(*o.testOver)));
+    if (o.testOver) Apply(run.FinishTestOver(runTestOverDialog(*o.testOver)));
     if (o.openNextLesson) {
         const CLessonList courseBefore = course;
         const QString next = course.GetNextLesson();
         const Opening opened = next.isEmpty() ? Opening::Failed : openRelative(next);
         // Declined, the course stays at the lesson on show.
         if (opened == Opening::Declined) course = courseBefore;
-        if (opened != Opening::Opened) apply(run.ContinueAfterResult());
+        if (opened != Opening::Opened) Apply(run.ContinueAfterResult());
     }
     if (o.record) AddTestRecord(Profile(), o.record->type, o.record->result);
     // Advice belongs to its run: it goes when the next run starts, or when
@@ -708,7 +510,7 @@ void CTypeView::apply(const RunOutcome& o)
     if (!coaching.isEmpty() && ((o.keystroke && o.keystroke->startedRun) ||
                                 (!run.IsRunning() && run.CurrentPage() != coachingPage))) {
         coaching.clear();
-        repaintInfoPanel();
+        RepaintInfoPanel();
     }
 }
 
@@ -737,87 +539,37 @@ void CTypeView::flushStats(bool report)
                               u"文件能用时会自动写入。"_s.arg(stats.Error()));
 }
 
-void CTypeView::statisticsDialog()
+void CTypeView::FlushStatistics()
 {
     flushStats(false);
-    // The lesson opens once the window has closed.
-    std::optional<Drills::Written> chosen;
-    const auto practise = [this, &chosen](StatisticsPractice what, const QString& chars) {
-        const QDate today = clock.Now().date();
-        chosen =
-            what == StatisticsPractice::ShortCodes
-                ? Drills::WriteShortCodesOf(chars, today, Session::UserName())
-                : Drills::WriteChosen(chars, stats, codeDictionary(), today, Session::UserName());
-        return drillWritten(*chosen);
-    };
-    ShowStatisticsWindow(stats, codeDictionary(), clock, this, practise);
-    if (chosen && chosen->result == Drills::Written::Ok) openWrittenDrill(*chosen);
 }
 
-const CCodeDict* CTypeView::codeDictionary() const
+const CCodeDict* CTypeView::CodeDictionary() const
 {
     const CodeType codeType = settings.practice.codeType;
     return IsKnown(codeType) ? &Session::Dict(codeType) : nullptr;
 }
 
-bool CTypeView::OpenDrill(Drills::Kind kind)
+void CTypeView::TakeCodeDictionary()
 {
-    const QDate today = clock.Now().date();
-    switch (kind) {
-    case Drills::Kind::Review:
-        // The runs so far count, the one under way included.
-        flushStats(false);
-        return openWrittenDrill(
-            Drills::WriteReview(stats, codeDictionary(), today, Session::UserName()));
-    case Drills::Kind::ShortCodes:
-        flushStats(false);
-        return openWrittenDrill(Drills::WriteShortCodes(stats, today, Session::UserName()));
-    case Drills::Kind::Differences:
-    case Drills::Kind::Chosen:
-        break;
-    }
-    course.Clear();
-    changeLesson(Drills::File(kind, Session::UserName()),
-                 Drills::PracticeCategory(settings.practice.codeType));
-    return run.HasLesson();
+    run.SetDictionary(CodeDictionary());
+    coach.SetDictionary(CodeDictionary(), IsWubi(settings.practice.codeType));
+    coaching.clear();
+    hoverTip->Hide();
+    // New codes for the focus word, its hint and the keyboard's keys.
+    run.FocusLookup();
+    RepaintInfoPanel();
 }
 
-bool CTypeView::drillWritten(const Drills::Written& written)
-{
-    switch (written.result) {
-    case Drills::Written::Ok:
-        return true;
-    case Drills::Written::NothingDue:
-    case Drills::Written::NoChars:
-        MessageBox::Information(this, written.message);
-        break;
-    case Drills::Written::StoreFailed:
-        MessageBox::Warning(this, written.message);
-        break;
-    case Drills::Written::WriteFailed:
-        WriteNotice::Show(this, written.error);
-        break;
-    }
-    return false;
-}
-
-bool CTypeView::openWrittenDrill(const Drills::Written& written)
-{
-    if (!drillWritten(written)) return false;
-    course.Clear();
-    changeLesson(written.file, Drills::PracticeCategory(settings.practice.codeType));
-    return run.HasLesson();
-}
-
-void CTypeView::repaintInfoPanel()
+void CTypeView::RepaintInfoPanel()
 {
     if (onInfoPanelRepaint) onInfoPanelRepaint();
 }
 
-void CTypeView::refresh()
+void CTypeView::Refresh()
 {
     update();
-    repaintInfoPanel();
+    RepaintInfoPanel();
 }
 
 void CTypeView::repaintAfter(const RunOutcome& o)
@@ -828,7 +580,7 @@ void CTypeView::repaintAfter(const RunOutcome& o)
     if (onPage)
         keyPaint->region += renderer.KeyRegion(run, keyPaint->before, rect());
     else
-        refresh(); // before any dialog the outcome opens, which paints meanwhile
+        Refresh(); // before any dialog the outcome opens, which paints meanwhile
 }
 
 void CTypeView::paintKeys(const KeyPaint& paint)
@@ -840,7 +592,7 @@ void CTypeView::paintKeys(const KeyPaint& paint)
     if (onKeyPainted)
         onKeyPainted();
     else
-        repaintInfoPanel();
+        RepaintInfoPanel();
 }
 
 void CTypeView::hidePointer()
@@ -932,9 +684,9 @@ void CTypeView::typeText(QStringView text)
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
             if (c == 8) {
-                if (run.IsRunning()) apply(run.TypeBackspace());
+                if (run.IsRunning()) Apply(run.TypeBackspace());
             } else {
-                apply(run.TypeChar(c));
+                Apply(run.TypeChar(c));
             }
         }
     }
@@ -954,7 +706,7 @@ void CTypeView::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_CapsLock) {
         run.UpdateKeyGuidance();
-        refresh();
+        Refresh();
     }
     // Delete, Escape and the like carry a control character as their text;
     // they are no keystroke.
@@ -1027,7 +779,7 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
         {
             const QScopedValueRollback<KeyPaint*> active(keyPaint, &paint);
             for (const RunOutcome& o : TypeCommittedText(run, commit))
-                apply(o);
+                Apply(o);
         }
         statsRecorder.EndCommit();
         // After the commit's keystrokes: the run it starts or the page it
@@ -1035,7 +787,7 @@ void CTypeView::inputMethodEvent(QInputMethodEvent* event)
         if (!c.advice.isEmpty()) {
             coaching = settings.practice.codeUpperCase ? c.advice.toUpper() : c.advice;
             coachingPage = run.CurrentPage();
-            repaintInfoPanel();
+            RepaintInfoPanel();
         }
         caretBlink.Restart();
         paintKeys(paint);
@@ -1092,7 +844,7 @@ void CTypeView::mousePressEvent(QMouseEvent* event)
 
 void CTypeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) OnCommand(CmdCourse);
+    if (event->button() == Qt::LeftButton && onCommand) onCommand(CmdCourse);
 }
 
 void CTypeView::mouseMoveEvent(QMouseEvent* event)
@@ -1108,10 +860,10 @@ void CTypeView::wheelEvent(QWheelEvent* event)
     if (run.IsRunning() || !run.HasLesson()) return;
     const int delta = event->angleDelta().y();
     if (delta < 0 && run.CurrentPage() < run.PageCount() - 1)
-        apply(run.GoToPage(TypingRun::NextPage, 0, true));
+        Apply(run.GoToPage(TypingRun::NextPage, 0, true));
     else if (delta > 0 && run.CurrentPage() > 0)
-        apply(run.GoToPage(TypingRun::PreviousPage, 0, true));
-    refresh();
+        Apply(run.GoToPage(TypingRun::PreviousPage, 0, true));
+    Refresh();
 }
 
 void CTypeView::contextMenuEvent(QContextMenuEvent* event)
@@ -1119,7 +871,8 @@ void CTypeView::contextMenuEvent(QContextMenuEvent* event)
     hoverTip->Hide();
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center())
                                                                      : event->globalPos();
-    showMenuAt(at);
+    showPointer();
+    if (onContextMenu) onContextMenu(at);
 }
 
 void CTypeView::focusInEvent(QFocusEvent* event)

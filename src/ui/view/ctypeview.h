@@ -3,10 +3,8 @@
 #include "aids/ckb.h"
 #include "common/capslock.h"
 #include "common/clock.h"
-#include "drills/drills.h"
 #include "lessons/clessonlist.h"
 #include "lessons/currentlesson.h"
-#include "settings/settingschange.h"
 #include "settings/viewsettings.h"
 #include "sound/errorsound.h"
 #include "stats/statsrecorder.h"
@@ -27,11 +25,12 @@
 
 class HoverTip;
 class LessonLoad;
-class QMenu;
 
-// The typing view: owns the lesson's typing run, takes the learner's keys,
-// mouse and commands, acts on what the run reports, opens lessons and keeps
-// the view's settings, which it loads when it is made and saves when it goes.
+// The typing view: owns the lesson's typing run, takes the learner's keys
+// and mouse, acts on what the run reports, opens lessons and keeps the
+// view's settings, which it loads when it is made and saves when it goes.
+// Its commands and the dialogs they open are wired to it from outside,
+// through onCommand and onContextMenu, and work on what it offers here.
 class CTypeView final : public QWidget, private RunQueries
 {
     Q_OBJECT
@@ -50,11 +49,14 @@ public:
     // Opens a lesson by its path relative to the program folder, as the
     // course does, without restoring a saved place.
     bool OpenCourseLesson(const QString& relativePath);
-    // Writes a drill afresh (the review from the statistics) and opens it
-    // in the practice category of the current code type. False, with the
-    // learner told why, when there is nothing to practise or it cannot be
-    // written.
-    bool OpenDrill(Drills::Kind kind);
+    // Makes file (relative to the program folder) and category current and
+    // opens the lesson; a folder leaves none. A declined large file puts back
+    // the lesson, the category and the course list as they were.
+    void ChangeLesson(const QString& file, int category, bool askSize = true,
+                      const CLessonList* courseBefore = nullptr);
+    // No lesson, the Chinese test folder current and the course list
+    // cleared: where a learner who changed the code type starts again.
+    void ResetToChineseTests();
     void DropLesson();
     bool SaveTextAsLesson(const QString& text);
     void TakeDroppedFiles(const QStringList& files);
@@ -63,15 +65,36 @@ public:
     // Writes the settings and the course list (once; also on destruction).
     void SaveState();
 
-    // A command from any source; false when the view does not handle it.
-    bool OnCommand(int id);
-    bool IsCommandEnabled(int id) const;
     // What the command table's enabling rules look at now.
     CommandState CommandStateNow() const;
-    // Accelerators from the command table: each key sends its command to dispatch.
-    static void AddAccelerators(QWidget* window, const std::function<void(int)>& dispatch);
-    // The context menu as it opens (texts and enabling set).
-    QMenu* CreateContextMenu();
+    // Held while a command and its dialogs run: nothing an input method
+    // commits meanwhile is typed.
+    class CommandScope
+    {
+    public:
+        explicit CommandScope(CTypeView& view) : view(view) { ++view.commandDepth; }
+        ~CommandScope() { --view.commandDepth; }
+        Q_DISABLE_COPY_MOVE(CommandScope)
+
+    private:
+        CTypeView& view;
+    };
+
+    // Acts on what a call into the run reported, dialogs last.
+    void Apply(const RunOutcome& outcome);
+    // The whole view and the info panel, painted in the same frame.
+    void Refresh();
+    void RepaintInfoPanel();
+    // Hands the run and its layout the options in Settings() after they changed.
+    void ApplyRunOptions();
+    // A new look: fonts, surface and layout made again where it changed.
+    void ApplyLook(const ViewSettings::Look& chosen);
+    // Takes the dictionary of the code type in Settings(): new codes for the
+    // run, the short-code advice and the panel.
+    void TakeCodeDictionary();
+    // Writes the runs counted so far to the statistics, quietly: what fails
+    // stays for the next write.
+    void FlushStatistics();
 
     TypingRun& Run() { return run; }
     const TypingRun& Run() const { return run; }
@@ -80,8 +103,14 @@ public:
     // The current lesson's category, as this learner has it.
     const LessonCategory& Category() const { return settings.categories[lesson.category]; }
     CLessonList& Course() { return course; }
+    // The folder of the current lesson (the lesson itself when a folder is chosen).
+    QString LessonFolder() const;
     // The learner's statistics, opened on first use.
     StatsStore& Statistics() { return stats; }
+    // The dictionary of the current code type, if any.
+    const CCodeDict* CodeDictionary() const;
+    // The view's time: the system's, or a test's.
+    Clock& TimeSource() const { return clock; }
     QString EncodingName() const { return encodingName; }
     bool IsEmptyLesson() const { return emptyLesson; }
     QRect CaretRect() const;
@@ -112,6 +141,10 @@ public:
     // The frame's layout mode, which the settings sheet shows and changes.
     std::function<int()> layoutMode;
     std::function<void(int)> onLayoutMode;
+    // Where the view's own gestures go: a command (a double click opens the
+    // course) and the context menu, asked for at a point on the screen.
+    std::function<void(int)> onCommand;
+    std::function<void(const QPoint&)> onContextMenu;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -138,12 +171,7 @@ private:
     bool CapsLockOn() const override;
     bool IsLastLesson() const override;
 
-    // Acts on what a call into the run reported, dialogs last.
-    void apply(const RunOutcome& outcome);
     void refreshControls();
-    void repaintInfoPanel();
-    // The whole view and the info panel, painted in the same frame.
-    void refresh();
     // What an outcome repaints. Keys (keyPaint set) stay on the page
     // collect the rows they touched, painted at once by paintKeys; anything
     // else repaints the whole view.
@@ -160,7 +188,6 @@ private:
     // Hands an outcome to the statistics before anything acts on it.
     void recordStats(const RunOutcome& outcome);
     void flushStats(bool report);
-    void statisticsDialog();
     int runTestOverDialog(const TestOverInfo& info);
     enum class Opening
     {
@@ -178,33 +205,13 @@ private:
     // After the current category changed from before: view mode, keyboard, tips.
     void categoryChanged(const LessonCategory& before);
     void makeFonts();
-    void applyRunOptions();
     int shownKeyboardKind() const;
     void typeText(QStringView text);
     bool takesCommittedText() const;
     void followWindowMoves();
-    void showMenuAt(const QPoint& global);
-    void viewModeDialog();
-    void settingsDialog();
-    void applySettingsStep(SettingsStep step, const SheetOutcome& outcome);
-    void applyLook(const ViewSettings::Look& chosen);
     // The background, frames and keyboard picture for the view's size.
     void prepareSurface();
-    void goToPageDialog();
-    void startOutsideEditor(int id);
-    void runCourseDialog();
-    // Makes file (relative to the program folder) and category current and
-    // opens the lesson; a folder leaves none. A declined large file puts back
-    // the lesson, the category and the course list as they were.
-    void changeLesson(const QString& file, int category, bool askSize = true,
-                      const CLessonList* courseBefore = nullptr);
-    // Tells the learner why a drill was not written; true when it was.
-    bool drillWritten(const Drills::Written& written);
-    bool openWrittenDrill(const Drills::Written& written);
-    // The dictionary of the current code type, if any.
-    const CCodeDict* codeDictionary() const;
     QString fullPath() const { return lesson.FullPath(); }
-    QString lessonFolder() const;
 
     KeyPaint* keyPaint = nullptr;
     ViewSettings settings;

@@ -12,11 +12,14 @@
 #include "support/answeringboxes.h"
 #include "support/shippeddictionary.h"
 #include "support/signedinlearner.h"
+#include "typing/commands.h"
 #include "view/ctypeview.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +107,31 @@ private Q_SLOTS:
         Profile().WriteProfileInt(u"TestExercise", u"CurPage", 0);
         Profile().WriteProfileInt(u"TestExercise", u"CharOffset", 0);
         boxes.texts.clear();
+    }
+
+    // The view's own gestures reach the commands the frame wired to it: a
+    // double click opens the course, a right click the context menu there.
+    void viewGesturesReachItsCommands()
+    {
+        CTypeFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        CTypeView* view = frame.View();
+        QString dialog;
+        closeModalWhenUp(&dialog);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
+        QTest::mouseRelease(view, Qt::LeftButton, {}, view->rect().center());
+        QCOMPARE(dialog, u"课程"_s);
+
+        const QPoint at(30, 40);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &request);
+        QMenu* menu = view->findChild<QMenu*>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), view->mapToGlobal(at));
+        QCOMPARE(menu->actions().first()->data().toInt(), int(CmdPaste));
+        menu->close();
     }
 
     // Real clicks on the control panel's buttons reach the view or the frame.

@@ -14,6 +14,7 @@
 #include "support/signedinlearner.h"
 #include "support/utf16file.h"
 #include "view/ctypeview.h"
+#include "view/viewcommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +62,8 @@ private Q_SLOTS:
     {
         auto view = std::make_unique<CTypeView>();
         CTypeView* v = view.get();
-        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        auto* commands = new ViewCommands(*v);
+        ViewCommands::AddAccelerators(v, [commands](int id) { commands->OnCommand(id); });
         view->resize(560, 420);
         view->show();
         QVERIFY(QTest::qWaitForWindowActive(v));
@@ -116,13 +118,14 @@ private Q_SLOTS:
     {
         auto view = std::make_unique<CTypeView>();
         CTypeView* v = view.get();
+        auto* commands = new ViewCommands(*v);
         view->resize(560, 420);
         view->show();
         QVERIFY(QTest::qWaitForWindowActive(v));
         view->StartupLoad();
         const QString before = view->Lesson().file;
         onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-        QVERIFY(view->OnCommand(158));
+        QVERIFY(commands->OnCommand(158));
         QCOMPARE(view->Lesson().file, before);
 
         onNextModal([](QWidget* w) {
@@ -131,7 +134,7 @@ private Q_SLOTS:
             QTest::keyClick(dlg->Tree(), Qt::Key_Left); // the lesson's folder
             QTest::keyClick(dlg->Tree(), Qt::Key_Return);
         });
-        QVERIFY(view->OnCommand(158));
+        QVERIFY(commands->OnCommand(158));
         QVERIFY(before.endsWith(u".txt"_s));
         QCOMPARE(view->Lesson().file, before.left(before.lastIndexOf(u'\\') + 1));
         QVERIFY(!view->Run().HasLesson());
@@ -147,6 +150,7 @@ private Q_SLOTS:
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatBaseKey);
         auto view = std::make_unique<CTypeView>();
         CTypeView* v = view.get();
+        auto* commands = new ViewCommands(*v);
         view->resize(560, 420);
         view->show();
         QVERIFY(QTest::qWaitForWindowActive(v));
@@ -169,7 +173,7 @@ private Q_SLOTS:
             QTest::keyClick(dlg->Tree(), Qt::Key_Left); // the lesson's folder
             QTest::keyClick(dlg->Tree(), Qt::Key_Return);
         });
-        QVERIFY(view->OnCommand(158));
+        QVERIFY(commands->OnCommand(158));
         QCOMPARE(view->Lesson().file, baseKeys);
         QCOMPARE(litKeys(), 0);
     }

@@ -15,6 +15,7 @@
 #include "support/utf16file.h"
 #include "typing/commands.h"
 #include "view/ctypeview.h"
+#include "view/viewcommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,12 +61,14 @@ private:
     AnsweringBoxes boxes;
     QString longText;
     QString chineseText;
+    ViewCommands* commands = nullptr; // the last made view's
 
     std::unique_ptr<CTypeView> makeView()
     {
         auto view = std::make_unique<CTypeView>();
         CTypeView* v = view.get();
-        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        commands = new ViewCommands(*v);
+        ViewCommands::AddAccelerators(v, [c = commands](int id) { c->OnCommand(id); });
         view->resize(560, 420);
         view->show();
         if (!QTest::qWaitForWindowActive(v)) return nullptr;
@@ -145,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(view);
         const qsizetype before = view->Statistics().Runs({}).size();
         QTest::keyClicks(view.get(), u"ax"_s);
-        QVERIFY(!view->IsCommandEnabled(CmdStatistics));
+        QVERIFY(!commands->IsCommandEnabled(CmdStatistics));
         QTest::keyClick(view.get(), Qt::Key_Backspace);
         QTest::keyClicks(view.get(), u"b c"_s);
         closeNextModal();
@@ -334,7 +337,7 @@ private Q_SLOTS:
             QApplication::sendEvent(w, &late);
             if (QWidget* m = QApplication::activeModalWidget()) m->close();
         });
-        view->OnCommand(CmdRecords);
+        commands->OnCommand(CmdRecords);
         QVERIFY(view->Composition().IsEmpty());
         QCOMPARE(view->Run().Caret(), 1);
         QCOMPARE(static_cast<QWidget*>(view.get())->inputMethodQuery(Qt::ImSurroundingText),
@@ -386,7 +389,7 @@ private Q_SLOTS:
         TypingRun& run = view->Run();
         QVERIFY(run.PageCount() >= 3);
         QCOMPARE(run.CurrentPage(), 0);
-        QVERIFY(!view->IsCommandEnabled(CmdPreviousPage));
+        QVERIFY(!commands->IsCommandEnabled(CmdPreviousPage));
 
         QTest::keyClick(view.get(), Qt::Key_Right);
         QCOMPARE(run.CurrentPage(), 1);
@@ -416,8 +419,8 @@ private Q_SLOTS:
         }
         QApplication::sendEvent(view.get(), &down);
         QCOMPARE(run.CurrentPage(), 1);
-        QVERIFY(!view->IsCommandEnabled(CmdGoToPage));
-        QVERIFY(!view->IsCommandEnabled(CmdRandomPage));
+        QVERIFY(!commands->IsCommandEnabled(CmdGoToPage));
+        QVERIFY(!commands->IsCommandEnabled(CmdRandomPage));
         // Ctrl combinations never reach the text.
         QTest::keyClick(view.get(), Qt::Key_B, Qt::ControlModifier);
         QCOMPARE(run.Caret(), caret);
@@ -426,7 +429,7 @@ private Q_SLOTS:
         closeNextModal();
         QTest::keyClick(view.get(), Qt::Key_F4);
         QVERIFY(!run.IsRunning());
-        QVERIFY(view->IsCommandEnabled(CmdNextPage));
+        QVERIFY(commands->IsCommandEnabled(CmdNextPage));
     }
 
     void caretAndPageRestoredWhenReopened()
@@ -655,10 +658,10 @@ private Q_SLOTS:
         // A run makes the paging items unavailable.
         QTest::keyClicks(view.get(), u"th"_s);
         for (int id : {CmdRandomPage, CmdCaretToPageStart, CmdGoToPage})
-            QVERIFY(!view->IsCommandEnabled(id));
-        QVERIFY(view->IsCommandEnabled(CmdPause));
+            QVERIFY(!commands->IsCommandEnabled(id));
+        QVERIFY(commands->IsCommandEnabled(CmdPause));
         QApplication::clipboard()->setText(u"pasted"_s);
-        QVERIFY(view->IsCommandEnabled(CmdPaste));
+        QVERIFY(commands->IsCommandEnabled(CmdPaste));
     }
 
     void outsideProgramsThatCannotStart()

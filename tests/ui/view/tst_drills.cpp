@@ -22,6 +22,7 @@
 #include "support/statsfixture.h"
 #include "support/utf16file.h"
 #include "view/ctypeview.h"
+#include "view/viewcommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,10 +43,12 @@ class TestDrills : public QObject
     QTemporaryDir dir;
     AnsweringBoxes boxes;
     ManualClock clock;
+    ViewCommands* commands = nullptr; // the last made view's
 
     std::unique_ptr<CTypeView> makeView()
     {
         auto view = std::make_unique<CTypeView>(nullptr, clock);
+        commands = new ViewCommands(*view);
         view->resize(640, 480);
         view->show();
         if (!QTest::qWaitForWindowActive(view.get())) return nullptr;
@@ -109,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(view);
         QVERIFY(StatsFixture::Write(view->Statistics()));
 
-        QVERIFY(view->OpenDrill(Drills::Kind::Review));
+        QVERIFY(commands->OpenDrill(Drills::Kind::Review));
         QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\今日复习.txt"_s);
         QCOMPARE(view->Lesson().category, int(CatWbBase86));
         QCOMPARE(view->EncodingName(), EncodingUtf16Le);
@@ -127,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(last.errors, 0);
         QVERIFY(last.finished);
 
-        QVERIFY(!view->OpenDrill(Drills::Kind::Review));
+        QVERIFY(!commands->OpenDrill(Drills::Kind::Review));
         QCOMPARE(boxes.texts, QStringList{u"今天没有需要复习的字。"_s});
         QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\今日复习.txt"_s);
         boxes.texts.clear();
@@ -139,7 +142,7 @@ private Q_SLOTS:
         Profile().WriteProfileInt(u"TestExercise", u"CodeType", 1);
         view = makeView();
         QVERIFY(view);
-        QVERIFY(view->OpenDrill(Drills::Kind::Review));
+        QVERIFY(commands->OpenDrill(Drills::Kind::Review));
         QCOMPARE(view->Lesson().category, int(CatWbBase98));
         QCOMPARE(view->Run().Cells()[0].target, u'一');
         QVERIFY(boxes.texts.isEmpty());
@@ -156,7 +159,7 @@ private Q_SLOTS:
         auto view = makeView();
         QVERIFY(view);
         CTypeView* v = view.get();
-        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        ViewCommands::AddAccelerators(v, [c = commands](int id) { c->OnCommand(id); });
         const QString review = u"Users\\learner\\专项练习\\今日复习.txt"_s;
         QFile::remove(NativePath(review));
         QStringList drills;
@@ -204,7 +207,7 @@ private Q_SLOTS:
         auto view = makeView();
         QVERIFY(view);
         CTypeView* v = view.get();
-        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        ViewCommands::AddAccelerators(v, [c = commands](int id) { c->OnCommand(id); });
         bool clicked = false;
         QString shown;
         onNextModal([&clicked, &shown](QWidget* w) {
@@ -296,7 +299,7 @@ private Q_SLOTS:
 
         // 简码练习: 国 and 经 went the long way today, each once with four
         // keys: by character.
-        QVERIFY(view->OpenDrill(Drills::Kind::ShortCodes));
+        QVERIFY(commands->OpenDrill(Drills::Kind::ShortCodes));
         QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\简码练习.txt"_s);
         QCOMPARE(view->Lesson().category, int(CatWbBase86));
         QString text;
@@ -326,9 +329,9 @@ private Q_SLOTS:
             committing.setCommitString(u"国"_s);
             QApplication::sendEvent(view.get(), &committing);
         };
-        const auto stop = [&view] {
+        const auto stop = [this, &view] {
             onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-            QVERIFY(view->OnCommand(CmdStop));
+            QVERIFY(commands->OnCommand(CmdStop));
             QVERIFY(!view->Run().IsRunning());
             // The window manager gives the focus back once the dialog has gone.
             view->activateWindow();
@@ -339,12 +342,12 @@ private Q_SLOTS:
         QVERIFY(!view->Coaching().isEmpty());
         stop();
         QVERIFY(!view->Coaching().isEmpty());
-        QVERIFY(view->OnCommand(CmdNextPage));
+        QVERIFY(commands->OnCommand(CmdNextPage));
         QCOMPARE(view->Run().CurrentPage(), 1);
         QCOMPARE(view->Coaching(), QString());
 
         // Typed again on the same page, the advice goes with the next run.
-        QVERIFY(view->OnCommand(CmdFirstPage));
+        QVERIFY(commands->OnCommand(CmdFirstPage));
         longWay();
         QVERIFY(!view->Coaching().isEmpty());
         stop();

@@ -20,6 +20,7 @@
 #include "typing/lessonload.h"
 #include "view/ctypeview.h"
 #include "view/lessonloader.h"
+#include "view/viewcommands.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -171,7 +172,8 @@ private Q_SLOTS:
         Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
         view = std::make_unique<CTypeView>();
         CTypeView* v = view.get();
-        CTypeView::AddAccelerators(v, [v](int id) { v->OnCommand(id); });
+        auto* commands = new ViewCommands(*v);
+        ViewCommands::AddAccelerators(v, [commands](int id) { commands->OnCommand(id); });
         view->resize(560, 420);
         view->show();
         QVERIFY(QTest::qWaitForWindowActive(v));

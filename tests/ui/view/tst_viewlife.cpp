@@ -13,6 +13,7 @@
 #include "support/utf16file.h"
 #include "typing/commands.h"
 #include "view/ctypeview.h"
+#include "view/viewcommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -99,6 +100,7 @@ private:
     {
         std::unique_ptr<QWidget> frame;
         CTypeView* view = nullptr;
+        ViewCommands* commands = nullptr;
         QLineEdit* other = nullptr;
     };
 
@@ -114,8 +116,9 @@ private:
         w.other = new QLineEdit;
         layout->addWidget(w.view);
         layout->addWidget(w.other);
-        CTypeView* v = w.view;
-        CTypeView::AddAccelerators(w.frame.get(), [v](int id) { v->OnCommand(id); });
+        w.commands = new ViewCommands(*w.view);
+        ViewCommands* c = w.commands;
+        ViewCommands::AddAccelerators(w.frame.get(), [c](int id) { c->OnCommand(id); });
         w.frame->show();
         if (!QTest::qWaitForWindowActive(w.frame.get())) return {};
         w.view->setFocus();
@@ -202,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(run.PageStart() <= run.Caret() && run.Caret() < run.PageEnd());
 
         // From the context menu, cancelled: nothing changes.
-        QMenu* menu = w.view->CreateContextMenu();
+        QMenu* menu = w.commands->CreateContextMenu();
         QAction* item = nullptr;
         for (QAction* a : menu->actions())
             if (a->data().toInt() == CmdViewMode) item = a;
