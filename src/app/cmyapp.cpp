@@ -86,6 +86,7 @@ bool CMyApp::InitInstance()
             return false;
         }
         userName = login.UserName();
+        learnerLock = login.TakeLock();
         SignIn(userName, login.LastUserNameError());
     }
 
@@ -166,6 +167,7 @@ int CMyApp::ExitInstance(int code)
 {
     if (frame) frame->close(); // saves, if that has not happened yet
     frame.reset();
+    learnerLock.Release();
     instance.Release();
     if (restart) QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     return failed ? 1 : code;
