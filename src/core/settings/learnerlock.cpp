@@ -22,8 +22,8 @@ constexpr qsizetype MaxRecord = 4096;
 
 QByteArray record(const LockHolder& self)
 {
-    return QByteArray::number(self.pid) + '\n' + self.host.toUtf8() + '\n' +
-           self.account.toUtf8() + '\n';
+    return QByteArray::number(self.pid) + '\n' + self.host.toUtf8() + '\n' + self.account.toUtf8() +
+           '\n';
 }
 
 LockHolder readHolder(int fd)
@@ -61,8 +61,8 @@ LearnerLock::~LearnerLock()
 }
 
 LearnerLock::LearnerLock(LearnerLock&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)),
-      holder(std::move(other.holder)), error(other.error)
+    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)), holder(std::move(other.holder)),
+      error(other.error)
 {
 }
 
@@ -102,7 +102,8 @@ LearnerLock::Result LearnerLock::Take(const QString& file)
     // enough for any that is not a loop.
     for (int round = 0; round < 8; ++round) {
         // Never through a link: the lock is the learner's own file.
-        const int opened = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int opened =
+            ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (opened < 0) {
             error = errno;
             return Failed;

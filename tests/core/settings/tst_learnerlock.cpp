@@ -169,7 +169,8 @@ void TstLearnerLock::twoProcessesRaceForOneLearner()
         SignIn& winner = aIn ? a : b;
         const QByteArray refused = aIn ? fromB : fromA;
         QVERIFY2((fromA == "in") != (fromB == "in"),
-                 qPrintable(u"race %1: %2 / %3"_s.arg(race).arg(fromA, fromB)));
+                 qPrintable(u"race %1: %2 / %3"_s.arg(race).arg(QString::fromUtf8(fromA),
+                                                                QString::fromUtf8(fromB))));
         // The refused one names the winner, whose record is written by now
         // or not yet: never anyone else.
         QVERIFY2(refused == "held " + QByteArray::number(winner.process.processId()) ||
