@@ -1,6 +1,10 @@
 #include "errortext.h"
 
+#include <QFile>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,4 +60,16 @@ QString ErrorText(int code, FileAccess access)
         return reading ? u"不能读取（错误代码 %1）"_s.arg(code)
                        : u"不能写入（错误代码 %1）"_s.arg(code);
     }
+}
+
+int OpenErrorCode(const QString& path)
+{
+    // Not blocking: a pipe would wait for a writer.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat info;
+    const int code = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : EIO;
+    ::close(fd);
+    return code;
 }

@@ -12,3 +12,7 @@ enum class FileAccess
 };
 
 QString ErrorText(int code, FileAccess access);
+
+// Why a file cannot be opened for reading, after an open that hid it (as
+// QFile does): the error number of a fresh try, EISDIR for a folder.
+int OpenErrorCode(const QString& path);

@@ -38,6 +38,9 @@ public:
     // program. A failed open is tried again on the next use.
     bool Open();
     bool IsOpen() const { return open; }
+    // Open on a file this program may not write: the runs in it can be
+    // read, and every write fails.
+    bool IsReadOnly() const { return open && readOnly; }
     void Close();
     // Why the last open, write or read failed; a read that succeeds clears it.
     QString Error() const { return error; }
@@ -90,6 +93,7 @@ private:
     QString connection;
     QSqlDatabase db;
     bool open = false;
+    bool readOnly = false;
     int busyMs = 0;
     QString error;
     bool damaged = false;

@@ -471,7 +471,7 @@ void TstCLoginDlg::unwritableConfigIsHandedOn()
         QVERIFY(boxes.shown.isEmpty());
         QVERIFY(dlg.LastUserNameError());
         QCOMPARE(dlg.LastUserNameError()->path, Users::ConfigPath());
-        QCOMPARE(dlg.LastUserNameError()->Reason(), u"没有写入权限"_s);
+        QCOMPARE(dlg.LastUserNameError()->Reason(), u"磁盘是只读的"_s);
     }
     {
         // Bob is gone, so cancelling clears the name, and that fails too.
