@@ -201,7 +201,69 @@ bool StatsStore::Open()
     }
     if (!readOnly && !migrate()) return false;
     open = true;
+    if (!readOnly && !journal && QFileInfo::exists(JournalPath())) mergeJournal();
     return true;
+}
+
+QString StatsStore::JournalPath() const
+{
+    const QFileInfo info(path);
+    return info.path() + u'/' + info.completeBaseName() + u"-未保存.db"_s;
+}
+
+bool StatsStore::WriteJournal(const QList<StatsBatch>& batches)
+{
+    StatsStore kept(JournalPath());
+    kept.journal = true;
+    QList<StatsBatch> copy = batches;
+    if (kept.Write(copy)) return true;
+    error = kept.Error();
+    return false;
+}
+
+// The runs of an earlier close that this file refused: rows with this
+// file's ids complete their row (or, gone with a file set aside, get a new
+// one), rows below zero are new, and the day counts are added. All or
+// nothing; a journal that cannot be added stays for the next open.
+void StatsStore::mergeJournal()
+{
+    const QString kept = JournalPath();
+    QSqlQuery q(db);
+    q.prepare(u"ATTACH DATABASE ? AS j"_s);
+    q.addBindValue(kept);
+    if (!q.exec()) return;
+    const QString columns = u"start_ms, end_ms, day, lesson, category, view_mode, code_type, "
+                            u"characters, errors, backspaces, seconds, speed, accuracy, paused_ms, "
+                            u"finished"_s;
+    bool ok = q.exec(u"PRAGMA j.user_version"_s) && q.next() && q.value(0).toInt() == SchemaVersion;
+    q.finish();
+    if (ok) ok = q.exec(u"BEGIN IMMEDIATE"_s);
+    if (ok) {
+        ok = q.exec(u"UPDATE runs SET (%1) = (SELECT %1 FROM j.runs AS k WHERE k.id = runs.id) "
+                    u"WHERE id IN (SELECT id FROM j.runs WHERE id > 0)"_s.arg(columns)) &&
+             q.exec(u"INSERT INTO runs (%1) SELECT %1 FROM j.runs WHERE id < 0 OR id NOT IN "
+                    u"(SELECT id FROM main.runs) ORDER BY start_ms, id"_s.arg(columns)) &&
+             q.exec(u"INSERT INTO chars (day, ch, typed, missed, timed, total_ms, coded, "
+                    u"code_keys, long_way) SELECT day, ch, typed, missed, timed, total_ms, coded, "
+                    u"code_keys, long_way FROM j.chars WHERE true ON CONFLICT (day, ch) DO UPDATE "
+                    u"SET typed = typed + excluded.typed, missed = missed + excluded.missed, "
+                    u"timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms, "
+                    u"coded = coded + excluded.coded, code_keys = code_keys + excluded.code_keys, "
+                    u"long_way = long_way + excluded.long_way"_s) &&
+             q.exec(u"INSERT INTO keys (day, kind, key, typed, missed, timed, total_ms) "
+                    u"SELECT day, kind, key, typed, missed, timed, total_ms FROM j.keys "
+                    u"WHERE true ON CONFLICT (day, kind, key) DO UPDATE SET "
+                    u"typed = typed + excluded.typed, missed = missed + excluded.missed, "
+                    u"timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms"_s) &&
+             q.exec(u"COMMIT"_s);
+        if (!ok) QSqlQuery(db).exec(u"ROLLBACK"_s);
+    }
+    q.finish();
+    QSqlQuery(db).exec(u"DETACH DATABASE j"_s);
+    if (!ok) return;
+    // Its runs are in this file now.
+    for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s})
+        QFile::remove(kept + suffix);
 }
 
 bool StatsStore::openDatabase()
@@ -323,11 +385,51 @@ bool StatsStore::bindRun(QSqlQuery& q, const StatsRun& r, const QString& day, bo
     return q.exec();
 }
 
+// A run in a journal: under the other file's id, or below zero when it has
+// none there yet.
+bool StatsStore::journalRun(QSqlQuery& q, const StatsRun& r, const QString& day)
+{
+    qint64 id = r.id;
+    if (id <= 0) {
+        if (!q.exec(u"SELECT MIN(0, COALESCE(MIN(id), 0)) - 1 FROM runs"_s) || !q.next())
+            return false;
+        id = q.value(0).toLongLong();
+        q.finish();
+    }
+    q.prepare(u"INSERT OR REPLACE INTO runs (id, start_ms, end_ms, day, lesson, category, "
+              u"view_mode, code_type, characters, errors, backspaces, seconds, speed, accuracy, "
+              u"paused_ms, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    q.addBindValue(id);
+    q.addBindValue(r.start.toMSecsSinceEpoch());
+    q.addBindValue(r.end.toMSecsSinceEpoch());
+    q.addBindValue(day);
+    q.addBindValue(r.lesson);
+    q.addBindValue(r.category);
+    q.addBindValue(r.viewMode);
+    q.addBindValue(int(r.codeType));
+    q.addBindValue(r.characters);
+    q.addBindValue(r.errors);
+    q.addBindValue(r.backspaces);
+    q.addBindValue(r.seconds);
+    q.addBindValue(r.speed);
+    q.addBindValue(r.accuracy);
+    q.addBindValue(r.pausedMs);
+    q.addBindValue(r.completed ? 2 : r.finished ? 1 : 0);
+    return q.exec();
+}
+
 bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
 {
     StatsRun& r = batch.run;
     const QString day = r.start.date().toString(DayFormat);
     QSqlQuery q(db);
+    if (journal) {
+        if (!journalRun(q, r, day)) {
+            detail = codeOf(q.lastError());
+            return false;
+        }
+        return writeCounts(q, batch, day, detail);
+    }
     bool insert = r.id == 0;
     if (!bindRun(q, r, day, insert)) {
         detail = codeOf(q.lastError());
@@ -346,7 +448,12 @@ bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
         return false;
     }
     if (insert) r.id = q.lastInsertId().toLongLong();
+    return writeCounts(q, batch, day, detail);
+}
 
+bool StatsStore::writeCounts(QSqlQuery& q, const StatsBatch& batch, const QString& day,
+                             QString& detail)
+{
     if (!batch.chars.isEmpty()) {
         q.prepare(u"INSERT INTO chars (day, ch, typed, missed, timed, total_ms, coded, code_keys, "
                   u"long_way) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (day, ch) DO UPDATE "
