@@ -87,6 +87,7 @@ bool CMyApp::InitInstance()
             return false;
         }
         userName = login.UserName();
+        learnerLock = login.TakeLock();
         SignIn(userName, login.LastUserNameError());
     }
 
@@ -167,6 +168,7 @@ int CMyApp::ExitInstance(int code)
 {
     if (frame) frame->close(); // saves, if that has not happened yet
     frame.reset();
+    learnerLock.Release();
     instance.Release();
     if (restart) QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     return failed ? 1 : code;

@@ -2,6 +2,7 @@
 
 #include "common/checkedfile.h"
 #include "common/singleinstance.h"
+#include "settings/learnerlock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,7 @@ private:
     void activate();
 
     SingleInstance instance;
+    LearnerLock learnerLock;       // held from sign-in until everything is saved
     QPointer<QWidget> shownWindow; // what a second start brings forward
     std::unique_ptr<CTypeFrame> frame;
     QString userName;

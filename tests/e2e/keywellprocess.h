@@ -76,12 +76,19 @@ public:
 
     // Any keywell program, an installed one for instance.
     KeywellProcess(const QString& program, const QProcessEnvironment& env)
+        : KeywellProcess(program, {}, env)
+    {
+    }
+
+    // A program that starts keywell, with its arguments.
+    KeywellProcess(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& env)
     {
         process.setProcessEnvironment(env);
         // The test hook writes to stderr; read both as one stream.
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setWorkingDirectory(QFileInfo(program).path());
-        process.start(program, {});
+        process.start(program, arguments);
     }
 
     ~KeywellProcess()

@@ -2,7 +2,10 @@
 #include "keywellprocess.h"
 #include "support/xvfbsession.h"
 
+#include <QStandardPaths>
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,8 @@ private Q_SLOTS:
     void switchUserStartsAgain();
     void userFolderThatCannotBeMade();
     void damagedWubiDictionaryEndsAfterSignIn();
+    void learnerHeldByAnotherCopyIsRefused();
+    void readOnlyFolderKeepsItsLearners();
 
 private:
     QString xdo(const QStringList& args) { return session->Xdotool(args); }
@@ -208,6 +213,99 @@ void TstDesktop::damagedWubiDictionaryEndsAfterSignIn()
     QVERIFY(first.Finish());
     QCOMPARE(first.Process().exitCode(), 1);
     QCOMPARE(first.Messages(), QList<QByteArray>{"加载编码文件失败，程序将退出。"});
+}
+
+// Two sessions share one portable folder (each its own runtime folder, so
+// the single-instance rule does not join them): the second copy cannot
+// sign in as the learner the first holds, is told who holds it, and signs
+// in as another.
+void TstDesktop::learnerHeldByAnotherCopyIsRefused()
+{
+    KeywellFolder folder;
+    QVERIFY(folder.IsValid());
+    const QString login = u"青禾键苑 - 用户登录"_s;
+    KeywellProcess first(folder, env);
+    QString dialog = waitForWindow(login);
+    QVERIFY(!dialog.isEmpty());
+    xdo({u"windowfocus"_s, u"--sync"_s, dialog});
+    xdo({u"type"_s, u"--delay"_s, u"20"_s, u"tom"_s});
+    xdo({u"key"_s, u"Return"_s});
+    QVERIFY(!waitForWindow(u"青禾键苑 - [ tom ]"_s).isEmpty());
+
+    QTemporaryDir otherSession;
+    QProcessEnvironment otherEnv = env;
+    otherEnv.insert(u"XDG_RUNTIME_DIR"_s, otherSession.path());
+    KeywellProcess second(folder, otherEnv);
+    dialog = waitForWindow(login);
+    QVERIFY(!dialog.isEmpty());
+    xdo({u"windowfocus"_s, u"--sync"_s, dialog});
+    xdo({u"type"_s, u"--delay"_s, u"20"_s, u"tom"_s});
+    xdo({u"key"_s, u"Return"_s});
+    const passwd* account = ::getpwuid(::geteuid());
+    QVERIFY(account);
+    QVERIFY(second.WaitForLine(
+        u"message: 该用户正在另一个青禾键苑中使用。\\n（本机上用户 %1 的进程 %2）\\n"
+        u"请选择其他用户，或先退出那个青禾键苑。"_s.arg(QString::fromLocal8Bit(account->pw_name))
+            .arg(first.Process().processId())
+            .toUtf8()));
+    // The dialog stays, with the focus in the name.
+    xdo({u"key"_s, u"ctrl+a"_s});
+    xdo({u"type"_s, u"--delay"_s, u"20"_s, u"ann"_s});
+    xdo({u"key"_s, u"Return"_s});
+    QVERIFY(!waitForWindow(u"青禾键苑 - [ ann ]"_s).isEmpty());
+    QCOMPARE(first.Process().state(), QProcess::Running);
+}
+
+// The program folder on a read-only mount (a mount namespace of the
+// program's own): its learner is offered, copied to the per-user folder at
+// sign-in with one message, and signs in with their own settings.
+void TstDesktop::readOnlyFolderKeepsItsLearners()
+{
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+    if (unshare.isEmpty()) QSKIP("no unshare(1) to make a mount namespace with");
+    KeywellFolder folder;
+    QVERIFY(folder.IsValid());
+    const QByteArray settings = "[MainWnd]\r\nleft=100\r\ntop=50\r\n";
+    QVERIFY(QDir().mkpath(folder.Path(u"Users/tom/错字收集"_s)));
+    {
+        QFile tcfg(folder.Path(u"Users/tom.tcfg"_s));
+        QVERIFY(tcfg.open(QIODevice::WriteOnly));
+        tcfg.write(settings);
+    }
+    QVERIFY(
+        IniFile::WriteString(folder.Path(u"Config.ini"_s), u"Users", u"LastUserName", u"tom"_s));
+    QTemporaryDir home;
+    QProcessEnvironment roEnv = env;
+    UsePrivateHome(roEnv, home.path());
+    KeywellProcess keywell(
+        unshare,
+        {u"--mount"_s, u"--map-root-user"_s, u"sh"_s, u"-c"_s,
+         u"mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" || exit 77; "
+         u"exec \"$1/keywell\""_s,
+         u"sh"_s, folder.Path()},
+        roEnv);
+    const QStringList ids = session->WaitForWindows(u"青禾键苑 - 用户登录"_s, 60000);
+    if (ids.isEmpty() && keywell.Finish(1000) && keywell.Process().exitCode() == 77)
+        QSKIP("this system makes no read-only bind mount here");
+    QVERIFY(!ids.isEmpty());
+    xdo({u"windowfocus"_s, u"--sync"_s, ids.first()});
+    xdo({u"key"_s, u"Return"_s}); // tom is offered, as the folder's last user
+    const QString mine = home.path() + u"/.local/share/keywell/Users/"_s;
+    QVERIFY(keywell.WaitForLine(
+        u"message: 用户“tom”的文件在只读的程序文件夹“%1Users/”中，已复制到“%2”。\\n"
+        u"从现在起，这位用户的设置和练习记录都保存在那里。"_s.arg(folder.Path(), mine)
+            .toUtf8()));
+    const QString window = waitForWindow(u"青禾键苑 - [ tom ]"_s);
+    QVERIFY(!window.isEmpty());
+    QVERIFY(xdo({u"getwindowgeometry"_s, window}).contains(u"Position: 100,50"_s));
+    QVERIFY(QFileInfo(mine + u"tom/错字收集"_s).isDir());
+    xdo({u"windowfocus"_s, u"--sync"_s, window});
+    xdo({u"key"_s, u"ctrl+x"_s});
+    QVERIFY(keywell.Finish());
+    QCOMPARE(keywell.Process().exitCode(), 0);
+    // Closing saved into the copy; the program folder's file is as it was.
+    QVERIFY(readAll(mine + u"tom.tcfg"_s).startsWith(settings + "LayoutMode=0\r\n"));
+    QCOMPARE(readAll(folder.Path(u"Users/tom.tcfg"_s)), settings);
 }
 
 QTEST_GUILESS_MAIN(TstDesktop)

@@ -1,5 +1,7 @@
 #include "checkedfile.h"
 
+#include "errortext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,21 +218,14 @@ bool writeFile(const QString& path, QByteArrayView bytes, bool replace, bool syn
 
 QString WriteError::Reason() const
 {
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
-        return u"磁盘已满"_s;
-    case EACCES:
-    case EROFS:
-    case EPERM:
-        return u"没有写入权限"_s;
-    default:
-        return QString::fromLocal8Bit(std::strerror(code));
-    }
+    return ErrorText(code, step == Read ? FileAccess::Read : FileAccess::Write);
 }
 
 QString WriteError::Message() const
 {
+    if (step == Read)
+        return u"无法读取文件“%1”：%2。\n为了不丢失其中的内容，程序不会改写它，本次的改动无法保存。"_s
+            .arg(QDir::toNativeSeparators(path), Reason());
     return u"无法保存文件“%1”：%2。\n原有的文件没有改动。"_s.arg(QDir::toNativeSeparators(path),
                                                                  Reason());
 }
@@ -253,7 +248,7 @@ bool CheckedFile::WriteNew(const QString& path, QByteArrayView bytes, WriteError
 bool CheckedFile::Copy(const QString& source, const QString& target, WriteError* error)
 {
     const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(error, target, WriteError::Open, errno);
+    if (fd < 0) return fail(error, source, WriteError::Read, errno);
     QByteArray bytes;
     char buffer[65536];
     for (;;) {
@@ -262,7 +257,7 @@ bool CheckedFile::Copy(const QString& source, const QString& target, WriteError*
         if (n < 0) {
             const int code = errno;
             ::close(fd);
-            return fail(error, target, WriteError::Open, code);
+            return fail(error, source, WriteError::Read, code);
         }
         if (n == 0) break;
         bytes.append(buffer, n);

@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-// Why a file could not be written: the file, the step that failed and the
-// system's error number.
+// Why a file could not be written (or read, so that it is not written
+// over): the file, the step that failed and the system's error number.
 struct WriteError
 {
     enum Step
@@ -14,17 +14,20 @@ struct WriteError
         Write,  // writing the bytes
         Flush,  // getting them onto the disk (fsync, close)
         Commit, // putting the new file in the old one's place
+        Read,   // reading the file that was to be changed or copied
     };
 
     QString path; // the file as the caller named it
     Step step = Open;
     int code = 0; // errno
 
-    // What the learner is told: "磁盘已满" for a full disk, "没有写入权限"
-    // when the place may not be written, else the system's own text.
+    // What the learner is told, from the error number (ErrorText): "磁盘已满"
+    // for a full disk, "没有写入权限" when the place may not be written,
+    // "没有读取权限" for a file that may not be read, and so on.
     QString Reason() const;
 
-    // "无法保存文件“<file>”：<reason>。\n原有的文件没有改动。"
+    // "无法保存文件“<file>”：<reason>。\n原有的文件没有改动。", or for the Read
+    // step "无法读取文件“<file>”：<reason>。" and that it is not written over.
     QString Message() const;
 };
 
@@ -55,7 +58,7 @@ public:
     static bool WriteNew(const QString& path, QByteArrayView bytes, WriteError* error = nullptr);
 
     // Copies source to target, never replacing an existing target. A source
-    // that cannot be read fails at the Open step.
+    // that cannot be read fails at the Read step, naming the source.
     static bool Copy(const QString& source, const QString& target, WriteError* error = nullptr);
 
     // Whether a new file can be made in folder: makes and removes a scratch

@@ -1,12 +1,16 @@
 #include "inifile.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -240,21 +244,30 @@ QByteArray IniFile::ToBytes() const
 
 bool IniFile::Load(const QString& path, WriteError* error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    const auto failed = [&](int code) {
+        // What cannot be read is never written over.
+        if (error) *error = {path, WriteError::Read, code};
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return failed(errno);
         *this = IniFile();
         return true;
     }
-    auto failed = [&] {
-        // What cannot be read is never written over, so the reason is a write's.
-        if (error)
-            *error = {path, WriteError::Open,
-                      file.error() == QFileDevice::PermissionsError ? EACCES : EIO};
-        return false;
-    };
-    if (!file.open(QIODevice::ReadOnly)) return failed();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return failed();
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return failed(errno);
+    if (S_ISDIR(info.st_mode)) return failed(EISDIR);
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed(errno);
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
     *this = FromBytes(bytes);
     return true;
 }

@@ -1,7 +1,10 @@
 #include "trash.h"
 
+#include "errortext.h"
+
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +41,10 @@ TrashOutcome MoveToTrash(const QString& path, QString* error)
 {
     if (TrashFolder().isEmpty()) return TrashOutcome::NoTrash;
     QFile file(path);
+    errno = 0;
     if (file.moveToTrash()) return TrashOutcome::Moved;
-    if (error) *error = file.errorString();
+    // The failing call's number, read before anything else can change it.
+    const int code = errno;
+    if (error) *error = code ? ErrorText(code, FileAccess::Write) : u"不能移到回收站"_s;
     return TrashOutcome::Failed;
 }

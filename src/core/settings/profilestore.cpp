@@ -66,7 +66,7 @@ bool ProfileStore::Save()
     if (file.isEmpty()) return false;
     if (readable && !document.IsModified()) return true;
     if (!readable) {
-        if (lastError.code == 0) lastError = {file, WriteError::Open, EIO};
+        if (lastError.code == 0) lastError = {file, WriteError::Read, EIO};
     } else if (document.Save(file, &lastError)) {
         document.SetModified(false);
         return true;

@@ -10,12 +10,14 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString Suffix = u".tcfg"_s;
+const QString LockName = u".keywell.lock"_s;
 
 // Removes path and, for a real folder, everything inside it. Links are
 // removed as links, so nothing outside the folder is touched.
@@ -36,6 +38,74 @@ bool existsOrLink(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+void listFolder(const QString& folder, QStringList& names)
+{
+    // No name filter: it would be matched by a compiled regular expression,
+    // a cost at start-up for what one comparison does.
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString file = it.fileName();
+        // Case matters on this file system; the Windows build lists A.TCFG too.
+        if (!file.endsWith(Suffix, Qt::CaseInsensitive)) continue;
+        const QString name = file.chopped(Suffix.size());
+        if (name.isEmpty() || names.contains(name)) continue;
+        if (const Users::NameCheck check = Users::CheckName(name); check != Users::NameForbidden &&
+                                                                   check != Users::NameControl &&
+                                                                   check != Users::NameReserved)
+            names << name;
+    }
+}
+
+// A file copied by an earlier sign-in that was cut short counts as copied:
+// copies are whole or absent.
+bool copyFile(const QString& from, const QString& to, WriteError* error)
+{
+    WriteError failure;
+    if (CheckedFile::Copy(from, to, &failure) || failure.code == EEXIST) return true;
+    if (error) *error = failure;
+    return false;
+}
+
+// The user's folder as it is: folders, files and links (a link stays a
+// link, pointing where it pointed). Pipes and the like are not data.
+bool copyTree(const QString& from, const QString& to, WriteError* error)
+{
+    const QByteArray target = QFile::encodeName(to);
+    if (::mkdir(target.constData(), 0777) != 0 && errno != EEXIST) {
+        if (error) *error = {to, WriteError::Open, errno};
+        return false;
+    }
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = it.fileName();
+        // The copy's lock is its own, taken in the new folder.
+        if (name == LockName) continue;
+        const QString into = to + u'/' + name;
+        if (info.isSymLink()) {
+            char link[4096];
+            const ssize_t n =
+                ::readlink(QFile::encodeName(info.filePath()).constData(), link, sizeof link - 1);
+            if (n < 0) {
+                if (error) *error = {info.filePath(), WriteError::Read, errno};
+                return false;
+            }
+            link[n] = '\0';
+            if (::symlink(link, QFile::encodeName(into).constData()) != 0 && errno != EEXIST) {
+                if (error) *error = {into, WriteError::Open, errno};
+                return false;
+            }
+        } else if (info.isDir()) {
+            if (!copyTree(info.filePath(), into, error)) return false;
+        } else if (info.isFile()) {
+            if (!copyFile(info.filePath(), into, error)) return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -65,24 +135,52 @@ QString Users::ConfigPath()
     return UserPath(u"Config.ini"_s);
 }
 
+QString Users::LockPath(const QString& name)
+{
+    return DataFolder(name) + LockName;
+}
+
+QString Users::ReadOnlyUsersFolder()
+{
+    if (CurrentDataLayout() != DataLayout::PortableReadOnly) return QString();
+    return SharedDataFolder() + u"Users/"_s;
+}
+
 QStringList Users::List()
 {
     QStringList names;
-    // No name filter: it would be matched by a compiled regular expression,
-    // a cost at start-up for what one comparison does.
-    QDirIterator it(UsersFolder(), QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString file = it.fileName();
-        // Case matters on this file system; the Windows build lists A.TCFG too.
-        if (!file.endsWith(Suffix, Qt::CaseInsensitive)) continue;
-        const QString name = file.chopped(Suffix.size());
-        if (name.isEmpty()) continue;
-        if (const NameCheck check = CheckName(name);
-            check != NameForbidden && check != NameControl && check != NameReserved)
-            names << name;
-    }
+    listFolder(UsersFolder(), names);
+    if (const QString readOnly = ReadOnlyUsersFolder(); !readOnly.isEmpty())
+        listFolder(readOnly, names);
     return names;
+}
+
+LearnerLock::Result Users::TakeLock(const QString& name, LearnerLock& lock)
+{
+    LearnerLock::Result result = LearnerLock::Failed;
+    // A deletion in another copy may take the folder away in between.
+    for (int round = 0; round < 3; ++round) {
+        WritablePath(u"Users\\"_s);
+        QDir().mkpath(DataFolder(name));
+        result = lock.Take(LockPath(name));
+        if (result != LearnerLock::Failed || lock.Error() != ENOENT) break;
+    }
+    return result;
+}
+
+Users::CopyResult Users::CopyFromReadOnlyFolder(const QString& name, WriteError* error)
+{
+    const QString from = ReadOnlyUsersFolder();
+    if (from.isEmpty() || existsOrLink(SettingsPath(name))) return NothingToCopy;
+    const QString file = from + name + Suffix;
+    const QString folder = from + name;
+    const bool hasFile = QFileInfo(file).isFile();
+    const bool hasFolder = QFileInfo(folder).isDir();
+    if (!hasFile && !hasFolder) return NothingToCopy;
+    WritablePath(u"Users\\"_s);
+    if (hasFolder && !copyTree(folder, UsersFolder() + name, error)) return CopyFailed;
+    if (hasFile && !copyFile(file, SettingsPath(name), error)) return CopyFailed;
+    return Copied;
 }
 
 Users::NameCheck Users::CheckName(const QString& name)
@@ -107,17 +205,25 @@ int Users::Delete(const QString& name)
     if (const NameCheck check = CheckName(name);
         check == NameForbidden || check == NameControl || check == NameReserved || name.isEmpty())
         return FileStep | FolderStep;
+    // Held while the files go, so that no copy signs the user in meanwhile.
+    LearnerLock lock;
+    if (QFileInfo(DataFolder(name)).isDir() && lock.Take(LockPath(name)) == LearnerLock::Held)
+        return HeldStep;
     int failed = 0;
-    const QString file = SettingsPath(name);
-    if (existsOrLink(file) && !QFile::remove(file)) failed |= FileStep;
-    const QString folder = UsersFolder() + name;
-    if (existsOrLink(folder) && !removeTree(folder)) failed |= FolderStep;
+    for (const QString& users : {UsersFolder(), ReadOnlyUsersFolder()}) {
+        if (users.isEmpty()) continue;
+        const QString file = users + name + Suffix;
+        if (existsOrLink(file) && !QFile::remove(file)) failed |= FileStep;
+        const QString folder = users + name;
+        if (existsOrLink(folder) && !removeTree(folder)) failed |= FolderStep;
+    }
     return failed;
 }
 
 QString Users::LastUserName()
 {
-    return IniFile::ReadString(ConfigPath(), u"Users", u"LastUserName", QString())
+    // The read-only program folder's, until this learners' folder has its own.
+    return IniFile::ReadString(NativePath(u"Config.ini"_s), u"Users", u"LastUserName", QString())
         .left(MaxLastUserName)
         .trimmed();
 }

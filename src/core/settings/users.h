@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/checkedfile.h"
+#include "settings/learnerlock.h"
 
 #include <QList>
 #include <QString>
@@ -8,7 +9,9 @@
 
 // The users of this copy, in the learners' folder (UserDataFolder): a user
 // exists exactly when Users/<name>.tcfg exists; Users/<name>/ holds the
-// user's data, and Config.ini remembers who signed in last.
+// user's data, and Config.ini remembers who signed in last. A portable
+// program folder that cannot be written keeps its own learners: they are
+// listed too, and copied to the learners' folder when they sign in.
 class Users final
 {
 public:
@@ -24,7 +27,14 @@ public:
     enum DeleteStep
     {
         FileStep = 1,
-        FolderStep = 2
+        FolderStep = 2,
+        HeldStep = 4 // signed in in another copy: nothing was deleted
+    };
+    enum CopyResult
+    {
+        NothingToCopy,
+        Copied,
+        CopyFailed
     };
 
     static constexpr int MaxPath = 260;
@@ -36,9 +46,27 @@ public:
     static QString DataFolder(const QString& name);      // Users/<name>/
     static QString WrongCharFolder(const QString& name); // Users/<name>/错字收集/
     static QString ConfigPath();                         // the learners' folder + "Config.ini"
+    // Users/<name>/.keywell.lock: held by the copy the user is signed in to.
+    static QString LockPath(const QString& name);
+    // The read-only program folder's "Users/" while its learners' files go
+    // elsewhere; empty in every other layout.
+    static QString ReadOnlyUsersFolder();
 
-    // The names of the *.tcfg files in the users folder, in no set order.
+    // The names of the *.tcfg files in the users folder and in the read-only
+    // one, each name once, in no set order.
     static QStringList List();
+
+    // Makes the user's folder if needed and takes the user's lock there.
+    // Held: another copy has the user. Failed: the folder or the file
+    // cannot be made; sign-in goes on, and the folder's failure is told
+    // when the folders are made.
+    static LearnerLock::Result TakeLock(const QString& name, LearnerLock& lock);
+
+    // A user of the read-only program folder who has no settings file in
+    // the learners' folder yet: copies the settings file and the user's
+    // folder there (settings file last, so that it marks a whole copy;
+    // files copied before are kept). Call it with the user's lock held.
+    static CopyResult CopyFromReadOnlyFolder(const QString& name, WriteError* error = nullptr);
 
     // Checks a name that has been trimmed already, in this order: empty,
     // forbidden characters, "." and "..", control characters (a line break
@@ -55,9 +83,11 @@ public:
     // can be made, each with the reason.
     static QList<WriteError> UnwritableFolders(const QString& name);
 
-    // Deletes the settings file and the data folder; a symbolic link among
-    // them is removed, never followed. Returns the steps that failed (0 on
-    // success); a missing file or folder is no failure.
+    // Deletes the settings file and the data folder, in the learners' folder
+    // and in the read-only one; a symbolic link among them is removed, never
+    // followed. Returns the steps that failed (0 on success); a missing file
+    // or folder is no failure. A user signed in to another copy is not
+    // touched (HeldStep).
     static int Delete(const QString& name);
 
     static QString LastUserName();

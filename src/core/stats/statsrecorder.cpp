@@ -245,6 +245,17 @@ bool StatsRecorder::Flush()
     return true;
 }
 
+bool StatsRecorder::KeepUnsaved()
+{
+    if (recording) aggregate();
+    if (pending.isEmpty()) return true;
+    if (!store.WriteJournal(pending)) return false;
+    // The run under way, if any, is in the journal as it stands now.
+    pending.clear();
+    recording = false;
+    return true;
+}
+
 bool StatsRecorder::FlushAtClose(int waitMs)
 {
     closing = true;

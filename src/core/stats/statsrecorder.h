@@ -65,6 +65,10 @@ public:
     // The last write, as the program closes: waits up to waitMs for a lock
     // to go, and tries no more after. False when runs are still unsaved.
     bool FlushAtClose(int waitMs = CloseWaitMs);
+    // After a last write that failed: keeps the unsaved runs in the store's
+    // journal, to be added to the file at its next use. False when even
+    // the journal cannot be written; the runs are then still unsaved.
+    bool KeepUnsaved();
     bool HasPending() const;
     // The runs counted and not yet written, the one under way among them.
     int UnsavedRuns() const;

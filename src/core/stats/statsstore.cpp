@@ -4,14 +4,17 @@
 #include "settings/users.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +26,10 @@ enum ResultCode
 {
     Busy = 5,
     Locked = 6,
+    ReadOnly = 8,
+    IoError = 10,
     Corrupt = 11,
+    CantOpen = 14,
     NotADatabase = 26,
 };
 
@@ -32,6 +38,21 @@ int resultCode(const QSqlError& e)
     bool ok = false;
     const int code = e.nativeErrorCode().toInt(&ok);
     return ok ? code & 0xff : -1;
+}
+
+// The code, for whoever looks further; the driver's English text is no use
+// to a learner.
+QString codeOf(const QSqlError& e)
+{
+    if (e.nativeErrorCode().isEmpty()) return QString();
+    return u"（SQLite 错误代码 %1）"_s.arg(e.nativeErrorCode());
+}
+
+// Whether this program may write the file and make its log beside it.
+bool writable(const QString& file)
+{
+    return ::access(QFile::encodeName(file).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK) == 0;
 }
 
 // Whether a file, or a link to one, is there.
@@ -165,26 +186,109 @@ bool StatsStore::Open()
     if (!QDir().mkpath(info.absolutePath()))
         return fail(u"无法创建文件夹“%1”。"_s.arg(QDir::toNativeSeparators(info.absolutePath())),
                     {});
-    if (!openDatabase()) return false;
-    if (!migrate()) return false;
+    readOnly = false;
+    if (!openDatabase()) {
+        // A file this program may not write (a read-only disk or file) is
+        // still the learner's past: it is shown, and only writes fail.
+        if (!info.exists() || writable(path) || damaged) return false;
+        const QString why = error;
+        readOnly = true;
+        if (!openDatabase()) {
+            error = why;
+            readOnly = false;
+            return false;
+        }
+    }
+    if (!readOnly && !migrate()) return false;
     open = true;
+    if (!readOnly && !journal && QFileInfo::exists(JournalPath())) mergeJournal();
     return true;
+}
+
+QString StatsStore::JournalPath() const
+{
+    const QFileInfo info(path);
+    return info.path() + u'/' + info.completeBaseName() + u"-未保存.db"_s;
+}
+
+bool StatsStore::WriteJournal(const QList<StatsBatch>& batches)
+{
+    StatsStore kept(JournalPath());
+    kept.journal = true;
+    QList<StatsBatch> copy = batches;
+    if (kept.Write(copy)) return true;
+    error = kept.Error();
+    return false;
+}
+
+// The runs of an earlier close that this file refused: rows with this
+// file's ids complete their row (or, gone with a file set aside, get a new
+// one), rows below zero are new, and the day counts are added. All or
+// nothing; a journal that cannot be added stays for the next open.
+void StatsStore::mergeJournal()
+{
+    const QString kept = JournalPath();
+    QSqlQuery q(db);
+    q.prepare(u"ATTACH DATABASE ? AS j"_s);
+    q.addBindValue(kept);
+    if (!q.exec()) return;
+    const QString columns = u"start_ms, end_ms, day, lesson, category, view_mode, code_type, "
+                            u"characters, errors, backspaces, seconds, speed, accuracy, paused_ms, "
+                            u"finished"_s;
+    bool ok = q.exec(u"PRAGMA j.user_version"_s) && q.next() && q.value(0).toInt() == SchemaVersion;
+    q.finish();
+    if (ok) ok = q.exec(u"BEGIN IMMEDIATE"_s);
+    if (ok) {
+        ok = q.exec(u"UPDATE runs SET (%1) = (SELECT %1 FROM j.runs AS k WHERE k.id = runs.id) "
+                    u"WHERE id IN (SELECT id FROM j.runs WHERE id > 0)"_s.arg(columns)) &&
+             q.exec(u"INSERT INTO runs (%1) SELECT %1 FROM j.runs WHERE id < 0 OR id NOT IN "
+                    u"(SELECT id FROM main.runs) ORDER BY start_ms, id"_s.arg(columns)) &&
+             q.exec(u"INSERT INTO chars (day, ch, typed, missed, timed, total_ms, coded, "
+                    u"code_keys, long_way) SELECT day, ch, typed, missed, timed, total_ms, coded, "
+                    u"code_keys, long_way FROM j.chars WHERE true ON CONFLICT (day, ch) DO UPDATE "
+                    u"SET typed = typed + excluded.typed, missed = missed + excluded.missed, "
+                    u"timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms, "
+                    u"coded = coded + excluded.coded, code_keys = code_keys + excluded.code_keys, "
+                    u"long_way = long_way + excluded.long_way"_s) &&
+             q.exec(u"INSERT INTO keys (day, kind, key, typed, missed, timed, total_ms) "
+                    u"SELECT day, kind, key, typed, missed, timed, total_ms FROM j.keys "
+                    u"WHERE true ON CONFLICT (day, kind, key) DO UPDATE SET "
+                    u"typed = typed + excluded.typed, missed = missed + excluded.missed, "
+                    u"timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms"_s) &&
+             q.exec(u"COMMIT"_s);
+        if (!ok) QSqlQuery(db).exec(u"ROLLBACK"_s);
+    }
+    q.finish();
+    QSqlQuery(db).exec(u"DETACH DATABASE j"_s);
+    if (!ok) return;
+    // Its runs are in this file now.
+    for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s})
+        QFile::remove(kept + suffix);
 }
 
 bool StatsStore::openDatabase()
 {
     db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
     if (!db.isValid()) return fail(u"找不到 SQLite 数据库驱动，无法保存学习统计。"_s, {});
-    db.setDatabaseName(path);
     // Never wait on a lock unless told: the keystroke that turned a page
     // would wait too.
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyMs));
+    QString options = u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyMs);
+    if (readOnly) {
+        // Immutable: no lock and no log to make, which a read-only place
+        // refuses; nothing else can be writing a file this program may not.
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                           u"?immutable=1"_s);
+        options += u";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s;
+    } else {
+        db.setDatabaseName(path);
+    }
+    db.setConnectOptions(options);
     const QString shown = QDir::toNativeSeparators(path);
-    if (!db.open()) return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), db.lastError().text());
+    if (!db.open()) return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), codeOf(db.lastError()));
 
     QSqlQuery q(db);
     // One holder of the file at a time, from the first read on.
-    bool ok = q.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
+    bool ok = readOnly || q.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
     // Nothing is changed in a file that is not ours, or not yet ours: no
     // tables and no version, or our tables at a version this program knows.
     int version = -1, tables = -1;
@@ -194,7 +298,7 @@ bool StatsStore::openDatabase()
     if (ok) tables = q.value(0).toInt();
     // The write-ahead log keeps every committed transaction through a crash;
     // with the lock held there is no shared index file beside it.
-    if (ok && version <= SchemaVersion && (version > 0 || tables == 0))
+    if (ok && !readOnly && version <= SchemaVersion && (version > 0 || tables == 0))
         ok = q.exec(u"PRAGMA journal_mode = WAL"_s) && q.next() &&
              q.value(0).toString() == u"wal"_s && q.exec(u"PRAGMA synchronous = NORMAL"_s);
     if (!ok) {
@@ -204,13 +308,17 @@ bool StatsStore::openDatabase()
             return fail(u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown), {});
         if (code == NotADatabase || code == Corrupt)
             return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown),
-                        e.text(), true);
-        return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), e.text());
+                        codeOf(e), true);
+        return fail(u"无法打开学习统计文件“%1”。"_s.arg(shown), codeOf(e));
     }
     if (version > SchemaVersion)
         return fail(u"学习统计文件“%1”由更新版本的程序写成，它保持原样。"_s.arg(shown), {});
     if (version == 0 && tables != 0)
         return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), {}, true);
+    // Nothing can be upgraded where nothing can be written.
+    if (readOnly && version != SchemaVersion)
+        return fail(u"学习统计文件“%1”是只读的，又是旧版本的程序写成的，无法读取。"_s.arg(shown),
+                    {});
     return true;
 }
 
@@ -224,7 +332,7 @@ bool StatsStore::migrate()
         if (code == Busy || code == Locked)
             return fail(u"学习统计文件“%1”正被另一个程序使用。"_s.arg(shown), {});
         return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown),
-                    q.lastError().text(), true);
+                    codeOf(q.lastError()), true);
     }
     int version = -1;
     if (q.exec(u"PRAGMA user_version"_s) && q.next()) version = q.value(0).toInt();
@@ -238,7 +346,7 @@ bool StatsStore::migrate()
     }
     if (ok) ok = q.exec(u"COMMIT"_s);
     if (!ok) {
-        const QString detail = q.lastError().text();
+        const QString detail = codeOf(q.lastError());
         QSqlQuery(db).exec(u"ROLLBACK"_s);
         return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), detail,
                     true);
@@ -277,30 +385,75 @@ bool StatsStore::bindRun(QSqlQuery& q, const StatsRun& r, const QString& day, bo
     return q.exec();
 }
 
+// A run in a journal: under the other file's id, or below zero when it has
+// none there yet.
+bool StatsStore::journalRun(QSqlQuery& q, const StatsRun& r, const QString& day)
+{
+    qint64 id = r.id;
+    if (id <= 0) {
+        if (!q.exec(u"SELECT MIN(0, COALESCE(MIN(id), 0)) - 1 FROM runs"_s) || !q.next())
+            return false;
+        id = q.value(0).toLongLong();
+        q.finish();
+    }
+    q.prepare(u"INSERT OR REPLACE INTO runs (id, start_ms, end_ms, day, lesson, category, "
+              u"view_mode, code_type, characters, errors, backspaces, seconds, speed, accuracy, "
+              u"paused_ms, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    q.addBindValue(id);
+    q.addBindValue(r.start.toMSecsSinceEpoch());
+    q.addBindValue(r.end.toMSecsSinceEpoch());
+    q.addBindValue(day);
+    q.addBindValue(r.lesson);
+    q.addBindValue(r.category);
+    q.addBindValue(r.viewMode);
+    q.addBindValue(int(r.codeType));
+    q.addBindValue(r.characters);
+    q.addBindValue(r.errors);
+    q.addBindValue(r.backspaces);
+    q.addBindValue(r.seconds);
+    q.addBindValue(r.speed);
+    q.addBindValue(r.accuracy);
+    q.addBindValue(r.pausedMs);
+    q.addBindValue(r.completed ? 2 : r.finished ? 1 : 0);
+    return q.exec();
+}
+
 bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
 {
     StatsRun& r = batch.run;
     const QString day = r.start.date().toString(DayFormat);
     QSqlQuery q(db);
+    if (journal) {
+        if (!journalRun(q, r, day)) {
+            detail = codeOf(q.lastError());
+            return false;
+        }
+        return writeCounts(q, batch, day, detail);
+    }
     bool insert = r.id == 0;
     if (!bindRun(q, r, day, insert)) {
-        detail = q.lastError().text();
+        detail = codeOf(q.lastError());
         return false;
     }
     // A run whose row went with a file set aside gets a row in the new one.
     if (!insert && renewed && q.numRowsAffected() == 0) {
         insert = true;
         if (!bindRun(q, r, day, insert)) {
-            detail = q.lastError().text();
+            detail = codeOf(q.lastError());
             return false;
         }
     }
     if (!insert && q.numRowsAffected() != 1) {
-        detail = u"runs %1"_s.arg(r.id);
+        detail = u"（练习记录 %1 已不在文件中）"_s.arg(r.id);
         return false;
     }
     if (insert) r.id = q.lastInsertId().toLongLong();
+    return writeCounts(q, batch, day, detail);
+}
 
+bool StatsStore::writeCounts(QSqlQuery& q, const StatsBatch& batch, const QString& day,
+                             QString& detail)
+{
     if (!batch.chars.isEmpty()) {
         q.prepare(u"INSERT INTO chars (day, ch, typed, missed, timed, total_ms, coded, code_keys, "
                   u"long_way) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (day, ch) DO UPDATE "
@@ -319,7 +472,7 @@ bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
             q.addBindValue(it->codeKeys);
             q.addBindValue(it->longWay);
             if (!q.exec()) {
-                detail = q.lastError().text();
+                detail = codeOf(q.lastError());
                 return false;
             }
         }
@@ -338,7 +491,7 @@ bool StatsStore::writeBatch(StatsBatch& batch, QString& detail)
             q.addBindValue(it->timed);
             q.addBindValue(it->totalMs);
             if (!q.exec()) {
-                detail = q.lastError().text();
+                detail = codeOf(q.lastError());
                 return false;
             }
         }
@@ -350,12 +503,17 @@ bool StatsStore::Write(QList<StatsBatch>& batches)
 {
     if (batches.isEmpty()) return true;
     if (!Open()) return false;
+    if (readOnly) {
+        error = u"学习统计文件“%1”是只读的，新的练习记录无法写入。"_s.arg(
+            QDir::toNativeSeparators(path));
+        return false;
+    }
     QList<qint64> ids;
     for (const StatsBatch& b : batches)
         ids.append(b.run.id);
     QSqlQuery begin(db);
     bool ok = begin.exec(u"BEGIN IMMEDIATE"_s);
-    QString detail = ok ? QString() : begin.lastError().text();
+    QString detail = ok ? QString() : codeOf(begin.lastError());
     if (ok) {
         for (StatsBatch& b : batches)
             if (ok) ok = writeBatch(b, detail);
@@ -363,7 +521,7 @@ bool StatsStore::Write(QList<StatsBatch>& batches)
         QSqlQuery commit(db);
         if (ok && !commit.exec(u"COMMIT"_s)) {
             ok = false;
-            detail = commit.lastError().text();
+            detail = codeOf(commit.lastError());
         }
     }
     if (ok) return true;
@@ -409,10 +567,7 @@ bool StatsStore::read(const QString& sql, const QVariantList& values,
     } else {
         error = u"无法读取学习统计文件“%1”。"_s.arg(shown);
     }
-    // The code, for whoever looks further; the driver's English text is no
-    // use to a learner.
-    if (!e.nativeErrorCode().isEmpty())
-        error += u"\n（SQLite 错误代码 %1）"_s.arg(e.nativeErrorCode());
+    if (const QString code = codeOf(e); !code.isEmpty()) error += u"\n"_s + code;
     return false;
 }
 

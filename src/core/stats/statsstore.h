@@ -38,6 +38,9 @@ public:
     // program. A failed open is tried again on the next use.
     bool Open();
     bool IsOpen() const { return open; }
+    // Open on a file this program may not write: the runs in it can be
+    // read, and every write fails.
+    bool IsReadOnly() const { return open && readOnly; }
     void Close();
     // Why the last open, write or read failed; a read that succeeds clears it.
     QString Error() const { return error; }
@@ -61,6 +64,15 @@ public:
     // its id) and its day's counts added. False (nothing written) on failure.
     bool Write(QList<StatsBatch>& batches);
 
+    // Where runs the file refused at close wait: "统计-未保存.db" beside it, a
+    // statistics file of its own. The next open of this file adds them to
+    // it, in one transaction, and removes the journal.
+    QString JournalPath() const;
+    // Keeps the batches in the journal (rows keep this file's ids, so that
+    // a run written in part is completed, not doubled). False with Error()
+    // when the journal cannot be written either.
+    bool WriteJournal(const QList<StatsBatch>& batches);
+
     // Queries over the runs that started on or after `from` (all for an
     // invalid date); empty when the file cannot be opened. A query that
     // fails sets Error() and hands back the rows read before it failed.
@@ -82,6 +94,9 @@ private:
     bool fail(const QString& what, const QString& detail, bool damagedFile = false);
     bool bindRun(QSqlQuery& q, const StatsRun& run, const QString& day, bool insert);
     bool writeBatch(StatsBatch& batch, QString& detail);
+    bool writeCounts(QSqlQuery& q, const StatsBatch& batch, const QString& day, QString& detail);
+    bool journalRun(QSqlQuery& q, const StatsRun& run, const QString& day);
+    void mergeJournal();
     bool startRead();
     bool read(const QString& sql, const QVariantList& values,
               const std::function<void(const QSqlQuery&)>& row);
@@ -90,6 +105,8 @@ private:
     QString connection;
     QSqlDatabase db;
     bool open = false;
+    bool readOnly = false;
+    bool journal = false; // this store is another file's journal
     int busyMs = 0;
     QString error;
     bool damaged = false;

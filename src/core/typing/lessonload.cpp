@@ -1,5 +1,6 @@
 #include "lessonload.h"
 
+#include "common/errortext.h"
 #include "typing/pagelayout.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ LessonLoad::Status LessonLoad::readCells()
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        errorString = file.errorString();
+        errorString = ErrorText(OpenErrorCode(path), FileAccess::Read);
         return OpenFailed;
     }
     fileSize = file.size();

@@ -1,6 +1,7 @@
 #include "cfileseldlg.h"
 
 #include "cmytreectrl.h"
+#include "common/errortext.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/trash.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -375,7 +378,8 @@ void CFileSelDlg::preview(const QString& nativePath)
     QFile file(nativePath);
     if (!file.open(QIODevice::ReadOnly)) {
         MessageBox::Warning(this, u"无法打开文件“%1”。\n%2"_s.arg(
-                                      QDir::toNativeSeparators(nativePath), file.errorString()));
+                                      QDir::toNativeSeparators(nativePath),
+                                      ErrorText(OpenErrorCode(nativePath), FileAccess::Read)));
         return;
     }
     const qint64 length = file.size();
@@ -601,9 +605,9 @@ void CFileSelDlg::deleteFile()
                 tree->setFocus();
                 return;
             }
-            if (QFile file(fileName); !file.remove()) {
-                MessageBox::Warning(this,
-                                    u"无法删除文件“%1”。\n%2"_s.arg(shown, file.errorString()));
+            if (::unlink(QFile::encodeName(fileName).constData()) != 0) {
+                MessageBox::Warning(this, u"无法删除文件“%1”。\n%2"_s.arg(
+                                              shown, ErrorText(errno, FileAccess::Write)));
                 tree->setFocus();
                 return;
             }

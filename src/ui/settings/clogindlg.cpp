@@ -6,6 +6,7 @@
 #include "res/artwork.h"
 #include "settings/users.h"
 
+#include <QDir>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,14 +186,65 @@ void CLoginDlg::accept()
         edit->setFocus();
         return;
     }
+    // One copy per user: the learner hears it here, where another user can
+    // still be picked, rather than losing one copy's work to the other's.
+    if (Users::TakeLock(name, lock) == LearnerLock::Held) {
+        MessageBox::Warning(this, HeldMessage(lock.Holder()));
+        edit->setFocus();
+        return;
+    }
+    if (!copyFromReadOnlyFolder()) {
+        lock.Release();
+        edit->setFocus();
+        return;
+    }
     WriteError error;
     lastUserNameError.reset();
     if (!Users::SetLastUserName(name, &error)) lastUserNameError = error;
     QDialog::accept();
 }
 
+QString CLoginDlg::HeldMessage(const LockHolder& holder)
+{
+    QString text = u"该用户正在另一个青禾键苑中使用。\n"_s;
+    if (holder.IsKnown()) {
+        const QString where =
+            holder.host == LearnerLock::Self().host ? u"本机"_s : u"计算机“%1”"_s.arg(holder.host);
+        const QString who =
+            holder.account.isEmpty() ? QString() : u"用户 %1 的"_s.arg(holder.account);
+        text += u"（%1上%2进程 %3）\n"_s.arg(where, who).arg(holder.pid);
+    }
+    return text + u"请选择其他用户，或先退出那个青禾键苑。"_s;
+}
+
+// A user of a read-only program folder signs in for the first time here:
+// their files are copied, and they hear once where the files now live.
+bool CLoginDlg::copyFromReadOnlyFolder()
+{
+    const QString from = QDir::toNativeSeparators(Users::ReadOnlyUsersFolder());
+    const QString to = QDir::toNativeSeparators(Users::UsersFolder());
+    WriteError error;
+    switch (Users::CopyFromReadOnlyFolder(name, &error)) {
+    case Users::NothingToCopy:
+        return true;
+    case Users::Copied:
+        MessageBox::Information(
+            this, u"用户“%1”的文件在只读的程序文件夹“%2”中，已复制到“%3”。\n"
+                  u"从现在起，这位用户的设置和练习记录都保存在那里。"_s.arg(name, from, to));
+        return true;
+    case Users::CopyFailed:
+        break;
+    }
+    MessageBox::Warning(this,
+                        u"用户“%1”的文件在只读的程序文件夹“%2”中，"
+                        u"复制到“%3”时出错：\n“%4”：%5。\n原来的文件没有改动。"_s.arg(
+                            name, from, to, QDir::toNativeSeparators(error.path), error.Reason()));
+    return false;
+}
+
 void CLoginDlg::reject()
 {
+    lock.Release();
     WriteError error;
     if ((findExact(remembered) < 0 || remembered.isEmpty()) &&
         !Users::SetLastUserName(QString(), &error))
@@ -208,6 +260,11 @@ void CLoginDlg::deleteUser()
     QListWidgetItem* item = selected.first();
     name = item->text();
     const int failed = Users::Delete(name);
+    if (failed & Users::HeldStep) {
+        MessageBox::Warning(this, u"该用户正在另一个青禾键苑中使用，不能删除。"_s);
+        setEditText(name);
+        return;
+    }
     if (!(failed & Users::FileStep)) {
         selecting = true;
         delete item;

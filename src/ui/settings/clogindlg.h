@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/checkedfile.h"
+#include "settings/learnerlock.h"
 
 #include <QDialog>
 #include <QImage>
@@ -12,9 +13,11 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The sign-in dialog: pick a known user or type a new name. Accepting
-// remembers the name in Config.ini as the last user; the name is then the
-// signed-in user's. "退出" ends the program.
+// The sign-in dialog: pick a known user or type a new name. Accepting takes
+// the user's lock (a user signed in to another copy is refused, and another
+// can be picked), copies a user of a read-only program folder to the
+// learners' folder and remembers the name in Config.ini as the last user;
+// the name is then the signed-in user's. "退出" ends the program.
 class CLoginDlg final : public QDialog
 {
     Q_OBJECT
@@ -30,6 +33,11 @@ public:
     // Why the signed-in name could not be kept in Config.ini, if it could
     // not: start-up tells it with the other places it cannot write.
     std::optional<WriteError> LastUserNameError() const { return lastUserNameError; }
+    // The signed-in user's lock, for the program to hold while it runs.
+    LearnerLock TakeLock() { return std::move(lock); }
+
+    // What a copy is told when another one has the user.
+    static QString HeldMessage(const LockHolder& holder);
 
     // The picture behind the controls, 390 x 312, 24 bits.
     static QImage BackgroundPicture();
@@ -48,6 +56,7 @@ private:
     void listChanged();
     void deleteUser();
     void setEditText(const QString& text);
+    bool copyFromReadOnlyFolder();
 
     QLabel* label;
     QLineEdit* edit;
@@ -60,5 +69,6 @@ private:
     QString name;
     QString remembered;
     std::optional<WriteError> lastUserNameError;
+    LearnerLock lock;
     bool selecting = false; // the program moves the selection, not the user
 };

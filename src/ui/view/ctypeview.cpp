@@ -125,10 +125,21 @@ void CTypeView::SaveState()
     if (WriteError error; !course.Save(&error)) WriteNotice::Report(this, error);
     // The last write waits a moment for another program's lock; what is
     // still unsaved then goes with the view, and the learner is told.
-    if (!statsRecorder.FlushAtClose())
-        MessageBox::Warning(this, u"学习统计中有 %1 次练习没有保存，关闭以后它们就没有了。\n%2"_s
-                                      .arg(statsRecorder.UnsavedRuns())
-                                      .arg(stats.Error()));
+    if (!statsRecorder.FlushAtClose()) {
+        const int unsaved = statsRecorder.UnsavedRuns();
+        const QString why = stats.Error();
+        // Kept beside the file, they are added at its next use.
+        if (statsRecorder.KeepUnsaved())
+            MessageBox::Warning(this,
+                                u"学习统计中有 %1 次练习没能写进学习统计文件，先保存在“%2”里，"
+                                u"下次使用学习统计时会自动补上。\n%3"_s.arg(unsaved)
+                                    .arg(QDir::toNativeSeparators(stats.JournalPath()), why));
+        else
+            MessageBox::Warning(
+                this,
+                u"学习统计中有 %1 次练习没有保存，关闭以后它们就没有了。\n%2"_s.arg(unsaved).arg(
+                    stats.Error()));
+    }
 }
 
 void CTypeView::ApplyRunOptions()

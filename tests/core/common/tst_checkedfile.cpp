@@ -64,15 +64,19 @@ void TstCheckedFile::failingStepKeepsTheOldFile_data()
     QTest::addColumn<QString>("reason");
     const QString full = u"磁盘已满"_s, denied = u"没有写入权限"_s;
     QTest::newRow("open, no permission") << int(WriteError::Open) << EACCES << denied;
-    QTest::newRow("open, read-only file system") << int(WriteError::Open) << EROFS << denied;
+    QTest::newRow("open, read-only file system")
+        << int(WriteError::Open) << EROFS << u"磁盘是只读的"_s;
     QTest::newRow("write, disk full") << int(WriteError::Write) << ENOSPC << full;
     QTest::newRow("write, quota") << int(WriteError::Write) << EDQUOT << full;
     QTest::newRow("flush, disk full") << int(WriteError::Flush) << ENOSPC << full;
-    QTest::newRow("flush, i/o error")
-        << int(WriteError::Flush) << EIO << QString::fromLocal8Bit(std::strerror(EIO));
+    QTest::newRow("flush, i/o error") << int(WriteError::Flush) << EIO << u"不能写入，磁盘出错"_s;
     QTest::newRow("commit, not permitted") << int(WriteError::Commit) << EPERM << denied;
-    QTest::newRow("commit, busy") << int(WriteError::Commit) << EBUSY
-                                  << QString::fromLocal8Bit(std::strerror(EBUSY));
+    QTest::newRow("commit, busy") << int(WriteError::Commit) << EBUSY << u"文件正被使用"_s;
+    QTest::newRow("commit over a folder")
+        << int(WriteError::Commit) << EISDIR << u"它是一个文件夹"_s;
+    // Never the system's English text, even for a code without a name here.
+    QTest::newRow("commit, unnamed code")
+        << int(WriteError::Commit) << EHOSTDOWN << u"不能写入（错误代码 %1）"_s.arg(EHOSTDOWN);
 }
 
 void TstCheckedFile::failingStepKeepsTheOldFile()
@@ -161,9 +165,14 @@ void TstCheckedFile::writeNewAndCopyNeverReplace()
     QCOMPARE(error.code, EEXIST);
     QCOMPARE(ReadFileBytes(target, "<unreadable>"), oldBytes);
 
+    // A source that cannot be read names the source, and says it is a read.
     QVERIFY(!CheckedFile::Copy(dir.filePath(u"missing.txt"_s), dir.filePath(u"x.txt"_s), &error));
-    QCOMPARE(error.step, WriteError::Open);
-    QCOMPARE(error.code, ENOENT);
+    QCOMPARE(error.step, WriteError::Read);
+    QCOMPARE(error.path, dir.filePath(u"missing.txt"_s));
+    QCOMPARE(error.Reason(), u"文件或文件夹不存在"_s);
+    QVERIFY(!CheckedFile::Copy(dir.path(), dir.filePath(u"x.txt"_s), &error));
+    QCOMPARE(error.Reason(), u"它是一个文件夹"_s);
+    QVERIFY(error.Message().startsWith(u"无法读取文件“%1”：它是一个文件夹。"_s.arg(dir.path())));
     QCOMPARE(entries(dir.path()), (QStringList{u"lesson.txt"_s, u"source.txt"_s}));
 }
 
@@ -188,7 +197,7 @@ void TstCheckedFile::realWriteFailure()
     QVERIFY(!written);
     QCOMPARE(error.step, WriteError::Write);
     QCOMPARE(error.code, EFBIG);
-    QCOMPARE(error.Reason(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(error.Reason(), u"文件太大"_s);
     QCOMPARE(ReadFileBytes(path, "<unreadable>"), oldBytes);
     QCOMPARE(entries(dir.path()), QStringList{u"tom.tcfg"_s});
 }
@@ -228,7 +237,7 @@ void TstCheckedFile::probeFolder()
     const HookGuard guard;
     CheckedFile::SetStepHook([](const QString&, WriteError::Step) { return EROFS; });
     QVERIFY(!CheckedFile::ProbeFolder(dir.path(), &error));
-    QCOMPARE(error.Reason(), u"没有写入权限"_s);
+    QCOMPARE(error.Reason(), u"磁盘是只读的"_s);
 }
 
 // What a save killed before its rename leaves goes with the folder's next

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void valueGbkCannotHoldSwitchesToUtf16();
     void missingFileGivesDefaultsAndFirstWriteCreatesIt();
     void writeIntoMissingFolderFails();
+    void folderInTheFilesPlace();
     void oddLengthUtf16_data();
     void oddLengthUtf16();
     void lookupsAfterManyInserts();
@@ -291,6 +293,22 @@ void TstIniFile::writeIntoMissingFolderFails()
     const QString path = dir.filePath(u"no/such/folder/x.ini"_s);
     QVERIFY(!IniFile::WriteInt(path, u"A", u"k", 1));
     QVERIFY(!QFile::exists(path));
+}
+
+// Config.ini made a folder: read, it gives defaults; written, the reason
+// says what it is, and that it was the reading that failed.
+void TstIniFile::folderInTheFilesPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Config.ini"_s);
+    QVERIFY(QDir().mkpath(path));
+    QCOMPARE(IniFile::ReadString(path, u"Users", u"LastUserName", u"none"_s), u"none"_s);
+    WriteError error;
+    QVERIFY(!IniFile::WriteString(path, u"Users", u"LastUserName", u"Tom"_s, &error));
+    QCOMPARE(error.step, WriteError::Read);
+    QCOMPARE(error.path, path);
+    QCOMPARE(error.Reason(), u"它是一个文件夹"_s);
+    QVERIFY(QFileInfo(path).isDir());
 }
 
 void TstIniFile::oddLengthUtf16_data()

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFileAndTells_data();
     void failedSaveKeepsTheOldFileAndTells();
     void oddLengthUtf16IsRewrittenAligned();
+    void unreadableFileIsToldAsARead_data();
+    void unreadableFileIsToldAsARead();
 };
 
 void TstProfileStore::encodeBytes_data()
@@ -232,7 +236,8 @@ void TstProfileStore::failedSaveKeepsTheOldFileAndTells_data()
     QTest::newRow("disk full while writing") << int(WriteError::Write) << ENOSPC << u"磁盘已满"_s;
     QTest::newRow("disk full on flush") << int(WriteError::Flush) << ENOSPC << u"磁盘已满"_s;
     QTest::newRow("read-only folder") << int(WriteError::Open) << EACCES << u"没有写入权限"_s;
-    QTest::newRow("rename refused") << int(WriteError::Commit) << EROFS << u"没有写入权限"_s;
+    QTest::newRow("rename refused") << int(WriteError::Commit) << EPERM << u"没有写入权限"_s;
+    QTest::newRow("read-only disk") << int(WriteError::Commit) << EROFS << u"磁盘是只读的"_s;
 }
 
 void TstProfileStore::failedSaveKeepsTheOldFileAndTells()
@@ -271,6 +276,47 @@ void TstProfileStore::failedSaveKeepsTheOldFileAndTells()
     QCOMPARE(other.GetProfileInt(u"MainWnd", u"left", 0), -5);
     QCOMPARE(other.GetProfileInt(u"Many", u"k57", 0), 57);
     QCOMPARE(told.size(), 1);
+}
+
+void TstProfileStore::unreadableFileIsToldAsARead_data()
+{
+    QTest::addColumn<bool>("folder"); // else a file without read permission
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << true << u"它是一个文件夹"_s;
+    QTest::newRow("no read permission") << false << u"没有读取权限"_s;
+}
+
+// Not a save and not a disk's error: the file could not be read, and is
+// therefore never written over.
+void TstProfileStore::unreadableFileIsToldAsARead()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    if (!folder && geteuid() == 0) QSKIP("running as root: every file can be read");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"tom.tcfg"_s);
+    if (folder) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QVERIFY(WriteFileBytes(path, oldFile));
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    }
+    ProfileStore store;
+    QVERIFY(!store.SetFile(path));
+    QCOMPARE(store.LastError().step, WriteError::Read);
+    QCOMPARE(store.LastError().Reason(), reason);
+    QVERIFY2(store.LastError().Message().startsWith(u"无法读取文件“%1”：%2。"_s.arg(path, reason)),
+             qPrintable(store.LastError().Message()));
+    QList<WriteError> told;
+    store.SetFailureHandler([&](const WriteError& e) { told << e; });
+    QVERIFY(!store.WriteProfileInt(u"MainWnd", u"left", 1));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].Reason(), reason);
+    QCOMPARE(QFileInfo(path).isDir(), folder);
+    if (!folder) {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(ReadFileBytes(path), oldFile);
+    }
 }
 
 void TstProfileStore::oddLengthUtf16IsRewrittenAligned()

@@ -1,10 +1,17 @@
+#include "common/inifile.h"
 #include "common/programfolder.h"
 #include "settings/users.h"
+#include "support/filebytes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +21,55 @@ bool touch(const QString& path, const QByteArray& bytes = "x")
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A portable folder with learners of its own: Tom with settings, course
+// list, statistics, a wrong character, a link and an old lock file.
+bool makeLearners(const QString& folder)
+{
+    const QString tom = folder + u"/Users/Tom/"_s;
+    return QDir().mkpath(tom + u"错字收集"_s) && touch(folder + u"/winwb86U.dat"_s) &&
+           touch(folder + u"/Users/Tom.tcfg"_s, "[MainWnd]\r\nleft=7\r\n") &&
+           touch(tom + u"课程列表.dat"_s, "list") && touch(tom + u"统计.db"_s, "stats") &&
+           touch(tom + u"错字收集/a.txt"_s, "wrong") && touch(tom + u".keywell.lock"_s, "1\n") &&
+           QFile::link(u"课程列表.dat"_s, tom + u"list-link"_s) &&
+           IniFile::WriteString(folder + u"/Config.ini"_s, u"Users", u"LastUserName", u"Tom"_s);
+}
+
+// What the learners' folder holds of Tom after a copy, one line a file.
+QStringList copiedTom(const QString& users)
+{
+    return {QString::fromUtf8(ReadFileBytes(users + u"Tom.tcfg"_s)),
+            QString::fromUtf8(ReadFileBytes(users + u"Tom/课程列表.dat"_s)),
+            QString::fromUtf8(ReadFileBytes(users + u"Tom/统计.db"_s)),
+            QString::fromUtf8(ReadFileBytes(users + u"Tom/错字收集/a.txt"_s)),
+            QFile::symLinkTarget(users + u"Tom/list-link"_s).section(u'/', -1),
+            QFileInfo::exists(users + u"Tom/.keywell.lock"_s) ? u"lock copied"_s : u"no lock"_s};
+}
+
+const QStringList ExpectedTom{u"[MainWnd]\r\nleft=7\r\n"_s,
+                              u"list"_s,
+                              u"stats"_s,
+                              u"wrong"_s,
+                              u"课程列表.dat"_s,
+                              u"no lock"_s};
+
+// The child under a real read-only mount: the layout found as the program
+// finds it, the list, the copy and a write to the folder, one line each.
+int runReadOnly(const QString& folder, const QString& xdg)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg));
+    SetProgramFolder(folder, DetectDataLayout(folder, QFileInfo(folder).isWritable()));
+    QStringList names = Users::List();
+    names.sort();
+    std::printf("layout %d\n", int(CurrentDataLayout()));
+    std::printf("users %s\n", qPrintable(names.join(u',')));
+    std::printf("last %s\n", qPrintable(Users::LastUserName()));
+    std::printf("copy %d\n", int(Users::CopyFromReadOnlyFolder(u"Tom"_s)));
+    WriteError error;
+    CheckedFile::Write(folder + u"/Users/Tom.tcfg"_s, "changed", &error);
+    std::printf("write %d\n", error.code);
+    return 0;
 }
 
 } // namespace
@@ -33,6 +89,9 @@ private Q_SLOTS:
     void deleteRefusesDotNames();
     void lastUserName();
     void installedKeepsUsersInTheLearnersFolder();
+    void readOnlyFolderKeepsItsLearners();
+    void copyCutShortIsFinishedNextTime();
+    void realReadOnlyMount();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -184,5 +243,108 @@ void TstUsers::installedKeepsUsersInTheLearnersFolder()
     SetProgramFolder(dir->path());
 }
 
-QTEST_GUILESS_MAIN(TstUsers)
+// The program folder cannot be written: its learners are listed with the
+// learners' folder's own, and one signing in is copied there whole, once.
+void TstUsers::readOnlyFolderKeepsItsLearners()
+{
+    const QString xdg = dir->filePath(u"xdg"_s);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg));
+    const QString ro = dir->filePath(u"ro"_s);
+    QVERIFY(makeLearners(ro));
+    SetProgramFolder(ro, DataLayout::PortableReadOnly);
+    const QString mine = xdg + u"/keywell/Users/"_s;
+    QVERIFY(QDir().mkpath(mine));
+    QVERIFY(touch(mine + u"Ann.tcfg"_s));
+    QVERIFY(touch(ro + u"/Users/Ann.tcfg"_s)); // listed once
+
+    QStringList names = Users::List();
+    names.sort();
+    QCOMPARE(names, (QStringList{u"Ann"_s, u"Tom"_s}));
+    QCOMPARE(Users::LastUserName(), u"Tom"_s);
+    QCOMPARE(Users::CopyFromReadOnlyFolder(u"Ann"_s), Users::NothingToCopy);
+    QCOMPARE(Users::CopyFromReadOnlyFolder(u"Bob"_s), Users::NothingToCopy);
+
+    QCOMPARE(Users::CopyFromReadOnlyFolder(u"Tom"_s), Users::Copied);
+    QCOMPARE(copiedTom(mine), ExpectedTom);
+    QCOMPARE(ReadFileBytes(ro + u"/Users/Tom.tcfg"_s), QByteArray("[MainWnd]\r\nleft=7\r\n"));
+    // Told once: the copy is the learner's from now on.
+    QCOMPARE(Users::CopyFromReadOnlyFolder(u"Tom"_s), Users::NothingToCopy);
+    // The learner's own Config.ini takes over once written.
+    QVERIFY(Users::SetLastUserName(u"Ann"_s));
+    QCOMPARE(Users::LastUserName(), u"Ann"_s);
+
+    // Deleting tries both places; the program folder's copy is the one left
+    // when that folder really cannot be written.
+    QCOMPARE(Users::Delete(u"Tom"_s), 0);
+    QVERIFY(!QFileInfo::exists(mine + u"Tom.tcfg"_s));
+    QVERIFY(!QFileInfo::exists(ro + u"/Users/Tom.tcfg"_s));
+    SetProgramFolder(dir->path());
+}
+
+// A full disk stops the copy: no settings file marks it whole, so the next
+// sign-in copies again and keeps what was copied before.
+void TstUsers::copyCutShortIsFinishedNextTime()
+{
+    const QString xdg = dir->filePath(u"xdg"_s);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg));
+    const QString ro = dir->filePath(u"ro"_s);
+    QVERIFY(makeLearners(ro));
+    SetProgramFolder(ro, DataLayout::PortableReadOnly);
+    const QString mine = xdg + u"/keywell/Users/"_s;
+    CheckedFile::SetStepHook([](const QString& path, WriteError::Step step) {
+        return path.endsWith(u"统计.db"_s) && step == WriteError::Flush ? ENOSPC : 0;
+    });
+    WriteError error;
+    const Users::CopyResult cut = Users::CopyFromReadOnlyFolder(u"Tom"_s, &error);
+    CheckedFile::SetStepHook({});
+    QCOMPARE(cut, Users::CopyFailed);
+    QCOMPARE(error.path, mine + u"Tom/统计.db"_s);
+    QCOMPARE(error.Reason(), u"磁盘已满"_s);
+    QVERIFY(!QFileInfo::exists(mine + u"Tom.tcfg"_s));
+    QVERIFY(!QFileInfo::exists(mine + u"Tom/统计.db"_s));
+
+    QCOMPARE(Users::CopyFromReadOnlyFolder(u"Tom"_s), Users::Copied);
+    QCOMPARE(copiedTom(mine), ExpectedTom);
+    SetProgramFolder(dir->path());
+}
+
+// The same under a read-only bind mount (a mount namespace of the test's
+// own), where the program's own check finds the folder not writable; root
+// included, which a folder's permissions never stop.
+void TstUsers::realReadOnlyMount()
+{
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+    if (unshare.isEmpty()) QSKIP("no unshare(1) to make a mount namespace with");
+    const QString ro = dir->filePath(u"ro"_s);
+    const QString xdg = dir->filePath(u"xdg"_s);
+    QVERIFY(makeLearners(ro));
+    QProcess child;
+    // Mapped to root in a user namespace of its own, which may make mounts.
+    child.start(unshare, {u"--mount"_s, u"--map-root-user"_s, u"sh"_s, u"-c"_s,
+                          u"mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" "
+                          u"|| exit 77; exec \"$0\" --read-only \"$1\" \"$2\""_s,
+                          QCoreApplication::applicationFilePath(), ro, xdg});
+    QVERIFY(child.waitForFinished(20000));
+    const QByteArray out = child.readAllStandardOutput();
+    // Nothing said: no namespace or no mount was to be had (exit 77 or
+    // unshare's own refusal), so the child never ran.
+    if (out.isEmpty())
+        QSKIP(qPrintable(u"this system makes no read-only bind mount here: "_s +
+                         QString::fromLocal8Bit(child.readAllStandardError())));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(out, QByteArray("layout %1\nusers Tom\nlast Tom\ncopy %2\nwrite %3\n")
+                      .replace("%1", QByteArray::number(int(DataLayout::PortableReadOnly)))
+                      .replace("%2", QByteArray::number(int(Users::Copied)))
+                      .replace("%3", QByteArray::number(EROFS)));
+    QCOMPARE(copiedTom(xdg + u"/keywell/Users/"_s), ExpectedTom);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArrayView(argv[1]) == "--read-only")
+        return runReadOnly(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TstUsers test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_users.moc"

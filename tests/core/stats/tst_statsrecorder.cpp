@@ -432,6 +432,42 @@ private Q_SLOTS:
         held.clock.Advance(StatsRecorder::RetryMs * 2);
         QCOMPARE(held.recorder.UnsavedRuns(), 1);
     }
+
+    // What the lock still refuses at close waits in a journal beside the
+    // file; the file's next use adds it once: the run written in part is
+    // completed, not doubled, the new one added, and the counts summed.
+    void closeKeepsRefusedRunsForNextTime()
+    {
+        Typist t(CatEngText, u"abcabc"_s);
+        t.Play(u"1000:a"_s);
+        QVERIFY(t.recorder.Flush()); // the run under way has its row
+        t.store.Close();
+        SqliteShell shell;
+        QVERIFY2(shell.Hold(t.store.Path()), "sqlite3 (scripts/packages.txt) holds the file");
+        t.Play(u"300:b 300:stop 1000:a 300:stop"_s);
+        QVERIFY(!t.recorder.FlushAtClose(300));
+        QCOMPARE(t.recorder.UnsavedRuns(), 2);
+        QVERIFY2(t.recorder.KeepUnsaved(), qPrintable(t.store.Error()));
+        QCOMPARE(t.recorder.UnsavedRuns(), 0);
+        const QString journal = t.store.JournalPath();
+        QCOMPARE(journal, t.dir.filePath(u"统计-未保存.db"_s));
+        QVERIFY(QFileInfo::exists(journal));
+        QVERIFY(shell.Release());
+
+        for (int open = 0; open < 2; ++open) {
+            StatsStore next(t.store.Path());
+            const QList<StatsRun> runs = next.Runs({});
+            QCOMPARE(runs.size(), 2);
+            QCOMPARE(runs[0].characters, 2);
+            QVERIFY(runs[0].finished);
+            QCOMPARE(runs[1].characters, 1);
+            qint64 typed = 0;
+            for (const StatsCharRow& r : next.Chars({}))
+                typed += r.count.typed;
+            QCOMPARE(typed, 3);
+            QVERIFY(!QFileInfo::exists(journal));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatsRecorder)

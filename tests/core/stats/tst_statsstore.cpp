@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -107,6 +108,19 @@ int dieWhileWriting(const QString& path, int count)
 }
 
 } // namespace
+
+// The child under a read-only mount: what the store reads of the file, and
+// what a write of one more run says, one line each.
+int readReadOnly(const QString& file)
+{
+    StatsStore store(file);
+    const qsizetype runs = store.Runs({}).size();
+    std::printf("runs %d read-only %d\n", int(runs), int(store.IsReadOnly()));
+    std::printf("error %s\n", qPrintable(store.Error()));
+    const bool written = writeRun(store, plainRun(50));
+    std::printf("write %d %s\n", int(written), qPrintable(store.Error()));
+    return 0;
+}
 
 class TestStatsStore : public QObject
 {
@@ -639,6 +653,37 @@ private Q_SLOTS:
         QCOMPARE(scalar(file, u"SELECT COUNT(*) FROM runs"_s), u"6"_s);
     }
 
+    // A file on a read-only disk still shows the learner's past; writing
+    // says why it cannot, in Chinese, never the driver's "disk I/O error".
+    // Root writes through a file's permissions, so this takes a read-only
+    // bind mount, in a mount namespace of the test's own.
+    void readOnlyFileIsShown()
+    {
+        const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+        if (unshare.isEmpty()) QSKIP("no unshare(1) to make a mount namespace with");
+        const QString folder = path(u"ro"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + u"/统计.db"_s;
+        {
+            StatsStore store(file);
+            QVERIFY(StatsFixture::Write(store));
+        }
+        QProcess child;
+        child.start(unshare,
+                    {u"--mount"_s, u"--map-root-user"_s, u"sh"_s, u"-c"_s,
+                     u"mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" "
+                     u"|| exit 77; exec \"$0\" --read-only \"$2\""_s,
+                     QCoreApplication::applicationFilePath(), folder, file});
+        QVERIFY(child.waitForFinished(20000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        if (out.isEmpty())
+            QSKIP(qPrintable(u"this system makes no read-only bind mount here: "_s +
+                             QString::fromLocal8Bit(child.readAllStandardError())));
+        QCOMPARE(out, u"runs %1 read-only 1\nerror \nwrite 0 学习统计文件“%2”是只读的，"
+                      u"新的练习记录无法写入。\n"_s.arg(StatsFixture::Batches().size())
+                          .arg(file));
+    }
+
     // The statistics live in the learner's folder: they go with the learner
     // and move with the folder.
     void belongToTheLearnersFolder()
@@ -669,6 +714,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == u"--hold") return holdFile(args[2]);
+    if (args.size() == 3 && args[1] == u"--read-only") return readReadOnly(args[2]);
     if (args.size() == 4 && args[1] == u"--die") return dieWhileWriting(args[2], args[3].toInt());
     TestStatsStore test;
     return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,7 @@
 #include "typing/lessonload.h"
 #include "typing/typingrun.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -143,25 +144,36 @@ private Q_SLOTS:
 
     void failures_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("bytes"); // null: missing; "/": a folder
         QTest::addColumn<int>("status");
-        QTest::newRow("missing") << QByteArray() << int(LessonLoad::OpenFailed);
-        QTest::newRow("empty") << QByteArray("") << int(LessonLoad::Empty);
-        QTest::newRow("only a mark") << QByteArray("\xFF\xFE") << int(LessonLoad::Empty);
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << int(LessonLoad::OpenFailed)
+                                 << u"文件或文件夹不存在"_s;
+        QTest::newRow("a folder") << QByteArray("/") << int(LessonLoad::OpenFailed)
+                                  << u"它是一个文件夹"_s;
+        QTest::newRow("empty") << QByteArray("") << int(LessonLoad::Empty) << QString();
+        QTest::newRow("only a mark")
+            << QByteArray("\xFF\xFE") << int(LessonLoad::Empty) << QString();
     }
 
     void failures()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, status);
+        QFETCH(QString, reason);
         const QString path = dir.filePath(u"failing.txt"_s);
         QFile::remove(path);
-        if (!bytes.isNull()) QVERIFY(WriteFileBytes(path, bytes));
+        QDir().rmdir(path);
+        if (bytes == "/")
+            QVERIFY(QDir().mkpath(path));
+        else if (!bytes.isNull())
+            QVERIFY(WriteFileBytes(path, bytes));
         View view(CatChiTest);
         LessonLoad load(path, CatChiTest);
         QCOMPARE(int(load.Run(view.run.Layout())), status);
         QCOMPARE(int(load.Result()), status);
-        if (status == LessonLoad::OpenFailed) QVERIFY(!load.ErrorString().isEmpty());
+        // Why, in Chinese, from the error number: never the system's text.
+        QCOMPARE(load.ErrorString(), reason);
     }
 };
 

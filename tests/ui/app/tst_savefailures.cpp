@@ -135,7 +135,7 @@ private Q_SLOTS:
         CMyApp::SignIn(u"learner"_s, WriteError{Users::ConfigPath(), WriteError::Open, EROFS});
         QCOMPARE(boxes.texts.size(), 1);
         const QString told = boxes.texts[0];
-        QVERIFY(told.contains(u"“%1”：没有写入权限"_s.arg(Users::ConfigPath())));
+        QVERIFY(told.contains(u"“%1”：磁盘是只读的"_s.arg(Users::ConfigPath())));
         QVERIFY2(told.contains(u"“%1”：没有写入权限"_s.arg(Users::UsersFolder())),
                  qPrintable(told));
         QVERIFY(told.contains(Users::DataFolder(u"learner"_s)));

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void failedDeleteIsReported();
     void newUserSignsIn();
     void unwritableConfigIsHandedOn();
+    void userHeldElsewhereIsRefused();
+    void readOnlyFolderUserIsCopiedAndToldOnce();
 
 private:
     void show(CLoginDlg& dlg);
@@ -469,7 +471,7 @@ void TstCLoginDlg::unwritableConfigIsHandedOn()
         QVERIFY(boxes.shown.isEmpty());
         QVERIFY(dlg.LastUserNameError());
         QCOMPARE(dlg.LastUserNameError()->path, Users::ConfigPath());
-        QCOMPARE(dlg.LastUserNameError()->Reason(), u"没有写入权限"_s);
+        QCOMPARE(dlg.LastUserNameError()->Reason(), u"磁盘是只读的"_s);
     }
     {
         // Bob is gone, so cancelling clears the name, and that fails too.
@@ -486,6 +488,81 @@ void TstCLoginDlg::unwritableConfigIsHandedOn()
     QFile f(dir->filePath(u"Config.ini"_s));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+// Another copy has Tom: this one is told who, stays open, and may sign in
+// as someone else; Tom is not deleted under the other copy either.
+void TstCLoginDlg::userHeldElsewhereIsRefused()
+{
+    LearnerLock elsewhere;
+    QCOMPARE(Users::TakeLock(u"Tom"_s, elsewhere), LearnerLock::Taken);
+    CLoginDlg dlg;
+    show(dlg);
+    auto* edit = dlg.findChild<QLineEdit*>(u"nameEdit"_s);
+    auto* ok = dlg.findChild<QPushButton*>(u"okButton"_s);
+    edit->clear();
+    QTest::keyClicks(edit, u"tom"_s);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(boxes.shown.size(), 1);
+    const LockHolder self = LearnerLock::Self();
+    QCOMPARE(boxes.shown[0].text, u"该用户正在另一个青禾键苑中使用。\n（本机上用户 %1 的进程 %2）\n"
+                                  u"请选择其他用户，或先退出那个青禾键苑。"_s.arg(self.account)
+                                      .arg(self.pid));
+    QCOMPARE(boxes.shown[0].icon, QMessageBox::Warning);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(lastUser(), u"<none>"_s);
+
+    // Deleting Tom is refused too, and keeps every file.
+    boxes.answers = {QMessageBox::Yes};
+    QTest::mouseClick(dlg.findChild<QPushButton*>(u"deleteButton"_s), Qt::LeftButton);
+    QCOMPARE(boxes.shown.size(), 3);
+    QCOMPARE(boxes.shown[2].text, u"该用户正在另一个青禾键苑中使用，不能删除。"_s);
+    QVERIFY(QFile::exists(users + u"Tom.tcfg"_s));
+
+    edit->clear();
+    QTest::keyClicks(edit, u"ann"_s);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.UserName(), u"ann"_s);
+    // The program holds ann from now on.
+    LearnerLock held = dlg.TakeLock();
+    QVERIFY(held.IsHeld());
+    LearnerLock other;
+    QCOMPARE(Users::TakeLock(u"ann"_s, other), LearnerLock::Held);
+}
+
+void TstCLoginDlg::readOnlyFolderUserIsCopiedAndToldOnce()
+{
+    const QString xdg = dir->filePath(u"xdg"_s);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg));
+    SetProgramFolder(dir->path(), DataLayout::PortableReadOnly);
+    {
+        CLoginDlg dlg;
+        show(dlg);
+        auto* list = dlg.findChild<QListWidget*>(u"userList"_s);
+        QCOMPARE(list->count(), 4); // the program folder's users are there
+        auto* edit = dlg.findChild<QLineEdit*>(u"nameEdit"_s);
+        edit->clear();
+        QTest::keyClicks(edit, u"Bob"_s);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(u"okButton"_s), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, u"用户“Bob”的文件在只读的程序文件夹“%1”中，已复制到“%2”。\n"
+                                      u"从现在起，这位用户的设置和练习记录都保存在那里。"_s.arg(
+                                          users, xdg + u"/keywell/Users/"_s));
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Information);
+        QVERIFY(QFile::exists(xdg + u"/keywell/Users/Bob.tcfg"_s));
+    }
+    boxes.shown.clear();
+    {
+        CLoginDlg dlg;
+        show(dlg);
+        QCOMPARE(dlg.findChild<QLineEdit*>(u"nameEdit"_s)->text(), u"Bob"_s);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(u"okButton"_s), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+    SetProgramFolder(dir->path());
 }
 
 QTEST_MAIN(TstCLoginDlg)
