@@ -50,9 +50,9 @@ void TstWayland::initTestCase()
     weston.setProcessEnvironment(env);
     weston.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     weston.setStandardOutputFile(QProcess::nullDevice());
-    weston.start(u"weston"_s, {u"--backend=x11-backend.so"_s, u"--socket=wayland-keywell"_s,
-                               u"--width=1024"_s, u"--height=768"_s, u"--idle-time=0"_s,
-                               u"--no-config"_s});
+    weston.start(u"weston"_s,
+                 {u"--backend=x11-backend.so"_s, u"--socket=wayland-keywell"_s, u"--width=1024"_s,
+                  u"--height=768"_s, u"--idle-time=0"_s, u"--no-config"_s});
     QVERIFY(weston.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(u"wayland-keywell"_s)), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -109,8 +109,8 @@ void TstWayland::capsLockOnAndOffAndNoPositionSaved()
 {
     // A learner whose lesson is "WmWx", a base-key drill; the place saved
     // in the file on X11 before stays as it was.
-    QVERIFY(session->CopyFromBuild(QString::fromUtf8(KEYWELL_APP_DIR),
-                                   KeywellFolder::DefaultFiles()));
+    QVERIFY(
+        session->CopyFromBuild(QString::fromUtf8(KEYWELL_APP_DIR), KeywellFolder::DefaultFiles()));
     const QString folder = session->ProgramFolder();
     WriteUtf16File(folder + u"Data/英文打字/基本键位/W.txt"_s, u"WmWx"_s);
     QVERIFY(QDir(folder).mkpath(u"Users"_s));

@@ -4,6 +4,7 @@
 #include "chamaicon.h"
 #include "common/bringtofront.h"
 #include "common/caboutbox.h"
+#include "common/designcolours.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 
@@ -41,10 +42,10 @@ QLineEdit* codeField(const QFont& font, int width, bool readOnly)
 {
     auto* edit = new QLineEdit;
     edit->setFont(font);
-    QPalette pal = edit->palette();
-    pal.setColor(QPalette::Text, QColor(0, 0, 255));
-    if (readOnly) pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    edit->setPalette(pal);
+    // Blue on a white field, or on a grey one that cannot be edited, whatever
+    // the desktop's palette.
+    SetDesignColours(edit, QPalette::Base, readOnly ? QColor(240, 240, 240) : QColor(Qt::white),
+                     QColor(0, 0, 255));
     edit->setReadOnly(readOnly);
     edit->setFixedWidth(width);
     return edit;

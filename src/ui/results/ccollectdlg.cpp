@@ -1,6 +1,7 @@
 #include "ccollectdlg.h"
 
 #include "common/checkedfile.h"
+#include "common/designcolours.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "common/writenotice.h"
@@ -42,9 +43,7 @@ CCollectDlg::CCollectDlg(const QString& collected, const QString& saveFolder, bo
     for (int i = 0; i < 3; ++i) {
         codes[i] = new QLineEdit;
         codes[i]->setReadOnly(true);
-        QPalette pal = codes[i]->palette();
-        pal.setColor(QPalette::Base, Qt::white);
-        codes[i]->setPalette(pal);
+        SetDesignColours(codes[i], QPalette::Base, Qt::white);
         form->addRow(names[i], codes[i]);
     }
 

@@ -1,5 +1,6 @@
 #include "crecorddlg.h"
 
+#include "common/designcolours.h"
 #include "creclistctrl.h"
 #include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
@@ -29,9 +30,7 @@ CRecordDlg::CRecordDlg(ProfileStore& profile, RecordType recordType, QWidget* pa
 {
     setWindowTitle(u"用户记录"_s);
     setFont(QFont(u"宋体"_s, 10));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    SetDesignColours(this, QPalette::Window, Qt::white);
     setAutoFillBackground(true);
 
     auto* label = new QLabel(u"类别:"_s, this);

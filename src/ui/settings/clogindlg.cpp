@@ -1,5 +1,6 @@
 #include "clogindlg.h"
 
+#include "common/designcolours.h"
 #include "common/messagebox.h"
 #include "common/writenotice.h"
 #include "keywellicon.h"
@@ -65,6 +66,8 @@ CLoginDlg::CLoginDlg(QWidget* parent) : QDialog(parent)
     const DialogUnits du(font());
 
     label = new QLabel(u"请输入或选择用户名(&S):"_s, this);
+    // The label stands on the picture.
+    SetDesignColours(label, QPalette::Window, BackgroundPicture().pixelColor(0, 0));
     label->setGeometry(du.Rect(7, 7, 101, 8));
     edit = new QLineEdit(this);
     edit->setObjectName(u"nameEdit"_s);

@@ -30,14 +30,14 @@ private Q_SLOTS:
             << QRect(300, 200, 2000, 1200) << one << QPoint(0, 0);
         QTest::newRow("on a screen that is gone: the first one")
             << QRect(4000, 300, 800, 600) << one << QPoint(1120, 300);
-        QTest::newRow("wholly on the second screen") << QRect(2000, 300, 800, 600) << two
-                                                     << QPoint(2000, 300);
+        QTest::newRow("wholly on the second screen")
+            << QRect(2000, 300, 800, 600) << two << QPoint(2000, 300);
         QTest::newRow("mostly on the second screen, above its top")
             << QRect(2100, 100, 800, 600) << two << QPoint(2100, 200);
         QTest::newRow("astride both, mostly on the first")
             << QRect(1500, 100, 800, 600) << two << QPoint(1120, 100);
-        QTest::newRow("no screen known") << QRect(-3, -30, 800, 600) << QList<QRect>{}
-                                         << QPoint(-3, -30);
+        QTest::newRow("no screen known")
+            << QRect(-3, -30, 800, 600) << QList<QRect>{} << QPoint(-3, -30);
     }
     void placed()
     {

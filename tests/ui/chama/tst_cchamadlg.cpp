@@ -2,6 +2,7 @@
 #include "common/fonts.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
+#include "support/contrast.h"
 
 #include <QApplication>
 #include <QFile>
@@ -112,6 +113,22 @@ private Q_SLOTS:
     void cleanup() { dlg.reset(); }
 
     void cleanupTestCase() { MessageBox::SetCurrent(nullptr); }
+
+    // The blue codes stay readable under a dark desktop palette.
+    void readableUnderADarkPalette()
+    {
+        const DarkPaletteScope dark;
+        CChamaDlg shown;
+        QVERIFY(shown.LoadDictionaries());
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QLineEdit* characters = shown.findChild<QLineEdit*>(u"characters"_s);
+        QVERIFY(characters);
+        characters->setFocus();
+        QTest::sendKeyEvent(QTest::Click, characters, Qt::Key_unknown, u"中"_s, Qt::NoModifier);
+        const QString unreadable = UnreadableText(shown);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
+    }
 
     void typingOneCharacter()
     {

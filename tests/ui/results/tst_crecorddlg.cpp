@@ -2,6 +2,7 @@
 #include "results/creclistctrl.h"
 #include "results/crecorddlg.h"
 #include "settings/profilestore.h"
+#include "support/contrast.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -96,6 +97,17 @@ private Q_SLOTS:
             total += list->ColumnWidth(c);
         }
         QCOMPARE(list->width(), total);
+    }
+
+    // "类别:" stands on the white page: dark text under a dark palette too.
+    void readableUnderADarkPalette()
+    {
+        const DarkPaletteScope dark;
+        CRecordDlg dlg(store, RecordType::Chinese);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QString unreadable = UnreadableText(dlg);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
     }
 
     void latestRecordIsMarked()

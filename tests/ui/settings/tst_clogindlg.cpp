@@ -6,6 +6,7 @@
 #include "common/writenotice.h"
 #include "settings/clogindlg.h"
 #include "settings/users.h"
+#include "support/contrast.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void layout();
+    void readableUnderADarkPalette();
     void longNamesScrollSideways();
     void opensOnTheLastUser();
     void forgottenUserStartsEmptyAndCancelClearsIt();
@@ -108,6 +110,17 @@ void TstCLoginDlg::init()
 void TstCLoginDlg::cleanup()
 {
     MessageBox::SetCurrent(nullptr);
+}
+
+// The prompt stands on the picture: dark text there, whatever the desktop's
+// palette gives the other controls.
+void TstCLoginDlg::readableUnderADarkPalette()
+{
+    const DarkPaletteScope dark;
+    CLoginDlg dlg;
+    show(dlg);
+    const QString unreadable = UnreadableText(dlg);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
 }
 
 void TstCLoginDlg::show(CLoginDlg& dlg)
