@@ -49,6 +49,7 @@ enum class Script
 struct Piece
 {
     QString label; // names a lesson that starts with it
+    int text = 0;  // which text of the collection it comes from
     QStringList lines;
     int size = 0;
     bool continues = false; // its first line goes on with the previous piece's last line
@@ -63,6 +64,7 @@ struct Section
 struct Lesson
 {
     QString label;
+    bool several = false; // holds more than one text
     QStringList lines;
 };
 
@@ -77,7 +79,9 @@ struct Collection
     QString upstream;
     QString licence;
     QList<Section> sections;
-    int leftOut = 0; // texts with a character a learner cannot type
+    int leftOut = 0;  // texts with a character a learner cannot type
+    int repeated = 0; // texts holding a passage the collection has
+    int texts = 0;    // texts taken, which number their pieces
 };
 
 // Cuts a run of sizes into consecutive groups as near the target as can be,
@@ -427,6 +431,31 @@ QStringList sentencesOf(const QString& line, Script script)
     return sentences;
 }
 
+// How deep inside quotation marks a text ends, starting from `depth`;
+// -1 once a mark closes what is not open or a closing mark does not match.
+// The library's Chinese texts write their quotes “” and ‘’ once made
+// normal.
+int quoteDepth(QStringView text, QString& open)
+{
+    for (QChar c : text) {
+        if (c == u'“' || c == u'‘') {
+            open += c;
+        } else if (c == u'”' || c == u'’') {
+            if (open.isEmpty() || open.back() != (c == u'”' ? u'“' : u'‘')) return -1;
+            open.chop(1);
+        }
+    }
+    return int(open.size());
+}
+
+bool quotesBalanced(const QStringList& lines)
+{
+    QString open;
+    for (const QString& line : lines)
+        if (quoteDepth(line, open) < 0) return false;
+    return open.isEmpty();
+}
+
 QList<Unit> unitsOf(const QStringList& lines, Script script, int most)
 {
     QList<Unit> units;
@@ -453,16 +482,25 @@ QList<Piece> piecesOf(const QStringList& lines, Script script, const Measure& me
                       const QString& label)
 {
     const int size = script == Script::Chinese ? chineseSize(lines) : englishSize(lines);
-    if (size <= measure.piece) return {Piece{label, lines, size, false}};
+    if (size <= measure.piece) return {Piece{label, 0, lines, size, false}};
     const QList<Unit> units = unitsOf(lines, script, measure.piece);
+    // A text is cut only where no quotation is open: the runs of units
+    // between such places are cut, not the units.
     QList<int> sizes;
-    for (const Unit& u : units)
-        sizes << u.size;
+    QList<qsizetype> runEnds;
+    QString open;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (sizes.size() == runEnds.size()) sizes << 0;
+        sizes.last() += units[i].size;
+        if (script == Script::English || quoteDepth(units[i].text, open) <= 0) runEnds << i + 1;
+    }
+    if (sizes.size() > runEnds.size()) runEnds << units.size();
     const int parts = (size + measure.piece - 1) / measure.piece;
     const QString glue = script == Script::Chinese ? QString() : u" "_s;
     QList<Piece> pieces;
     qsizetype begin = 0;
-    for (qsizetype end : cut(sizes, 1, measure.piece, size / parts)) {
+    for (qsizetype runEnd : cut(sizes, 1, measure.piece, size / parts)) {
+        const qsizetype end = runEnds[runEnd - 1];
         Piece piece;
         piece.continues = units[begin].continues;
         for (qsizetype i = begin; i < end; ++i) {
@@ -521,6 +559,8 @@ QList<Lesson> lessonsOf(const Collection& c)
         for (qsizetype k = 0; k < ends.size(); ++k) {
             const qsizetype end = ends[k];
             Lesson lesson;
+            for (qsizetype i = begin + 1; i < end; ++i)
+                lesson.several = lesson.several || s.pieces[i].text != s.pieces[begin].text;
             if (c.script == Script::Chinese)
                 lesson.label = s.pieces[begin].label;
             else if (ends.size() == 1)
@@ -544,17 +584,20 @@ QList<Lesson> lessonsOf(const Collection& c)
 }
 
 // A label fit for a file name on any system, short enough to read in the
-// course tree.
-QString fileLabel(QString label, Script script)
+// course tree. A Chinese lesson of several texts is named by the first with
+// "等" after it, so the name does not pass for the whole lesson.
+QString fileLabel(const Lesson& lesson, Script script)
 {
     static const QRegularExpression unsafe(u"[\\\\/:*?\"<>|\\x00-\\x1F]"_s);
+    QString label = lesson.label;
     label.remove(unsafe);
     label = label.simplified();
-    const qsizetype longest = script == Script::Chinese ? 16 : 60;
+    const bool several = lesson.several && script == Script::Chinese;
+    const qsizetype longest = script == Script::Chinese ? (several ? 15 : 16) : 60;
     if (label.size() > longest) label = label.left(longest).trimmed();
     while (label.endsWith(u'.'))
         label.chop(1);
-    return label;
+    return several ? label + u'等' : label;
 }
 
 // ---- The collections ------------------------------------------------------
@@ -578,11 +621,59 @@ QStringList chineseLines(const QStringList& lines, const StandardForms& forms)
     return out;
 }
 
+// The clauses of a collection's texts so far. The sources quote, excerpt
+// and repeat one another (one entry holds three passages, another one of
+// them; a poem comes whole and again as a few lines): a text holding a
+// clause the collection has is left out, so that no passage comes twice.
+// Clauses of a few characters ("子曰") are no passage.
+class Clauses
+{
+public:
+    // Takes the text's clauses unless one of them is held already.
+    bool TakeNew(const QStringList& body)
+    {
+        static const QRegularExpression mark(u"[，。、；：？！“”‘’《》（）·—…]"_s);
+        QStringList clauses;
+        for (const QString& line : body)
+            for (const QString& clause : line.split(mark, Qt::SkipEmptyParts))
+                if (clause.size() >= shortest) clauses << clause;
+        for (const QString& clause : clauses)
+            if (held.contains(clause)) return false;
+        for (const QString& clause : clauses)
+            held.insert(clause);
+        return true;
+    }
+
+private:
+    static constexpr qsizetype shortest = 5;
+    QSet<QString> held;
+};
+
+// A text as a collection takes it: typable, its quotation marks paired (a
+// text cut out of a longer one may open a quote it never closes), no
+// passage the collection has. A work given whole in its chapters (the Tao
+// Te Ching) keeps them all: a clause it says in two chapters is its own
+// refrain. Counts what it leaves out.
+bool takes(Collection& c, const QStringList& lines, const QStringList& body, Typable& typable,
+           Clauses* clauses)
+{
+    if (!typable.Chinese(lines) || !quotesBalanced(lines)) {
+        ++c.leftOut;
+        return false;
+    }
+    if (clauses && !clauses->TakeNew(body)) {
+        ++c.repeated;
+        return false;
+    }
+    return true;
+}
+
 // Poems, each under a line "《title》author". A poem met before is skipped.
 Section poems(Collection& c, const QList<SourceText>& texts, Typable& typable)
 {
     Section section;
     QSet<QString> seen;
+    Clauses clauses;
     for (const SourceText& poem : texts) {
         const QStringList body = chineseLines(poem.lines, typable.Forms());
         if (body.isEmpty() || seen.contains(body.join(QString()))) continue;
@@ -594,11 +685,12 @@ Section poems(Collection& c, const QList<SourceText>& texts, Typable& typable)
             QStringList{u"《"_s + title + u"》"_s +
                         typable.Forms().Simplified(normalChinese(poem.author))} +
             body;
-        if (!typable.Chinese(lines)) {
-            ++c.leftOut;
-            continue;
+        if (!takes(c, lines, body, typable, &clauses)) continue;
+        for (Piece& piece : piecesOf(lines, Script::Chinese, chineseMeasure, title)) {
+            piece.text = c.texts;
+            section.pieces << piece;
         }
-        section.pieces << piecesOf(lines, Script::Chinese, chineseMeasure, title);
+        ++c.texts;
     }
     return section;
 }
@@ -610,17 +702,19 @@ Section passages(Collection& c, const QList<std::pair<QString, QStringList>>& te
 {
     Section section;
     QSet<QString> seen;
+    Clauses clauses;
     for (const auto& [heading, raw] : texts) {
         const QStringList body = chineseLines(raw, typable.Forms());
         if (body.isEmpty() || seen.contains(body.join(QString()))) continue;
         seen.insert(body.join(QString()));
         const QStringList lines = heading.isEmpty() ? body : QStringList{heading} + body;
-        if (!typable.Chinese(lines)) {
-            ++c.leftOut;
-            continue;
+        if (!takes(c, lines, body, typable, heading.isEmpty() ? &clauses : nullptr)) continue;
+        for (Piece& piece : piecesOf(lines, Script::Chinese, chineseMeasure,
+                                     heading.isEmpty() ? clauseLabel(body) : heading)) {
+            piece.text = c.texts;
+            section.pieces << piece;
         }
-        section.pieces << piecesOf(lines, Script::Chinese, chineseMeasure,
-                                   heading.isEmpty() ? clauseLabel(body) : heading);
+        ++c.texts;
     }
     return section;
 }
@@ -845,8 +939,10 @@ int WriteLibrary(QStringList args)
         "# characters once Unihan's simplified forms replace traditional and variant\n"
         "# ones, or without a code in every dictionary; in English, outside printable\n"
         "# ASCII once the typographer's quotes and dashes are made plain) is left out\n"
-        "# whole, and so is an English paragraph holding a racial slur; \"Left out\"\n"
-        "# counts them.\n"
+        "# whole, and so is an English paragraph holding a racial slur, or a Chinese\n"
+        "# text whose quotation marks do not pair up; \"Left out\" counts them. A\n"
+        "# Chinese text repeating a clause of one taken before is left out too, so\n"
+        "# that no passage comes twice; \"Repeats\" counts those.\n"
         "# Every other lesson under Data was written for Keywell.\n"_s;
     for (Collection& c : collections) {
         const QList<Lesson> lessons = lessonsOf(c);
@@ -855,14 +951,15 @@ int WriteLibrary(QStringList args)
         const int digits = lessons.size() > 999 ? 4 : 3;
         for (qsizetype i = 0; i < lessons.size(); ++i) {
             const QString name = c.prefix + u"%1 "_s.arg(i + 1, digits, 10, QLatin1Char('0')) +
-                                 fileLabel(lessons[i].label, c.script) + u".txt"_s;
+                                 fileLabel(lessons[i], c.script) + u".txt"_s;
             if (QString why; !WriteFile(folder + name, Utf16Lesson(lessons[i].lines), why))
                 return fail(why);
         }
-        sources += u"\nFolder: %1\nCollection: %2\nLessons: %3\nLeft out: %4\nSource: %5\n"
-                   "Package: %6\nUpstream: %7\nLicence: %8\n"_s.arg(c.folder, c.title)
+        sources += u"\nFolder: %1\nCollection: %2\nLessons: %3\nLeft out: %4\nRepeats: %5\n"
+                   "Source: %6\nPackage: %7\nUpstream: %8\nLicence: %9\n"_s.arg(c.folder, c.title)
                        .arg(lessons.size())
                        .arg(c.leftOut)
+                       .arg(c.repeated)
                        .arg(c.source, c.package, c.upstream, c.licence);
     }
     if (QString why; !WriteFile(out + u"Data/SOURCES"_s, sources.toUtf8(), why)) return fail(why);

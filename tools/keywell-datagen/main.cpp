@@ -145,6 +145,7 @@ struct Entry
     QString text;
     QString code;
     double weight = 0;
+    bool firstNowhere = false; // its short codes give other characters first
 };
 
 bool byWeight(const Entry& a, const Entry& b)
@@ -244,7 +245,11 @@ QList<Lesson> basicLessons(const CCodeDict& dict, const Frequencies& f, std::mt1
     const DT* entries = dict.Entries();
     for (quint32 i = 0; entries && i < dict.EntryCount(); ++i) {
         const DT& dt = entries[i];
-        Entry e{dt.Key().toString(), dt.Value().toString(), weights.value(dt.Key().toString())};
+        Entry e{dt.Key().toString(), ShapeCode(dt.Value()).toString(),
+                weights.value(dt.Key().toString()), false};
+        // A code that gives another character first is no short code to
+        // drill: the value tells the place the character is offered at.
+        e.firstNowhere = dt.Value().size() != e.code.size();
         if (e.code.isEmpty()) continue;
         // The drills teach the characters of GB2312 that the standard list
         // holds too: the code page also has a few traditional forms (後).
@@ -273,7 +278,7 @@ QList<Lesson> basicLessons(const CCodeDict& dict, const Frequencies& f, std::mt1
 
     QList<Entry> one, two, three, four;
     for (const Entry& e : chars) {
-        switch (e.code.size()) {
+        switch (e.firstNowhere ? 4 : e.code.size()) {
         case 1:
             one << e;
             break;

@@ -17,7 +17,7 @@ namespace {
 const char usage[] =
     "Usage:\n"
     "  keywell-dict build [--format libime|rime|tab] [--reference TABLE]... [--unihan FILE]\n"
-    "                    [--standard FILE] --name NAME SOURCE OUTPUT\n"
+    "                    [--standard FILE] [--places] --name NAME SOURCE OUTPUT\n"
     "      Write a dictionary file from a source table: the text libime_tabledict -d\n"
     "      prints, a rime .dict.yaml pinyin table, or key<TAB>code lines.\n"
     "      SOURCE may be - for standard input. The format is guessed when not given.\n"
@@ -27,6 +27,9 @@ const char usage[] =
     "      --unihan: Unihan_Readings.txt, which orders and completes pinyin readings.\n"
     "      --standard: Unihan_OtherMappings.txt, whose standard list (kTGH) names the\n"
     "      characters that keep only the readings Unihan gives them.\n"
+    "      --places: the libime SOURCE lists each code's words in the order the input\n"
+    "      method offers them (keywell-tableorder writes it so); a character no code\n"
+    "      offers first gets the place it is offered at after its code (\"ipmq 2\").\n"
     "  keywell-dict dump FILE          print every entry as key<TAB>value\n"
     "  keywell-dict find FILE KEY      print the value of KEY\n"
     "  keywell-dict words FILE TEXT    print the character and the words TEXT starts with\n"
@@ -84,6 +87,7 @@ int build(QStringList args)
     QString unihanPath;
     QString standardPath;
     QStringList files;
+    bool tellPlaces = false;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
         if ((arg == u"--name" || arg == u"--format") && !args.isEmpty())
@@ -94,6 +98,8 @@ int build(QStringList args)
             unihanPath = args.takeFirst();
         else if (arg == u"--standard" && !args.isEmpty())
             standardPath = args.takeFirst();
+        else if (arg == u"--places")
+            tellPlaces = true;
         else if (arg.startsWith(u"--") && arg != u"--")
             return badUsage();
         else
@@ -131,7 +137,8 @@ int build(QStringList args)
     if (!standardPath.isEmpty() && !readText(standardPath, references.unihanMappings))
         return fail(u"%1: cannot be read"_s.arg(standardPath));
 
-    const QByteArray image = WriteDictionary(name, ParseDictSource(text, format, references));
+    const QByteArray image =
+        WriteDictionary(name, ParseDictSource(text, format, references, tellPlaces));
     WriteError error;
     if (!CheckedFile::Write(files[1], image, &error))
         return fail(u"%1: cannot be written: %2"_s.arg(files[1], error.Reason()));

@@ -28,6 +28,15 @@ struct DT
     QStringView Value() const { return QStringView(value); }
 };
 
+// A Wubi value may follow the code with the place the input method offers
+// the character at under it, where no code offers it first ("ipmq 2": typed
+// ipmq, chosen with 2). The code alone, for what counts or shows keys.
+inline QStringView ShapeCode(QStringView value)
+{
+    const qsizetype blank = value.indexOf(u' ');
+    return blank < 0 ? value : value.left(blank);
+}
+
 // A code dictionary: maps a character or word to the code it is typed with.
 // The file is used in place from a read-only mapping; nothing of it is
 // copied. Lookups fill small tables of their own as they go, so one

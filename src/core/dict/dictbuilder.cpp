@@ -37,7 +37,7 @@ struct ShapeTable
 
     QStringList words;                       // source order, each once
     QHash<QString, QStringList> codesByWord; // source order, each once
-    QHash<QString, QString> firstByCode;     // the word offered first
+    QHash<QString, QStringList> wordsByCode; // in the order they are offered
     QSet<QString> listed;                    // code TAB word
     QList<WordRule> rules;
 
@@ -47,8 +47,14 @@ struct ShapeTable
     }
     bool OffersFirst(const QString& word, const QString& code) const
     {
-        const auto it = firstByCode.constFind(code);
-        return it != firstByCode.cend() && *it == word;
+        return Place(word, code) == 1;
+    }
+    // Where the word stands among those offered under the code, from 1; 0
+    // when the code does not list it.
+    qsizetype Place(const QString& word, const QString& code) const
+    {
+        const auto it = wordsByCode.constFind(code);
+        return it == wordsByCode.cend() ? 0 : it->indexOf(word) + 1;
     }
     bool Knows(const QString& word) const { return codesByWord.contains(word); }
 };
@@ -99,7 +105,7 @@ ShapeTable readShapeTable(const QString& text)
         const QString code = line.left(gap).toString();
         const QString word = line.mid(gap + 1).trimmed().toString();
         if (word.isEmpty()) continue;
-        if (!table.firstByCode.contains(code)) table.firstByCode.insert(code, word);
+        if (!table.Lists(word, code)) table.wordsByCode[code].append(word);
         table.listed.insert(code + u'\t' + word);
         auto it = table.codesByWord.find(word);
         if (it == table.codesByWord.end()) {
@@ -114,12 +120,15 @@ ShapeTable readShapeTable(const QString& text)
 class ShapeCodeChooser
 {
 public:
-    ShapeCodeChooser(const ShapeTable& source, const std::vector<ShapeTable>& references)
-        : source(source), references(references)
+    ShapeCodeChooser(const ShapeTable& source, const std::vector<ShapeTable>& references,
+                     bool tellPlaces)
+        : source(source), references(references), tellPlaces(tellPlaces)
     {
     }
 
-    // The code a character is taught with.
+    // The code a character is taught with. Where no code offers it first,
+    // its full code and the place it is offered at: "ipmq 2" (常见 comes
+    // first under ipmq, then 觉).
     QString Shown(const QString& c) const
     {
         const QStringList codes = source.codesByWord.value(c);
@@ -127,7 +136,9 @@ public:
         for (const QString& code : codes)
             if (source.OffersFirst(c, code) && supported(c, code)) first << code;
         if (!first.isEmpty()) return best(c, ofLength(first, false));
-        return Full(c);
+        const QString full = Full(c);
+        const qsizetype place = tellPlaces ? source.Place(c, full) : 0;
+        return place > 1 ? full + u' ' + QString::number(place) : full;
     }
 
     // The code a character is spelt out with, which words are made from:
@@ -216,6 +227,7 @@ private:
 
     const ShapeTable& source;
     const std::vector<ShapeTable>& references;
+    bool tellPlaces;
 };
 
 // A symbol has no strokes for a shape code to spell: the tables reach a
@@ -229,13 +241,14 @@ bool holdsHan(const QString& key)
     return false;
 }
 
-std::vector<DictEntry> parseLibime(const QString& text, const QStringList& referenceTexts)
+std::vector<DictEntry> parseLibime(const QString& text, const QStringList& referenceTexts,
+                                   bool tellPlaces)
 {
     const ShapeTable source = readShapeTable(text);
     std::vector<ShapeTable> references;
     for (const QString& reference : referenceTexts)
         references.push_back(readShapeTable(reference));
-    const ShapeCodeChooser chooser(source, references);
+    const ShapeCodeChooser chooser(source, references, tellPlaces);
 
     std::vector<DictEntry> entries;
     entries.reserve(source.words.size());
@@ -503,11 +516,11 @@ DictSourceFormat DetectDictSourceFormat(const QString& text)
 }
 
 std::vector<DictEntry> ParseDictSource(const QString& text, DictSourceFormat format,
-                                       const DictReferences& references)
+                                       const DictReferences& references, bool tellPlaces)
 {
     switch (format) {
     case DictSourceFormat::Libime:
-        return parseLibime(text, references.shapeTables);
+        return parseLibime(text, references.shapeTables, tellPlaces);
     case DictSourceFormat::Rime:
         return parseRime(text, references.unihanReadings, references.unihanMappings);
     case DictSourceFormat::Tab:

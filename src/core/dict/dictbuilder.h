@@ -40,7 +40,10 @@ DictSourceFormat DetectDictSourceFormat(const QString& text);
 // One value per key.
 //
 // Libime (shape codes), for a character: the shortest code under which the
-// source offers it first, else the longest code it stands under. When
+// source offers it first (the first word listed under it), else the longest
+// code it stands under; with `tellPlaces`, for a source that lists each
+// code's words in the order the input method offers them, followed by a
+// blank and the place it is offered at there ("ipmq 2"). When
 // reference tables know the character, only codes that one of them also
 // lists it under count; of codes of the same length, the one the references
 // rank higher wins (offered first, then listed, reference by reference), and
@@ -62,7 +65,8 @@ DictSourceFormat DetectDictSourceFormat(const QString& text);
 //
 // Tab: "key<TAB>value" lines, the first line of a key wins.
 std::vector<DictEntry> ParseDictSource(const QString& text, DictSourceFormat format,
-                                       const DictReferences& references = {});
+                                       const DictReferences& references = {},
+                                       bool tellPlaces = false);
 
 // A Unihan reading without its tone, spelt as pinyin keyboards take it:
 // "lüè" is "lue", "nǚ" is "nv".

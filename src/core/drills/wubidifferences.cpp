@@ -22,10 +22,13 @@ QList<Entry> Find(const CCodeDict& wubi86, const CCodeDict& wubi98,
             }))
             continue;
         const DT* b = wubi98.Find(text);
-        if (!b || b->Value().isEmpty() || b->Value() == a.Value()) continue;
+        // Spelt differently, not only offered at another place.
+        const QStringView code86 = ShapeCode(a.Value());
+        const QStringView code98 = b ? ShapeCode(b->Value()) : QStringView();
+        if (code98.isEmpty() || code98 == code86) continue;
         const double weight = weights.value(text.toString());
         if (weight <= 0) continue;
-        found.append({text.toString(), a.Value().toString(), b->Value().toString(), weight});
+        found.append({text.toString(), code86.toString(), code98.toString(), weight});
     }
     std::sort(found.begin(), found.end(), [](const Entry& x, const Entry& y) {
         if (x.weight != y.weight) return x.weight > y.weight;

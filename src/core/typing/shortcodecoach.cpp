@@ -37,7 +37,7 @@ QString ShortCodeCoach::codeOf(const QString& key) const
 {
     if (!dict || !dict->IsLoaded()) return {};
     const DT* entry = dict->Find(key);
-    return entry ? entry->Value().toString() : QString();
+    return entry ? ShapeCode(entry->Value()).toString() : QString();
 }
 
 ShortCodeCoach::Commit ShortCodeCoach::Committed(const QString& text, const QString& next)

@@ -628,9 +628,9 @@ void TypingRun::UpdateKeyGuidance()
     case CatWbBase86:
     case CatWbBase98:
         if (codeCount >= 2 && codeList[size_t(codeCount) - 1])
-            text = codeList[size_t(codeCount) - 1]->Value();
+            text = ShapeCode(codeList[size_t(codeCount) - 1]->Value());
         else if (codeCount >= 1 && codeList[0])
-            text = codeList[0]->Value();
+            text = ShapeCode(codeList[0]->Value());
         else
             text = self;
         marks = false;

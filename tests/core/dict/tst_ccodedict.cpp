@@ -424,6 +424,31 @@ private Q_SLOTS:
         QCOMPARE(find(reversed, u"锺"_s), u"qkhh"_s);
     }
 
+    // A source in the order offered: a character no code offers first is
+    // shown with its place under its full code, one a short code offers
+    // first with that code alone; ShapeCode reads the code back.
+    void placesOffered()
+    {
+        const QString source = u"KeyCode=abcdefghijklmnopqrstuvwxy\nLength=4\n[Data]\n"
+                               "ip 学\nipmq 常见\nipmq 觉\nipmq 学风\nipmq 学\n"
+                               "ipm 沉\nipmq 党风\nipmw 党内\nipmw 觉\n"_s;
+        auto find = [](const std::vector<DictEntry>& v, const QString& key) {
+            for (const auto& e : v)
+                if (e.key == key) return e.value;
+            return QString();
+        };
+        const auto placed = ParseDictSource(source, DictSourceFormat::Libime, {}, true);
+        QCOMPARE(find(placed, u"觉"_s), u"ipmq 2"_s); // of two four-letter codes, the first
+        QCOMPARE(find(placed, u"学"_s), u"ip"_s);
+        QCOMPARE(find(placed, u"沉"_s), u"ipm"_s);
+        QCOMPARE(find(placed, u"常见"_s), u"ipmq"_s); // words keep the rule's code
+        QCOMPARE(find(ParseDictSource(source, DictSourceFormat::Libime), u"觉"_s), u"ipmq"_s);
+
+        QCOMPARE(ShapeCode(u"ipmq 2"), QStringView(u"ipmq"));
+        QCOMPARE(ShapeCode(u"ipmq"), QStringView(u"ipmq"));
+        QCOMPARE(ShapeCode(u""), QStringView());
+    }
+
     // Pinyin readings ordered with Unihan's: counted frequency, the source's
     // weight, the customary reading; unknown readings last; gaps filled.
     void unihanReadings()

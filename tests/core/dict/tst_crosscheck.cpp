@@ -246,7 +246,7 @@ private Q_SLOTS:
         QHash<QString, QString> disagreeing;
         int offeredFirst = 0;
         for (const QString& c : common) {
-            const QString code = valueOf(wb86, c);
+            const QString code = ShapeCode(valueOf(wb86, c)).toString();
             QVERIFY2(!code.isEmpty(), qPrintable(c));
             if (!rime.listed.contains(code + u'\t' + c)) {
                 disagreeing[c] = code;
@@ -272,11 +272,70 @@ private Q_SLOTS:
             const QString key = entries[i].Key().toString();
             if (key.size() < 2 || !rime.longest.contains(key)) continue;
             ++words;
-            wordsListed += rime.listed.contains(entries[i].Value().toString() + u'\t' + key);
+            wordsListed +=
+                rime.listed.contains(ShapeCode(entries[i].Value()).toString() + u'\t' + key);
         }
         qInfo("Wubi 86: %d of %d words rime's table also has are shown with a code it lists "
               "them under (%.2f%%)",
               wordsListed, words, 100.0 * wordsListed / qMax(words, 1));
+    }
+
+    // Typing the shown code gives the character first, or at the place the
+    // value tells: fcitx5's Wubi 86 table (wbx) read now, each code's words
+    // in the order the input method offers them (libime weighs them with
+    // its language model, so the table's own order is not it).
+    void wubi86OfferedAsShown()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess tool;
+        tool.start(QString::fromUtf8(KEYWELL_TABLEORDER),
+                   {u"/usr/share/libime/wbx.main.dict"_s,
+                    u"/usr/share/fcitx5/inputmethod/wbx.conf"_s, dir.filePath(u"wbx.txt"_s)});
+        QVERIFY(tool.waitForFinished(240000));
+        QCOMPARE(tool.exitCode(), 0);
+        QHash<QString, QStringList> offered; // code -> its words, as offered
+        QHash<QString, QStringList> codesOf;
+        bool inData = false;
+        const QString table = readText(dir.filePath(u"wbx.txt"_s));
+        for (QStringView line : QStringView(table).split(u'\n')) {
+            if (!inData) {
+                inData = line == u"[Data]";
+                continue;
+            }
+            const qsizetype blank = line.indexOf(u' ');
+            if (blank <= 0) continue;
+            offered[line.left(blank).toString()] << line.mid(blank + 1).toString();
+            codesOf[line.mid(blank + 1).toString()] << line.left(blank).toString();
+        }
+        QVERIFY(offered.size() > 50000);
+        QCOMPARE(offered.value(u"ipmq"_s).mid(0, 2), (QStringList{u"常见"_s, u"觉"_s}));
+
+        int first = 0;
+        int placed = 0;
+        int firstElsewhere = 0;
+        QStringList wrong;
+        for (const QString& c : common) {
+            const QString value = valueOf(wb86, c);
+            const QString code = ShapeCode(value).toString();
+            const int told = value.size() > code.size() ? value.mid(code.size() + 1).toInt() : 1;
+            const int place = int(offered.value(code).indexOf(c)) + 1;
+            if (place != told || told == 0) wrong << c + u':' + value;
+            if (place == 1) {
+                ++first;
+                continue;
+            }
+            ++placed;
+            for (const QString& other : codesOf.value(c))
+                firstElsewhere += offered.value(other).value(0) == c;
+        }
+        const int n = int(common.size());
+        qInfo("Wubi 86 with fcitx5: %d of %d GB2312 characters are offered first under their "
+              "shown code (%.2f%%); %d are shown with the place they are offered at; %d of "
+              "those are first under a code the other tables do not give them",
+              first, n, 100.0 * first / n, placed, firstElsewhere);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+        QVERIFY2(100.0 * first / n >= 91.0, qPrintable(QString::number(first)));
     }
 
     // The first reading must be the one Unihan counts most often where it
@@ -516,13 +575,14 @@ private Q_SLOTS:
                       const QString& value) {
             QTest::addRow("%s %s", qPrintable(key), why) << table << key << value;
         };
-        // No code offers 云 first; the references agree on fcu, not fcuu.
-        row("agreed", u"wb86"_s, u"云"_s, u"fcu"_s);
-        row("agreed", u"wb86"_s, u"锺"_s, u"qtgf"_s);
+        // No code offers 云 first (fcu offers 去, then 云); the references
+        // agree on fcu, not fcuu.
+        row("agreed", u"wb86"_s, u"云"_s, u"fcu 2"_s);
+        row("agreed", u"wb86"_s, u"锺"_s, u"qtgf 2"_s);
         // Codes of one length: the references decide, not the alphabet.
         row("tie", u"wb86"_s, u"衿"_s, u"puwn"_s);
         row("tie", u"wb86"_s, u"颛"_s, u"mdmm"_s);
-        row("tie", u"wb86"_s, u"捶"_s, u"rtgf"_s);
+        row("tie", u"wb86"_s, u"捶"_s, u"rtgf 2"_s); // 手球 first
         row("tie", u"wb86"_s, u"菸"_s, u"aywu"_s);
         row("tie", u"wb86"_s, u"卞"_s, u"yhu"_s);
         // Two-key codes of one input method only give way to agreed ones.
@@ -598,9 +658,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("wubi 86") << u"winwb86U.dat"_s
-                                 << QStringList{u"--name"_s,         u"五笔86版"_s,
-                                                u"--reference"_s,    work + u"wubi-haifeng86.txt"_s,
-                                                u"--reference"_s,    work + u"wubi-jidian86.txt"_s,
+                                 << QStringList{u"--places"_s,
+                                                u"--name"_s,
+                                                u"五笔86版"_s,
+                                                u"--reference"_s,
+                                                work + u"wubi-haifeng86.txt"_s,
+                                                u"--reference"_s,
+                                                work + u"wubi-jidian86.txt"_s,
                                                 work + u"wb86.txt"_s};
         QTest::newRow("pinyin") << u"winqpU.dat"_s
                                 << QStringList{u"--name"_s,

@@ -55,7 +55,8 @@ private Q_SLOTS:
             const DT* a = wubi86.Find(e.text);
             const DT* b = wubi98.Find(e.text);
             QVERIFY2(a && b, qPrintable(e.text));
-            QCOMPARE(a->Value().toString(), e.code86);
+            // The code alone: "vtkd 2" also tells the place fcitx5 offers it at.
+            QCOMPARE(ShapeCode(a->Value()).toString(), e.code86);
             QCOMPARE(b->Value().toString(), e.code98);
             QVERIFY2(e.code86 != e.code98, qPrintable(e.text));
             QCOMPARE(e.weight, weights.value(e.text));
@@ -83,7 +84,8 @@ private Q_SLOTS:
             const bool han = std::all_of(text.begin(), text.end(), [this](QChar c) {
                 return ReviewQueue::Reviews(c.unicode()) && standard.contains(c);
             });
-            if (han && b && b->Value() != wubi86.Entries()[i].Value() &&
+            // Spelt differently; a place fcitx5 offers it at is no difference.
+            if (han && b && b->Value() != ShapeCode(wubi86.Entries()[i].Value()) &&
                 weights.value(text) > least && !texts.contains(text))
                 ++more;
         }

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -373,11 +374,13 @@ private Q_SLOTS:
             items << itemsOf(
                 readLesson(native(StandardLessonCategories()[category].folder + name)).text);
 
-        // 01 to 04: characters by the length of their code.
+        // 01 to 04: characters by the length of their code; a character no
+        // code gives first ("fcu 2": fcu gives 去) has no short code to drill.
         for (int length = 1; length <= 4; ++length) {
             for (const QString& item : items[length - 1]) {
                 QCOMPARE(item.size(), 1);
-                QVERIFY2(codeOf(version, item).size() == length,
+                const QString value = codeOf(version, item);
+                QVERIFY2(value.size() == length || (length == 4 && value.contains(u' ')),
                          qPrintable(names[length - 1] + item));
             }
         }
@@ -491,6 +494,81 @@ private Q_SLOTS:
             QVERIFY2(size >= (english ? 150 : 100) && size <= 400,
                      qPrintable(name + u": "_s + QString::number(size)));
         }
+    }
+
+    // A Chinese collection as a learner goes through it: no passage comes
+    // twice (no clause of five characters or more, titles aside, stands in
+    // two lessons), every quotation closes in the lesson that opens it, and
+    // a lesson of several poems is named by the first with "等".
+    void chineseCollectionsRead_data()
+    {
+        QTest::addColumn<QString>("folder");
+        for (const QString& folder : collectionFolders())
+            if (!folder.startsWith(StandardLessonCategories()[CatEngText].folder) &&
+                !folder.startsWith(StandardLessonCategories()[CatEngTest].folder))
+                QTest::addRow("%s", qPrintable(folder)) << folder;
+    }
+    void chineseCollectionsRead()
+    {
+        QFETCH(QString, folder);
+        static const QRegularExpression mark(u"[，。、；：？！“”‘’《》（）·—…]"_s);
+        static const QRegularExpression named(u"^.+?\\d{3} (.+)\\.txt$"_s);
+        static const QRegularExpression title(u"^《([^》]+)》"_s);
+        QHash<QString, QString> lessonOf; // clause -> the lesson holding it
+        QStringList repeated;
+        qsizetype clauses = 0;
+        int several = 0;
+        const QStringList names = QDir(native(folder)).entryList({u"*.txt"_s}, QDir::Files);
+        QVERIFY(names.size() >= 20);
+        for (const QString& name : names) {
+            const QString text = readLesson(native(folder + name)).text;
+            QVERIFY2(!text.isEmpty(), qPrintable(name));
+            QString open;
+            for (QChar c : text) {
+                if (c == u'“' || c == u'‘') {
+                    open += c;
+                } else if (c == u'”' || c == u'’') {
+                    QVERIFY2(!open.isEmpty() && open.back() == (c == u'”' ? u'“' : u'‘'),
+                             qPrintable(name));
+                    open.chop(1);
+                }
+            }
+            QVERIFY2(open.isEmpty(), qPrintable(name + u" leaves a quotation open"_s));
+
+            QStringList titles;
+            for (const QString& line : text.split(u"\r\n"_s)) {
+                if (const auto m = title.match(line); m.hasMatch()) {
+                    titles << m.captured(1);
+                    continue;
+                }
+                for (const QString& clause : line.split(mark, Qt::SkipEmptyParts)) {
+                    if (clause.size() < 5) continue;
+                    ++clauses;
+                    const QString first = lessonOf.value(clause);
+                    if (!first.isEmpty() && first != name)
+                        repeated << clause + u" ("_s + first + u", "_s + name + u')';
+                    else
+                        lessonOf.insert(clause, name);
+                }
+            }
+            const QString label = named.match(name).captured(1);
+            QVERIFY2(!label.isEmpty(), qPrintable(name));
+            if (titles.size() >= 2 && text.startsWith(u'《')) {
+                ++several;
+                QVERIFY2(label.endsWith(u'等') && text.mid(1).startsWith(label.chopped(1).left(8)),
+                         qPrintable(name));
+            } else if (titles.size() == 1 && text.startsWith(u'《')) {
+                QVERIFY2(!label.endsWith(u'等'), qPrintable(name));
+            }
+        }
+        const double share = 100.0 * double(repeated.size()) / double(qMax<qsizetype>(clauses, 1));
+        qInfo("%s: %lld lessons, %d of several poems; %lld of %lld clauses stand in an earlier "
+              "lesson (%.2f%%)",
+              qPrintable(folder), names.size(), several, repeated.size(), clauses, share);
+        // The Tao Te Ching, whole in its chapters, says a few clauses twice.
+        if (!folder.endsWith(u"道德经\\"_s))
+            QVERIFY2(repeated.isEmpty(), qPrintable(repeated.mid(0, 10).join(u"; "_s)));
+        QVERIFY2(share < 2.5, qPrintable(repeated.mid(0, 10).join(u"; "_s)));
     }
 
     // The generator makes the same bytes from the same texts, and the

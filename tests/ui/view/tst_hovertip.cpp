@@ -83,6 +83,10 @@ private Q_SLOTS:
             << QStringList{u"，:,"_s} << false;
         QTest::newRow("a closing quote") << u"“中”"_s << QString() << 0 << 2 << int(TargetRow)
                                          << true << QStringList{u"”:\""_s} << false;
+        // fcitx5 offers 常见 first under ipmq, then 觉.
+        QTest::newRow("the place a character is offered at")
+            << u"觉悟"_s << QString() << 0 << 0 << int(TargetRow) << true
+            << QStringList{u"觉:IPMQ 2"_s, u"觉悟:IPNG"_s} << false;
         QTest::newRow("character without an entry")
             << u"가中"_s << QString() << 0 << 0 << int(TargetRow) << true << QStringList() << false;
     }

@@ -1,3 +1,4 @@
+#include "dict/ccodedict.h"
 #include "lessons/lessoncategory.h"
 #include "res/artwork.h"
 #include "support/fakehost.h"
@@ -173,6 +174,29 @@ private Q_SLOTS:
         // Black text in the rows, starting 13 pixels from the panel's edge.
         QVERIFY(countPixels(after, row(1), qRgb(0, 0, 0)) > 10);
         QCOMPARE(countPixels(after, QRect(5, 33 + 39, 8, 30), qRgb(0, 0, 0)), 0);
+    }
+
+    // Where the shown code does not give the character first, the code row
+    // tells the place to choose it at, as the hover tip does.
+    void codeRowTellsThePlace()
+    {
+        CCodeDict wubi86;
+        QVERIFY(wubi86.Load(QStringLiteral(KEYWELL_APP_DIR "winwb86U.dat")));
+        Panel panel(u"觉中"_s, CatChiTest);
+        panel.run.SetDictionary(&wubi86);
+        RunOptions options;
+        options.codeUpperCase = true;
+        panel.run.SetOptions(options);
+        QVERIFY(panel.run.LoadText(u"觉中"_s));
+        (void)panel.run.PlaceAfterLoad(false, 0, 0);
+        QCOMPARE(panel.run.StatusTexts()[4], u"编码: IPMQ 2"_s);
+        const QRect codeRow(5, 33 + 39 * 5, 190, 30);
+        const QImage second = panel.paint();
+        panel.type(u"觉"_s);
+        QCOMPARE(panel.run.StatusTexts()[4], u"编码: K"_s);
+        // The row shows the text it is given: a shorter one paints less.
+        QVERIFY(countPixels(second, codeRow, qRgb(0, 0, 0)) >
+                countPixels(panel.paint(), codeRow, qRgb(0, 0, 0)));
     }
 
     void clock_data()
