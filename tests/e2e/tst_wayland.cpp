@@ -29,6 +29,7 @@ private:
     bool waitForKeyboard(int count, int ms = 30000);
     QString xdo(const QStringList& args) { return session->Xdotool(args); }
     QImage keyboardPicture() const;
+    static qsizetype differentPixels(const QImage& a, const QImage& b);
 
     std::unique_ptr<XvfbSession> session;
     QProcess weston;
@@ -105,6 +106,16 @@ QImage TstWayland::keyboardPicture() const
     return session->Grab(session->Geometry(westonWindow));
 }
 
+qsizetype TstWayland::differentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return a.width() * a.height();
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++count;
+    return count;
+}
+
 void TstWayland::capsLockOnAndOffAndNoPositionSaved()
 {
     // A learner whose lesson is "WmWx", a base-key drill; the place saved
@@ -146,13 +157,16 @@ void TstWayland::capsLockOnAndOffAndNoPositionSaved()
     QVERIFY(waitForOutput(u"set_title(\"青禾键苑 - [ amy ] - W.txt\")"_s));
     QVERIFY(waitForKeyboard(2));
     xdo({u"key"_s, u"Home"_s});
+    // The caret blinks: a picture is the same as another when no more than
+    // a caret's worth of pixels differ.
     QImage before;
-    QTRY_VERIFY_WITH_TIMEOUT(!(before = keyboardPicture()).isNull() && before == keyboardPicture(),
+    QTRY_VERIFY_WITH_TIMEOUT(!(before = keyboardPicture()).isNull() &&
+                                 differentPixels(before, keyboardPicture()) < 400,
                              20000);
 
     // Caps Lock on: the keyboard shows it (its light, and no Shift for W).
     xdo({u"key"_s, u"Caps_Lock"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(keyboardPicture() != before, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(differentPixels(keyboardPicture(), before) > 1500, 20000);
     // W as the key gives it, then m with Shift; Caps Lock off and W with Shift.
     xdo({u"key"_s, u"w"_s});
     xdo({u"key"_s, u"shift+m"_s});

@@ -72,8 +72,8 @@ inline QList<WidgetContrast> TextContrasts(QWidget& window)
             inset = 3;
         }
         if (text.isEmpty() || !w->isVisibleTo(&window)) continue;
-        const QRect area =
-            QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).adjusted(inset, inset, -inset, -inset);
+        const QRect area = QRect(w->mapTo(&window, QPoint(0, 0)), w->size())
+                               .adjusted(inset, inset, -inset, -inset);
         const QRect pixels(area.topLeft() * scale, area.size() * scale);
         out << WidgetContrast{text, TextContrast(shot.copy(pixels))};
     }
