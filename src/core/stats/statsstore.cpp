@@ -354,18 +354,11 @@ bool StatsStore::migrate()
     return true;
 }
 
-bool StatsStore::bindRun(QSqlQuery& q, const StatsRun& r, const QString& day, bool insert)
+namespace {
+
+// A run's columns from start_ms to finished, in the table's order.
+void bindRunFields(QSqlQuery& q, const StatsRun& r, const QString& day)
 {
-    if (insert) {
-        q.prepare(u"INSERT INTO runs (start_ms, end_ms, day, lesson, category, view_mode, "
-                  u"code_type, characters, errors, backspaces, seconds, speed, accuracy, "
-                  u"paused_ms, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
-    } else {
-        q.prepare(u"UPDATE runs SET start_ms = ?, end_ms = ?, day = ?, lesson = ?, category = ?, "
-                  u"view_mode = ?, code_type = ?, characters = ?, errors = ?, backspaces = ?, "
-                  u"seconds = ?, speed = ?, accuracy = ?, paused_ms = ?, finished = ? "
-                  u"WHERE id = ?"_s);
-    }
     q.addBindValue(r.start.toMSecsSinceEpoch());
     q.addBindValue(r.end.toMSecsSinceEpoch());
     q.addBindValue(day);
@@ -381,6 +374,23 @@ bool StatsStore::bindRun(QSqlQuery& q, const StatsRun& r, const QString& day, bo
     q.addBindValue(r.accuracy);
     q.addBindValue(r.pausedMs);
     q.addBindValue(r.completed ? 2 : r.finished ? 1 : 0);
+}
+
+} // namespace
+
+bool StatsStore::bindRun(QSqlQuery& q, const StatsRun& r, const QString& day, bool insert)
+{
+    if (insert) {
+        q.prepare(u"INSERT INTO runs (start_ms, end_ms, day, lesson, category, view_mode, "
+                  u"code_type, characters, errors, backspaces, seconds, speed, accuracy, "
+                  u"paused_ms, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    } else {
+        q.prepare(u"UPDATE runs SET start_ms = ?, end_ms = ?, day = ?, lesson = ?, category = ?, "
+                  u"view_mode = ?, code_type = ?, characters = ?, errors = ?, backspaces = ?, "
+                  u"seconds = ?, speed = ?, accuracy = ?, paused_ms = ?, finished = ? "
+                  u"WHERE id = ?"_s);
+    }
+    bindRunFields(q, r, day);
     if (!insert) q.addBindValue(r.id);
     return q.exec();
 }
@@ -400,21 +410,7 @@ bool StatsStore::journalRun(QSqlQuery& q, const StatsRun& r, const QString& day)
               u"view_mode, code_type, characters, errors, backspaces, seconds, speed, accuracy, "
               u"paused_ms, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
     q.addBindValue(id);
-    q.addBindValue(r.start.toMSecsSinceEpoch());
-    q.addBindValue(r.end.toMSecsSinceEpoch());
-    q.addBindValue(day);
-    q.addBindValue(r.lesson);
-    q.addBindValue(r.category);
-    q.addBindValue(r.viewMode);
-    q.addBindValue(int(r.codeType));
-    q.addBindValue(r.characters);
-    q.addBindValue(r.errors);
-    q.addBindValue(r.backspaces);
-    q.addBindValue(r.seconds);
-    q.addBindValue(r.speed);
-    q.addBindValue(r.accuracy);
-    q.addBindValue(r.pausedMs);
-    q.addBindValue(r.completed ? 2 : r.finished ? 1 : 0);
+    bindRunFields(q, r, day);
     return q.exec();
 }
 
