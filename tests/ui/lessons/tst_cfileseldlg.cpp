@@ -546,6 +546,37 @@ private Q_SLOTS:
         QVERIFY(!tree->DropHighlight());
     }
 
+    // An added or pasted lesson goes straight to its place among the
+    // folder's items: the folder is not sorted again, which a folder of
+    // thousands of lessons would feel on every add.
+    void addingPutsTheLessonInPlace()
+    {
+        for (const QString& name : {u"a.txt"_s, u"c.txt"_s, u"e.txt"_s})
+            writeLesson(chineseTest + name, name);
+        writeLesson(u"../in/d.txt"_s, u"dropped"_s);
+        auto dlg = open(chineseTest + u"a.txt"_s, CatChiTest);
+        QVERIFY(dlg);
+        CMyTreeCtrl* tree = dlg->Tree();
+        QTreeWidgetItem* folder = tree->currentItem()->parent();
+        int reordered = 0;
+        connect(tree->model(), &QAbstractItemModel::layoutChanged, this, [&] { ++reordered; });
+
+        tree->SetDropHighlight(folder);
+        tree->onFilesDrop({NativePath(u"../in/d.txt"_s)});
+        const QStringList afterDrop{u"a.txt"_s, u"c.txt"_s,     u"d.txt"_s,
+                                    u"e.txt"_s, u"k1023.txt"_s, u"k1024.txt"_s};
+        QCOMPARE(childNames(folder), afterDrop);
+        QCOMPARE(tree->currentItem()->text(0), u"d.txt"_s);
+
+        boxes.answer = QMessageBox::Yes;
+        answerNameDialog(u"b"_s);
+        QVERIFY(dlg->SaveTextIntoTree(u"pasted"_s, false));
+        QCOMPARE(childNames(folder), QStringList(afterDrop).mid(0, 1)
+                                         << u"b.txt"_s << afterDrop.mid(1));
+        QCOMPARE(tree->currentItem()->text(0), u"b.txt"_s);
+        QCOMPARE(reordered, 0);
+    }
+
     // A text drag scrolls while it rests near an edge; dropped on a lesson
     // it becomes a new lesson beside it. Text in the ANSI code page is
     // decoded first.
