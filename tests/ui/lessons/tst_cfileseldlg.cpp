@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -463,6 +464,28 @@ private Q_SLOTS:
         QApplication::sendEvent(tree->viewport(), &help);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), name);
+    }
+
+    // In a folder of more than a thousand lessons the column still fits the
+    // longest name, far below the rows in view; collapsed, the folder's
+    // names no longer widen it.
+    void columnFitsEveryNameShown()
+    {
+        for (int i = 0; i < 1100; ++i)
+            writeBytes(NativePath(chineseTest + u"l%1.txt"_s.arg(i, 4, 10, QLatin1Char('0'))), "x");
+        const QString longName = u"zz"_s + u"a long lesson name "_s.repeated(6) + u".txt"_s;
+        writeBytes(NativePath(chineseTest + longName), "x");
+        auto dlg = open(chineseTest + u"l0000.txt"_s, CatChiTest);
+        QVERIFY(dlg);
+        CMyTreeCtrl* tree = dlg->Tree();
+        QTreeWidgetItem* folder = tree->currentItem()->parent();
+        QCOMPARE(folder->child(folder->childCount() - 1)->text(0), longName);
+        const int nameEnd = 2 * tree->indentation() + tree->iconSize().width() +
+                            tree->fontMetrics().horizontalAdvance(longName);
+        QTRY_VERIFY(tree->header()->sectionSize(0) >= nameEnd);
+
+        folder->setExpanded(false);
+        QTRY_VERIFY(tree->header()->sectionSize(0) < nameEnd);
     }
 
     // Saving over the selected lesson shows its new text.
