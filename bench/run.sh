@@ -13,7 +13,11 @@
 #  - the same with the learning statistics recorder, and the write at a page
 #    turn (bench_stats);
 #  - key press to pixels in the typing view against a bare QLineEdit (XTest
-#    presses, XDamage sees the window change; bench_keypaint).
+#    presses, XDamage sees the window change; bench_keypaint);
+#  - the course dialog over the shipped library, 15,000 and 150,000 lesson
+#    files: open, expand, preview, add, delete, and its heap (bench_library);
+#  - the records, test-finished and collection dialogs at their largest
+#    against a small run (bench_records).
 # The machine may be shared: the timings run at a raised priority where that
 # is allowed, and the load average is printed with them.
 # Usage: bench/run.sh [build folder]     (default: build/)
@@ -28,7 +32,7 @@ else
   cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
 fi
 cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
-  bench_stats bench_keypaint keywell_appdir
+  bench_stats bench_keypaint bench_library bench_records keywell_appdir
 
 # nice -n -5 needs the right to raise priority; without it, run as is.
 timed=()
@@ -84,6 +88,14 @@ awk -v i="$stats_instructions" -v k="$stats_keys" -v b="$instructions" -v bk="$k
 echo
 echo "== Key press to pixels"
 "${timed[@]}" "$build/bench/bench_keypaint"
+
+echo
+echo "== The course dialog over a grown library"
+"${timed[@]}" "$build/bench/bench_library"
+
+echo
+echo "== The dialogs at the end of a run, at their largest"
+"${timed[@]}" "$build/bench/bench_records"
 
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

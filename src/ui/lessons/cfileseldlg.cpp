@@ -185,13 +185,40 @@ QTreeWidgetItem* CFileSelDlg::addItem(QTreeWidgetItem* parent, const QString& te
                                       bool holdsLesson)
 {
     auto* item = parent ? new CourseItem(parent) : new CourseItem(tree);
+    describeItem(item, text, kind, holdsLesson);
+    return item;
+}
+
+QTreeWidgetItem* CFileSelDlg::insertLesson(QTreeWidgetItem* folder, const QString& name, int kind)
+{
+    // Straight into its place, found by halving: sorting the folder again
+    // would compare every one of thousands of lessons on each add.
+    const Entry added{name, kind, false};
+    int low = 0, high = folder->childCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        const QTreeWidgetItem* at = folder->child(mid);
+        if (SortsBefore(added, Entry{at->text(0), CMyTreeCtrl::KindOf(at), false}))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    auto* item = new CourseItem;
+    describeItem(item, name, kind, false);
+    folder->insertChild(low, item);
+    folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return item;
+}
+
+void CFileSelDlg::describeItem(QTreeWidgetItem* item, const QString& text, int kind,
+                               bool holdsLesson)
+{
     item->setText(0, text);
     item->setData(0, CMyTreeCtrl::KindRole, kind);
     item->setIcon(0, icons[kind == Drill ? Lesson : kind]);
     if (kind == Folder)
         item->setChildIndicatorPolicy(holdsLesson ? QTreeWidgetItem::ShowIndicator
                                                   : QTreeWidgetItem::DontShowIndicator);
-    return item;
 }
 
 QTreeWidgetItem* CFileSelDlg::addCategory(QTreeWidgetItem* parent, const QString& text,
@@ -531,13 +558,11 @@ void CFileSelDlg::copyInto(QTreeWidgetItem* folder, const QStringList& files, Im
     QTreeWidgetItem* first = nullptr;
     for (const QString& name : import.added) {
         const int kind = keyboard && IsBuiltInLesson(path + name) ? BuiltIn : Lesson;
-        QTreeWidgetItem* item = addItem(folder, name, kind, false);
+        QTreeWidgetItem* item = insertLesson(folder, name, kind);
         if (!first) first = item;
     }
     if (first) {
-        folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         tree->setCurrentItem(first);
-        folder->sortChildren(0, Qt::AscendingOrder);
         tree->scrollToItem(first);
     }
     importer.ReportFailures(import);
@@ -656,10 +681,8 @@ bool CFileSelDlg::SaveTextIntoTree(const QString& text, bool fromDrop)
     } else {
         const bool builtIn =
             categories[category].keyboardKind != KbNone && IsBuiltInLesson(path + name);
-        QTreeWidgetItem* added = addItem(folder, name, builtIn ? BuiltIn : Lesson, false);
-        folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        QTreeWidgetItem* added = insertLesson(folder, name, builtIn ? BuiltIn : Lesson);
         tree->setCurrentItem(added);
-        folder->sortChildren(0, Qt::AscendingOrder);
         tree->scrollToItem(added);
     }
     return true;

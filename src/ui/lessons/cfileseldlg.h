@@ -89,6 +89,9 @@ public:
 private:
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& text, int kind,
                              bool holdsLesson);
+    // A new lesson file of the folder, in its place in the folder's order.
+    QTreeWidgetItem* insertLesson(QTreeWidgetItem* folder, const QString& name, int kind);
+    void describeItem(QTreeWidgetItem* item, const QString& text, int kind, bool holdsLesson);
     QTreeWidgetItem* addCategory(QTreeWidgetItem* parent, const QString& text, int category);
     const DrillItem* drillOf(const QTreeWidgetItem* item) const;
     bool selectCurrentDrill();

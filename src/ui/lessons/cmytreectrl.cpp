@@ -25,6 +25,20 @@ QStringList localFiles(const QMimeData* data)
     return files;
 }
 
+// The width of a name as the sum of its characters' advances: the glyphs'
+// own widths are kept by the font, where measuring the whole string shapes it
+// anew, which for thousands of names costs tens of milliseconds. Kerning
+// only narrows a name, so the sum never cuts one.
+int nameWidth(const QFontMetrics& metrics, const QString& name)
+{
+    int width = 0;
+    for (const QChar c : name) {
+        if (c.isSurrogate()) return qMax(width, metrics.horizontalAdvance(name));
+        width += metrics.horizontalAdvance(c);
+    }
+    return width;
+}
+
 } // namespace
 
 CMyTreeCtrl::CMyTreeCtrl(QWidget* parent) : QTreeWidget(parent)
@@ -32,9 +46,20 @@ CMyTreeCtrl::CMyTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     // Long lesson names are not cut: the column is as wide as the widest
-    // name and the tree scrolls sideways to it.
+    // name and the tree scrolls sideways to it. Qt's own fitting measures
+    // up to a thousand rows through the style at every layout, which a
+    // folder of thousands of lessons feels; FitColumn measures each name
+    // once.
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    QAbstractItemModel* items = model();
+    connect(items, &QAbstractItemModel::rowsInserted, this, &CMyTreeCtrl::fitColumnLater);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, &CMyTreeCtrl::fitColumnLater);
+    connect(items, &QAbstractItemModel::dataChanged, this, &CMyTreeCtrl::fitColumnLater);
+    connect(items, &QAbstractItemModel::layoutChanged, this, &CMyTreeCtrl::fitColumnLater);
+    connect(items, &QAbstractItemModel::modelReset, this, &CMyTreeCtrl::fitColumnLater);
+    connect(this, &QTreeView::expanded, this, &CMyTreeCtrl::fitColumnLater);
+    connect(this, &QTreeView::collapsed, this, &CMyTreeCtrl::fitColumnLater);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAutoScroll(false);
     setAcceptDrops(true);
@@ -87,6 +112,49 @@ bool CMyTreeCtrl::nearEdge(const QPoint& pos) const
     const bool sides = (pos.x() < h || pos.x() >= r.width() - h) && pos.y() < r.height();
     const bool ends = (pos.y() < h || pos.y() >= r.height() - h) && pos.x() < r.width();
     return r.contains(pos) && (sides || ends);
+}
+
+void CMyTreeCtrl::fitColumnLater()
+{
+    if (fitting || fitPending) return;
+    fitPending = true;
+    QMetaObject::invokeMethod(this, &CMyTreeCtrl::FitColumn, Qt::QueuedConnection);
+}
+
+void CMyTreeCtrl::FitColumn()
+{
+    fitPending = false;
+    fitting = true;
+    const QFontMetrics metrics = fontMetrics();
+    // The icon, the gaps around it and the text's margins.
+    const int decoration = iconSize().width() + 16;
+    int widest = 0;
+    const auto walk = [&](QTreeWidgetItem* parent, int indent, const auto& self) -> void {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem* item = parent->child(i);
+            widest = qMax(widest, indent + nameWidth(metrics, item->text(0)) + decoration);
+            if (item->isExpanded()) self(item, indent + indentation(), self);
+        }
+    };
+    walk(invisibleRootItem(), rootIsDecorated() ? indentation() : 0, walk);
+    fitting = false;
+    if (header()->sectionSize(0) != widest) {
+        header()->resizeSection(0, widest);
+        updateGeometries();
+    }
+}
+
+void CMyTreeCtrl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) fitColumnLater();
+    QTreeWidget::changeEvent(event);
+}
+
+void CMyTreeCtrl::paintEvent(QPaintEvent* event)
+{
+    // A change not yet measured is measured before it shows.
+    if (fitPending) FitColumn();
+    QTreeWidget::paintEvent(event);
 }
 
 void CMyTreeCtrl::ScrollStep()

@@ -39,6 +39,9 @@ public:
 
     // Scrolls one step toward the edge the drag rests at.
     void ScrollStep();
+    // Makes the column as wide as the widest name shown, the rows under
+    // collapsed items left out; done by itself after the items change.
+    void FitColumn();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -49,13 +52,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     static bool offersTakeable(const QMimeData* data);
     QTreeWidgetItem* itemOnLabel(const QPoint& pos) const;
     bool nearEdge(const QPoint& pos) const;
+    void fitColumnLater();
 
     QTreeWidgetItem* dropHighlight = nullptr;
     QTimer scrollTimer;
     QPoint dragPos;
+    bool fitPending = false;
+    bool fitting = false;
 };

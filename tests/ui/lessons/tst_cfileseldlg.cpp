@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -465,6 +466,28 @@ private Q_SLOTS:
         QCOMPARE(QToolTip::text(), name);
     }
 
+    // In a folder of more than a thousand lessons the column still fits the
+    // longest name, far below the rows in view; collapsed, the folder's
+    // names no longer widen it.
+    void columnFitsEveryNameShown()
+    {
+        for (int i = 0; i < 1100; ++i)
+            writeBytes(NativePath(chineseTest + u"l%1.txt"_s.arg(i, 4, 10, QLatin1Char('0'))), "x");
+        const QString longName = u"zz"_s + u"a long lesson name "_s.repeated(6) + u".txt"_s;
+        writeBytes(NativePath(chineseTest + longName), "x");
+        auto dlg = open(chineseTest + u"l0000.txt"_s, CatChiTest);
+        QVERIFY(dlg);
+        CMyTreeCtrl* tree = dlg->Tree();
+        QTreeWidgetItem* folder = tree->currentItem()->parent();
+        QCOMPARE(folder->child(folder->childCount() - 1)->text(0), longName);
+        const int nameEnd = 2 * tree->indentation() + tree->iconSize().width() +
+                            tree->fontMetrics().horizontalAdvance(longName);
+        QTRY_VERIFY(tree->header()->sectionSize(0) >= nameEnd);
+
+        folder->setExpanded(false);
+        QTRY_VERIFY(tree->header()->sectionSize(0) < nameEnd);
+    }
+
     // Saving over the selected lesson shows its new text.
     void savingOverTheSelectedLessonRefreshesThePreview()
     {
@@ -544,6 +567,37 @@ private Q_SLOTS:
         QVERIFY(!overGroup.isAccepted());
         QVERIFY(group->isExpanded());
         QVERIFY(!tree->DropHighlight());
+    }
+
+    // An added or pasted lesson goes straight to its place among the
+    // folder's items: the folder is not sorted again, which a folder of
+    // thousands of lessons would feel on every add.
+    void addingPutsTheLessonInPlace()
+    {
+        for (const QString& name : {u"a.txt"_s, u"c.txt"_s, u"e.txt"_s})
+            writeLesson(chineseTest + name, name);
+        writeLesson(u"../in/d.txt"_s, u"dropped"_s);
+        auto dlg = open(chineseTest + u"a.txt"_s, CatChiTest);
+        QVERIFY(dlg);
+        CMyTreeCtrl* tree = dlg->Tree();
+        QTreeWidgetItem* folder = tree->currentItem()->parent();
+        int reordered = 0;
+        connect(tree->model(), &QAbstractItemModel::layoutChanged, this, [&] { ++reordered; });
+
+        tree->SetDropHighlight(folder);
+        tree->onFilesDrop({NativePath(u"../in/d.txt"_s)});
+        const QStringList afterDrop{u"a.txt"_s, u"c.txt"_s,     u"d.txt"_s,
+                                    u"e.txt"_s, u"k1023.txt"_s, u"k1024.txt"_s};
+        QCOMPARE(childNames(folder), afterDrop);
+        QCOMPARE(tree->currentItem()->text(0), u"d.txt"_s);
+
+        boxes.answer = QMessageBox::Yes;
+        answerNameDialog(u"b"_s);
+        QVERIFY(dlg->SaveTextIntoTree(u"pasted"_s, false));
+        QCOMPARE(childNames(folder), QStringList(afterDrop).mid(0, 1)
+                                         << u"b.txt"_s << afterDrop.mid(1));
+        QCOMPARE(tree->currentItem()->text(0), u"b.txt"_s);
+        QCOMPARE(reordered, 0);
     }
 
     // A text drag scrolls while it rests near an edge; dropped on a lesson
