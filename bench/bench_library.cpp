@@ -27,8 +27,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -78,8 +78,8 @@ void writeLesson(const QString& path, int number)
 // categories, deterministic.
 void growLibrary(const QString& program, const QString& learner, int files)
 {
-    const QString folders[] = {u"Data/中文测试/"_s, u"Data/英文测试/"_s, u"Data/英文打字/文章练习/"_s,
-                               u"Data/五笔打字/文章练习/"_s};
+    const QString folders[] = {u"Data/中文测试/"_s, u"Data/英文测试/"_s,
+                               u"Data/英文打字/文章练习/"_s, u"Data/五笔打字/文章练习/"_s};
     int made = 0;
     for (int c = 0; c < 4; ++c) {
         const QString& category = folders[c];
@@ -136,7 +136,8 @@ void paint(QWidget* w)
 struct Figures
 {
     int files = 0;
-    double list = 0, open = 0, expandGroup = 0, expandCategory = 0, preview = 0, add = 0, remove = 0;
+    double list = 0, open = 0, expandGroup = 0, expandCategory = 0, preview = 0, add = 0,
+           remove = 0;
     double heapKiB = 0;
     int items = 0;
 };
@@ -279,7 +280,7 @@ int main(int argc, char** argv)
     for (const Figures& f : all)
         std::printf("%18d", f.files);
     std::printf("\n");
-    const auto row = [&](const char* name, double Figures::* field, bool target) {
+    const auto row = [&](const char* name, double Figures::*field, bool target) {
         std::printf("%-28s", name);
         for (const Figures& f : all)
             std::printf("%10.2f (%4.1fx)", f.*field, f.*field / std::max(base.*field, 1e-3));

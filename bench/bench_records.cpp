@@ -139,16 +139,17 @@ int main(int argc, char** argv)
     const TestOverInfo large = runOf(100000, &largeCollected);
     const double overSmall = timeToPaint([&] { return new CTestOverDlg(small, none); });
     const double overLarge = timeToPaint([&] { return new CTestOverDlg(large, none); });
-    const double collectSmall = timeToPaint(
-        [&] { return new CCollectDlg(small.collectWrongChars(), u""_s, false, none); });
-    const double collectLarge = timeToPaint(
-        [&] { return new CCollectDlg(large.collectWrongChars(), u""_s, false, none); });
+    const double collectSmall =
+        timeToPaint([&] { return new CCollectDlg(small.collectWrongChars(), u""_s, false, none); });
+    const double collectLarge =
+        timeToPaint([&] { return new CCollectDlg(large.collectWrongChars(), u""_s, false, none); });
 
     std::printf("%-44s %11s %11s  %6s\n", "make to first paint (median of 7)", "small", "large",
                 "growth");
     printRow("records dialog: 1 record / 10 at the limit", recordsOne, recordsFull);
     printRow("test-finished: 1 KB run / 100 KB run", overSmall, overLarge);
-    std::printf("  (%lld and %lld speed samples)\n", static_cast<long long>(small.speedSamples.size()),
+    std::printf("  (%lld and %lld speed samples)\n",
+                static_cast<long long>(small.speedSamples.size()),
                 static_cast<long long>(large.speedSamples.size()));
     printRow("collection: wrong characters of 1 KB / 100 KB", collectSmall, collectLarge);
     std::printf("  (%lld and %lld characters)\n", static_cast<long long>(smallCollected.size()),
