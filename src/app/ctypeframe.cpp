@@ -55,6 +55,7 @@ CTypeFrame::CTypeFrame(QWidget* parent)
         [this, painter = std::make_shared<InfoPanelPainter>()](QPainter& p, const QRect& r) {
             painter->Paint(p, r, view->Run(), view->Coaching());
         });
+    infoPanel->SetFigures([this] { return InfoPanelPainter::Figures(view->Run()); });
     view->onInfoPanelRepaint = [this] { infoPanel->update(); };
     // Before painting over a part of the window's back buffer that the X
     // server may still be reading, Qt waits for the server (a round trip).

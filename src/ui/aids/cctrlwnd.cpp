@@ -1,10 +1,12 @@
 #include "cctrlwnd.h"
 
+#include "accessibleaids.h"
 #include "common/clock.h"
 #include "ctipwnd.h"
 #include "res/artwork.h"
 #include "typing/commands.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -43,6 +45,7 @@ CCtrlWnd::CCtrlWnd(Clock& clock, QWidget* parent)
     connect(tip, &CTipWnd::ShowTip, this, &CCtrlWnd::showTip);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAidsAccessibility();
     resize(sizeHint());
     layoutButtons();
 }
@@ -83,17 +86,38 @@ void CCtrlWnd::EnableButton(int index, bool enable)
     setState(index, enable ? (index == hot ? BtnHot : BtnNormal) : BtnDisabled);
 }
 
+void CCtrlWnd::Press(int index)
+{
+    if (index < 0 || index >= AllButtons || buttons[index].state == BtnDisabled) return;
+    Q_EMIT Command(buttons[index].command);
+}
+
 void CCtrlWnd::SetCaption(const QString& text)
 {
+    if (text == caption) return;
     caption = text;
     update(QRect(0, 0, width(), CaptionHeight + 1));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 void CCtrlWnd::setState(int index, int state)
 {
-    if (buttons[index].state == state) return;
+    const int before = buttons[index].state;
+    if (before == state) return;
     buttons[index].state = state;
     update(buttons[index].rect);
+    if ((before == BtnDisabled) != (state == BtnDisabled) && QAccessible::isActive()) {
+        if (QAccessibleInterface* button =
+                QAccessible::queryAccessibleInterface(this)->child(index)) {
+            QAccessible::State changed;
+            changed.disabled = true;
+            QAccessibleStateChangeEvent event(button, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void CCtrlWnd::mouseMoveEvent(QMouseEvent* event)
