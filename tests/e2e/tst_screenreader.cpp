@@ -70,9 +70,8 @@ QString TstScreenReader::tree(const QString& prefix) const
 {
     QProcess script;
     script.setProcessEnvironment(env);
-    script.start(u"python3"_s, {QString::fromUtf8(KEYWELL_SOURCE_DIR) +
-                                    u"tests/e2e/atspi_tree.py"_s,
-                                prefix});
+    script.start(u"python3"_s,
+                 {QString::fromUtf8(KEYWELL_SOURCE_DIR) + u"tests/e2e/atspi_tree.py"_s, prefix});
     if (!script.waitForFinished(30000)) {
         script.kill();
         script.waitForFinished(5000);

@@ -157,8 +157,7 @@ private:
 };
 
 // A widget whose children are painted items, made on demand.
-template <typename Item>
-class PaintedHost : public QAccessibleWidget
+template <typename Item> class PaintedHost : public QAccessibleWidget
 {
 public:
     PaintedHost(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}

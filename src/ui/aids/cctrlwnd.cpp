@@ -110,8 +110,8 @@ void CCtrlWnd::setState(int index, int state)
     buttons[index].state = state;
     update(buttons[index].rect);
     if ((before == BtnDisabled) != (state == BtnDisabled) && QAccessible::isActive()) {
-        if (QAccessibleInterface* button =
-                QAccessible::queryAccessibleInterface(this)->child(index)) {
+        QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(this);
+        if (QAccessibleInterface* button = panel ? panel->child(index) : nullptr) {
             QAccessible::State changed;
             changed.disabled = true;
             QAccessibleStateChangeEvent event(button, changed);

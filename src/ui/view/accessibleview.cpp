@@ -124,7 +124,8 @@ public:
         if (offset < 0 || offset >= characterCount()) return {};
         const CHARDATA* cells = r.Cells() + r.PageStart();
         const int height = r.Layout().LineHeight();
-        const bool sameRow = offset + 1 < characterCount() && cells[offset + 1].y == cells[offset].y;
+        const bool sameRow =
+            offset + 1 < characterCount() && cells[offset + 1].y == cells[offset].y;
         const int width = sameRow ? cells[offset + 1].x - cells[offset].x : height / 2;
         const QPoint at = view().mapToGlobal(QPoint(cells[offset].x, cells[offset].y));
         return QRect(at, QSize(qMax(width, 1), height));

@@ -51,6 +51,7 @@ struct Announcements
     }
     ~Announcements()
     {
+        QAccessible::setActive(false);
         QAccessible::installUpdateHandler(previous);
         heard = nullptr;
     }
@@ -65,7 +66,8 @@ struct Announcements
             value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
         else if (event->type() == QAccessible::TextUpdated)
             value = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
-        heard->push_back({event->type(), iface ? iface->text(QAccessible::Name) : QString(), value});
+        heard->push_back(
+            {event->type(), iface ? iface->text(QAccessible::Name) : QString(), value});
     }
     std::vector<Heard> Of(QAccessible::Event type) const
     {
@@ -95,8 +97,7 @@ QAccessibleInterface* find(QAccessibleInterface* root,
     return nullptr;
 }
 
-QAccessibleInterface* named(QAccessibleInterface* root, const QString& name,
-                            QAccessible::Role role)
+QAccessibleInterface* named(QAccessibleInterface* root, const QString& name, QAccessible::Role role)
 {
     return find(root, [&](QAccessibleInterface* i) {
         return i->role() == role && i->text(QAccessible::Name) == name;
@@ -311,23 +312,23 @@ private Q_SLOTS:
         QCOMPARE(text->offsetAtPoint(text->characterRect(2).center()), 2);
         QCOMPARE(face->rect(), QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
 
-        Announcements heard;
-        QTest::keyClicks(view, u"ab"_s);
-        QCOMPARE(text->cursorPosition(), 2);
-        const auto moved = heard.Of(QAccessible::TextCaretMoved);
-        QVERIFY(!moved.empty());
-        QCOMPARE(moved.back().value.toInt(), 2);
-        QCOMPARE(moved.back().name, u"课文"_s);
-
         // Another page: its text replaces the last one's, the caret at its start.
-        QTest::keyClick(view, Qt::Key_Escape);
-        heard.events.clear();
+        Announcements heard;
         view->Apply(view->Run().GoToPage(TypingRun::NextPage, 0, true));
+        QCOMPARE(run.CurrentPage(), 1);
         const auto updated = heard.Of(QAccessible::TextUpdated);
         QCOMPARE(updated.size(), size_t(1));
         QCOMPARE(updated.back().value.toString(), text->text(0, text->characterCount()));
-        QCOMPARE(heard.Of(QAccessible::TextCaretMoved).back().value.toInt(),
-                 text->cursorPosition());
+        QCOMPARE(text->cursorPosition(), 0);
+
+        heard.events.clear();
+        QTest::keyClicks(view, u"ab"_s);
+        QCOMPARE(text->cursorPosition(), 2);
+        const auto moved = heard.Of(QAccessible::TextCaretMoved);
+        QCOMPARE(moved.size(), size_t(2));
+        QCOMPARE(moved.back().value.toInt(), 2);
+        QCOMPARE(moved.back().name, u"课文"_s);
+        QVERIFY(heard.Of(QAccessible::TextUpdated).empty());
     }
 
     // The settings sheet's number fields: a spin box named by its label,
