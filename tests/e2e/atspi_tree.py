@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints what a screen reader finds of a program's windows through AT-SPI.
 
 Usage: atspi_tree.py WINDOW-TITLE-PREFIX

@@ -7,6 +7,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Debian's own, which python3-pyatspi is installed for (not one that a
+// version manager may put first on the path).
+const QString Python = u"/usr/bin/python3"_s;
+
+} // namespace
+
 // A learner's screen reader reads the real main window through AT-SPI: on
 // a private X display with a private session bus and accessibility bus,
 // a small pyatspi script prints the window's tree, and the control panel's
@@ -37,7 +45,7 @@ void TstScreenReader::initTestCase()
 {
     if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty() ||
         !QFile::exists(u"/usr/libexec/at-spi-bus-launcher"_s) ||
-        QProcess::execute(u"python3"_s, {u"-c"_s, u"import pyatspi"_s}) != 0)
+        QProcess::execute(Python, {u"-c"_s, u"import pyatspi"_s}) != 0)
         QFAIL("needs dbus-daemon, at-spi2-core and python3-pyatspi (scripts/packages.txt)");
     session = std::make_unique<XvfbSession>();
     QVERIFY2(session->Start(QSize(1280, 1024)), "needs Xvfb and xdotool (scripts/packages.txt)");
@@ -70,7 +78,7 @@ QString TstScreenReader::tree(const QString& prefix) const
 {
     QProcess script;
     script.setProcessEnvironment(env);
-    script.start(u"python3"_s,
+    script.start(Python,
                  {QString::fromUtf8(KEYWELL_SOURCE_DIR) + u"tests/e2e/atspi_tree.py"_s, prefix});
     if (!script.waitForFinished(30000)) {
         script.kill();
@@ -125,19 +133,21 @@ void TstScreenReader::mainWindowReadsOut()
                                 u"上一页"_s, u"下一页"_s, u"视图模式"_s, u"设置"_s, u"编码查询"_s,
                                 u"字根表"_s, u"个人记录"_s, u"关于"_s, u"切换用户"_s, u"退出"_s})
         expected << u"^\\s*push button\\t%1$"_s.arg(name);
-    expected << u"^\\s*progress bar\\t进度: 0%\\tvalue=0$"_s << u"^\\s*label\\t字数: 0 / \\d+$"_s
-             << u"^\\s*label\\t页数: 1 / \\d+$"_s << u"^\\s*label\\t速度:$"_s
-             << u"^\\s*label\\t正确率:$"_s << u"^\\s*label\\t时间: 00:00$"_s
+    expected << u"^\\s*progress bar\\t进度: 0%\\tvalue=0$"_s
+             << u"^\\s*(label|static)\\t字数: 0 / \\d+$"_s
+             << u"^\\s*(label|static)\\t页数: 1 / \\d+$"_s << u"^\\s*(label|static)\\t速度:$"_s
+             << u"^\\s*(label|static)\\t正确率:$"_s << u"^\\s*(label|static)\\t时间: 00:00$"_s
              << u"^\\s*text\\t课文\\tcaret=0 line=\\S+"_s;
     QVERIFY2(waitForLines(title, expected, last), qPrintable(last));
 
     // Two keys later the caret and the count have moved on.
     xdo({u"type"_s, u"--delay"_s, u"100"_s, u"xy"_s});
-    QVERIFY2(waitForLines(title,
-                          {u"^\\s*label\\t字数: 2 / \\d+$"_s, u"^\\s*text\\t课文\\tcaret=2 "_s,
-                           u"^\\s*label\\t正确率: 0 %$"_s},
-                          last),
-             qPrintable(last));
+    QVERIFY2(
+        waitForLines(title,
+                     {u"^\\s*(label|static)\\t字数: 2 / \\d+$"_s, u"^\\s*text\\t课文\\tcaret=2 "_s,
+                      u"^\\s*(label|static)\\t正确率: 0 %$"_s},
+                     last),
+        qPrintable(last));
 
     xdo({u"key"_s, u"ctrl+x"_s});
     QVERIFY(keywell.Finish());
