@@ -2,6 +2,7 @@
 
 #include "accessibleaids.h"
 #include "common/clock.h"
+#include "common/readerlistening.h"
 #include "ctipwnd.h"
 #include "res/artwork.h"
 #include "typing/commands.h"
@@ -97,9 +98,9 @@ void CCtrlWnd::SetCaption(const QString& text)
     if (text == caption) return;
     caption = text;
     update(QRect(0, 0, width(), CaptionHeight + 1));
-    if (QAccessible::isActive()) {
+    if (ReaderListening()) {
         QAccessibleEvent named(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&named);
+        Announce(named);
     }
 }
 
@@ -109,13 +110,13 @@ void CCtrlWnd::setState(int index, int state)
     if (before == state) return;
     buttons[index].state = state;
     update(buttons[index].rect);
-    if ((before == BtnDisabled) != (state == BtnDisabled) && QAccessible::isActive()) {
+    if ((before == BtnDisabled) != (state == BtnDisabled) && ReaderListening()) {
         QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(this);
         if (QAccessibleInterface* button = panel ? panel->child(index) : nullptr) {
             QAccessible::State changed;
             changed.disabled = true;
             QAccessibleStateChangeEvent event(button, changed);
-            QAccessible::updateAccessibility(&event);
+            Announce(event);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "cinfownd.h"
 
 #include "accessibleaids.h"
+#include "common/readerlistening.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -38,7 +39,7 @@ void CInfoWnd::announceFigures()
 {
     // Every change of a figure is painted; without a screen reader listening
     // the texts are not even made, so a key press pays nothing for them.
-    if (!figures || !QAccessible::isActive()) return;
+    if (!figures || !ReaderListening()) return;
     std::vector<Figure> now = figures();
     if (now == announced) return;
     const std::vector<Figure> before = std::exchange(announced, std::move(now));
@@ -49,12 +50,12 @@ void CInfoWnd::announceFigures()
         if (!item) continue;
         if (i >= before.size() || before[i].text != announced[i].text) {
             QAccessibleEvent named(item, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&named);
+            Announce(named);
         }
         if (announced[i].percent >= 0 &&
             (i >= before.size() || before[i].percent != announced[i].percent)) {
             QAccessibleValueChangeEvent value(item, announced[i].percent);
-            QAccessible::updateAccessibility(&value);
+            Announce(value);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "accessibleview.h"
 
+#include "common/readerlistening.h"
 #include "ctypeview.h"
 
 #include <QAccessibleWidget>
@@ -182,7 +183,7 @@ void InstallViewAccessibility()
 
 bool CaretAnnouncer::isActive()
 {
-    return QAccessible::isActive();
+    return ReaderListening();
 }
 
 void CaretAnnouncer::announce(CTypeView& view)
@@ -197,11 +198,11 @@ void CaretAnnouncer::announce(CTypeView& view)
         // Another page (or lesson): its text replaces the last one's.
         QString now = text->textInterface()->text(0, text->textInterface()->characterCount());
         QAccessibleTextUpdateEvent changed(&view, 0, shownText, now);
-        QAccessible::updateAccessibility(&changed);
+        Announce(changed);
         shownText = std::move(now);
     }
     pageStart = newStart;
     caret = newCaret;
     QAccessibleTextCursorEvent moved(&view, text->textInterface()->cursorPosition());
-    QAccessible::updateAccessibility(&moved);
+    Announce(moved);
 }

@@ -7,6 +7,7 @@
 #include "app/ctypeframe.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
+#include "common/readerlistening.h"
 #include "lessons/lessoncategory.h"
 #include "settings/clogindlg.h"
 #include "settings/numberedit.h"
@@ -31,8 +32,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The events sent while one is alive, as their type and the name of the
-// interface they are about.
+// What a screen reader would hear while one is alive: each event's type,
+// the name of what it is about and the caret, value or text it carries.
 struct Announcements
 {
     struct Heard
@@ -46,13 +47,11 @@ struct Announcements
     Announcements()
     {
         heard = &events;
-        previous = QAccessible::installUpdateHandler(&take);
-        QAccessible::setActive(true);
+        ListenToAnnouncements([](QAccessibleEvent& event) { take(&event); });
     }
     ~Announcements()
     {
-        QAccessible::setActive(false);
-        QAccessible::installUpdateHandler(previous);
+        ListenToAnnouncements({});
         heard = nullptr;
     }
     static void take(QAccessibleEvent* event)
@@ -78,7 +77,6 @@ struct Announcements
     }
 
     std::vector<Heard> events;
-    QAccessible::UpdateHandler previous = nullptr;
 };
 
 QAccessibleInterface* accessible(QObject* object)
