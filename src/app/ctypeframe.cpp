@@ -13,6 +13,7 @@
 #include "view/infopanelpainter.h"
 #include "view/viewcommands.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -26,12 +27,25 @@ namespace {
 
 const QString MainWnd = u"MainWnd"_s;
 
+// A screen reader meets the frame as a window, named by its title.
+QAccessibleInterface* frameFactory(const QString&, QObject* object)
+{
+    if (auto* frame = qobject_cast<CTypeFrame*>(object))
+        return new QAccessibleWidget(frame, QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 CTypeFrame::CTypeFrame(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(frameFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     layoutMode = Profile().GetProfileInt(MainWnd, u"LayoutMode", 0);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(FrameWidth, FrameHeight);

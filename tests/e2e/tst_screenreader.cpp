@@ -128,7 +128,7 @@ void TstScreenReader::mainWindowReadsOut()
 
     // Every panel button by its text, the figures by their labels, and the
     // typing view with its caret at the page's start.
-    QStringList expected;
+    QStringList expected{u"^frame\\t青禾键苑 - \\[ amy \\]"_s};
     for (const QString& name : {u"课程"_s, u"暂停"_s, u"结束"_s, u"定位页"_s, u"首页"_s, u"末页"_s,
                                 u"上一页"_s, u"下一页"_s, u"视图模式"_s, u"设置"_s, u"编码查询"_s,
                                 u"字根表"_s, u"个人记录"_s, u"关于"_s, u"切换用户"_s, u"退出"_s})

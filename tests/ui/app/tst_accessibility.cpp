@@ -185,6 +185,7 @@ private Q_SLOTS:
     void panelButtons()
     {
         Frame f;
+        QCOMPARE(accessible(&f.frame)->role(), QAccessible::Window);
         QAccessibleInterface* panel = accessible(f.panel);
         QCOMPARE(panel->role(), QAccessible::Pane);
         QCOMPARE(panel->text(QAccessible::Name), f.panel->Caption());
