@@ -331,7 +331,8 @@ private Q_SLOTS:
     }
 
     // The settings sheet's number fields: a spin box named by its label,
-    // with its value and range, and named arrows that step it.
+    // with its value and range, and named arrows that step it; the
+    // interface preview by its name.
     void settingsNumberFields()
     {
         Frame f;
@@ -366,6 +367,7 @@ private Q_SLOTS:
             QCOMPARE(value->currentValue().toInt(), before);
             value->setCurrentValue(500);
             QCOMPARE(field->Edit()->text(), u"100"_s);
+            QVERIFY(named(accessible(sheet), u"界面预览"_s, QAccessible::Client));
             checked = true;
         });
         f.Button(u"设置"_s)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
