@@ -62,7 +62,6 @@ void TstScreenReader::initTestCase()
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
     env.remove(u"AT_SPI_BUS_ADDRESS"_s);
     env.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
-    env.insert(u"NO_AT_BRIDGE"_s, u"0"_s);
 }
 
 void TstScreenReader::cleanupTestCase()
