@@ -13,6 +13,7 @@
 #include "view/infopanelpainter.h"
 #include "view/viewcommands.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -26,12 +27,25 @@ namespace {
 
 const QString MainWnd = u"MainWnd"_s;
 
+// A screen reader meets the frame as a window, named by its title.
+QAccessibleInterface* frameFactory(const QString&, QObject* object)
+{
+    if (auto* frame = qobject_cast<CTypeFrame*>(object))
+        return new QAccessibleWidget(frame, QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 CTypeFrame::CTypeFrame(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(frameFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     layoutMode = Profile().GetProfileInt(MainWnd, u"LayoutMode", 0);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(FrameWidth, FrameHeight);
@@ -55,6 +69,7 @@ CTypeFrame::CTypeFrame(QWidget* parent)
         [this, painter = std::make_shared<InfoPanelPainter>()](QPainter& p, const QRect& r) {
             painter->Paint(p, r, view->Run(), view->Coaching());
         });
+    infoPanel->SetFigures([this] { return InfoPanelPainter::Figures(view->Run()); });
     view->onInfoPanelRepaint = [this] { infoPanel->update(); };
     // Before painting over a part of the window's back buffer that the X
     // server may still be reading, Qt waits for the server (a round trip).

@@ -1,10 +1,13 @@
 #include "cctrlwnd.h"
 
+#include "accessibleaids.h"
 #include "common/clock.h"
+#include "common/readerlistening.h"
 #include "ctipwnd.h"
 #include "res/artwork.h"
 #include "typing/commands.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -43,6 +46,7 @@ CCtrlWnd::CCtrlWnd(Clock& clock, QWidget* parent)
     connect(tip, &CTipWnd::ShowTip, this, &CCtrlWnd::showTip);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAidsAccessibility();
     resize(sizeHint());
     layoutButtons();
 }
@@ -83,17 +87,38 @@ void CCtrlWnd::EnableButton(int index, bool enable)
     setState(index, enable ? (index == hot ? BtnHot : BtnNormal) : BtnDisabled);
 }
 
+void CCtrlWnd::Press(int index)
+{
+    if (index < 0 || index >= AllButtons || buttons[index].state == BtnDisabled) return;
+    Q_EMIT Command(buttons[index].command);
+}
+
 void CCtrlWnd::SetCaption(const QString& text)
 {
+    if (text == caption) return;
     caption = text;
     update(QRect(0, 0, width(), CaptionHeight + 1));
+    if (ReaderListening()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        Announce(named);
+    }
 }
 
 void CCtrlWnd::setState(int index, int state)
 {
-    if (buttons[index].state == state) return;
+    const int before = buttons[index].state;
+    if (before == state) return;
     buttons[index].state = state;
     update(buttons[index].rect);
+    if ((before == BtnDisabled) != (state == BtnDisabled) && ReaderListening()) {
+        QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(this);
+        if (QAccessibleInterface* button = panel ? panel->child(index) : nullptr) {
+            QAccessible::State changed;
+            changed.disabled = true;
+            QAccessibleStateChangeEvent event(button, changed);
+            Announce(event);
+        }
+    }
 }
 
 void CCtrlWnd::mouseMoveEvent(QMouseEvent* event)

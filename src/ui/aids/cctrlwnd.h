@@ -48,6 +48,9 @@ public:
     ~CCtrlWnd() override;
 
     void EnableButton(int index, bool enable);
+    // A click from outside the mouse (a screen reader's press): the button's
+    // command, unless the button is disabled.
+    void Press(int index);
     void SetCaption(const QString& text);
 
     // The button at a point of the panel, -1 for none (the 1-pixel gaps

@@ -1,5 +1,6 @@
 #include "ctipinfownd.h"
 
+#include "accessibleaids.h"
 #include "aids/tipsfile.h"
 #include "common/clock.h"
 #include "common/randombetween.h"
@@ -31,6 +32,7 @@ CTipInfoWnd::CTipInfoWnd(Clock& clock, QWidget* parent)
                  .height());
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAidsAccessibility();
 }
 
 CTipInfoWnd::~CTipInfoWnd() = default;

@@ -86,10 +86,12 @@ CFileSelDlg::CFileSelDlg(CodeType codeType, const QString& currentFile, int curr
     setWindowTitle(u"课程"_s);
     icons = treeIcons(devicePixelRatioF());
     tree = new CMyTreeCtrl(this);
+    tree->setAccessibleName(u"课程"_s);
     tree->setIconSize(QSize(Artwork::TreeIconWidth, 16));
     tree->setStyleSheet(u"QTreeView::item { height: 20px; }"_s);
     previewEdit = new QPlainTextEdit(this);
     previewEdit->setReadOnly(true);
+    previewEdit->setAccessibleName(u"课文预览"_s);
     encodingLabel = new QLabel(this);
     sizeLabel = new QLabel(this);
     addButton = new QPushButton(u"添加文件(&A)"_s, this);

@@ -222,6 +222,7 @@ CInterFacePage::CInterFacePage(ProfileStore& store, const QString& schemeFile, Q
     preview = new Preview(
         [this](QSize size) { return DrawInterfacePreview(values, picture, viewWidth, size); },
         previewBox);
+    preview->setAccessibleName(u"界面预览"_s);
     previewLayout->addWidget(preview);
     auto* restore = new QPushButton(u"恢复默认(&A)"_s, this);
 

@@ -75,6 +75,7 @@ CLoginDlg::CLoginDlg(QWidget* parent) : QDialog(parent)
     label->setBuddy(edit);
     list = new QListWidget(this);
     list->setObjectName(u"userList"_s);
+    list->setAccessibleName(u"用户列表"_s);
     list->setGeometry(du.Rect(7, 38, 130, 91));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

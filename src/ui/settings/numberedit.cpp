@@ -2,6 +2,7 @@
 
 #include "common/messagebox.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +12,52 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A screen reader meets the field as a spin box: named by its label, with
+// its number as a value within the arrows' range.
+class NumberField final : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit NumberField(NumberEdit* field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return field().Edit()->text();
+        return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override
+    {
+        bool ok = false;
+        const int value = field().Edit()->text().toInt(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    void setCurrentValue(const QVariant& value) override
+    {
+        field().SetValue(qBound(field().SpinLow(), value.toInt(), field().SpinHigh()));
+        Q_EMIT field().Edited();
+    }
+    QVariant maximumValue() const override { return field().SpinHigh(); }
+    QVariant minimumValue() const override { return field().SpinLow(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    NumberEdit& field() const { return *static_cast<NumberEdit*>(widget()); }
+};
+
+QAccessibleInterface* numberFactory(const QString&, QObject* object)
+{
+    if (auto* field = qobject_cast<NumberEdit*>(object)) return new NumberField(field);
+    return nullptr;
+}
+
+} // namespace
+
 NumberEdit::NumberEdit(int spinLow, int spinHigh, QWidget* parent)
     : QWidget(parent), edit(new QLineEdit(this)), spinLow(spinLow), spinHigh(spinHigh)
 {
@@ -19,6 +66,11 @@ NumberEdit::NumberEdit(int spinLow, int spinHigh, QWidget* parent)
     edit->installEventFilter(this);
     setFocusProxy(edit);
     setFocusPolicy(Qt::StrongFocus); // so that a label can hand it the focus
+    static const bool accessible = [] {
+        QAccessible::installFactory(numberFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(0);
     for (const auto& [arrow, by] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
@@ -27,6 +79,7 @@ NumberEdit::NumberEdit(int spinLow, int spinHigh, QWidget* parent)
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(16, 11);
+        b->setAccessibleName(by > 0 ? u"增大"_s : u"减小"_s);
         connect(b, &QToolButton::clicked, this, [this, by] { step(by); });
         buttons->addWidget(b);
     }
@@ -62,6 +115,15 @@ bool NumberEdit::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void NumberEdit::showEvent(QShowEvent* event)
+{
+    // The label names this field, not the edit inside it that a reader
+    // lands on; by now the label is in place.
+    if (QAccessibleInterface* field = QAccessible::queryAccessibleInterface(this))
+        edit->setAccessibleName(field->text(QAccessible::Name));
+    QWidget::showEvent(event);
 }
 
 bool NumberEdit::Read(int low, int high, int& value)

@@ -16,6 +16,8 @@ public:
     NumberEdit(int spinLow, int spinHigh, QWidget* parent = nullptr);
 
     QLineEdit* Edit() const { return edit; }
+    int SpinLow() const { return spinLow; }
+    int SpinHigh() const { return spinHigh; }
     void SetValue(int value);
     // The number typed; false with "请输入一个整数。" or "请输入一个 low 至 high
     // 之间的整数。" shown and the focus in the field when it holds none in range.
@@ -26,6 +28,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void step(int by);

@@ -69,6 +69,7 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAcceptDrops(true);
+    InstallViewAccessibility();
 
     course.SetPath(CLessonList::PathFor(Session::UserName()));
     settings.categories = LessonCategoriesFor(Session::UserName());
@@ -581,6 +582,7 @@ void CTypeView::Refresh()
 {
     update();
     RepaintInfoPanel();
+    announcer.Update(*this);
 }
 
 void CTypeView::repaintAfter(const RunOutcome& o)
@@ -596,7 +598,10 @@ void CTypeView::repaintAfter(const RunOutcome& o)
 
 void CTypeView::paintKeys(const KeyPaint& paint)
 {
-    if (paint.region.isEmpty()) return;
+    if (paint.region.isEmpty()) {
+        announcer.Update(*this);
+        return;
+    }
     // Painted now rather than on the next turn of the event loop, and the
     // key itself first; the panel's counters follow in the same handler.
     repaint(paint.region);
@@ -604,6 +609,8 @@ void CTypeView::paintKeys(const KeyPaint& paint)
         onKeyPainted();
     else
         RepaintInfoPanel();
+    // After the pixels: a reader hears of the caret once it is on the screen.
+    announcer.Update(*this);
 }
 
 void CTypeView::hidePointer()

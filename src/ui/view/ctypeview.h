@@ -15,6 +15,7 @@
 #include "typing/shiftkeys.h"
 #include "typing/shortcodecoach.h"
 #include "typing/typingrun.h"
+#include "view/accessibleview.h"
 #include "view/caretblink.h"
 #include "view/viewrenderer.h"
 
@@ -249,4 +250,5 @@ private:
     // The composition last dropped, until a key or another composition.
     QString discarded;
     QRect lastInputRect;
+    CaretAnnouncer announcer;
 };

@@ -55,6 +55,23 @@ QString InfoPanelPainter::ProgressText(const TypingRun& run)
     return u"进度:                %1%"_s.arg(int(std::trunc(run.Progress() * 100)));
 }
 
+std::vector<CInfoWnd::Figure> InfoPanelPainter::Figures(const TypingRun& run)
+{
+    std::vector<CInfoWnd::Figure> figures;
+    const int percent = run.HasLesson() ? int(std::trunc(run.Progress() * 100)) : 0;
+    // The blanks that place the figure behind the bar mean nothing read out.
+    figures.push_back({ProgressText(run).simplified(), percent});
+    for (const QString& line : run.StatusTexts())
+        figures.push_back({line});
+    const int seconds = run.ElapsedSeconds();
+    const int hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
+    QString clock = u"时间: "_s;
+    if (hours > 0) clock += u"%1:"_s.arg(hours, 2, 10, QChar(u'0'));
+    clock += u"%1:%2"_s.arg(minutes, 2, 10, QChar(u'0')).arg(rest, 2, 10, QChar(u'0'));
+    figures.push_back({clock});
+    return figures;
+}
+
 std::vector<int> InfoPanelPainter::ClockGlyphs(const TypingRun& run)
 {
     const int seconds = run.ElapsedSeconds();

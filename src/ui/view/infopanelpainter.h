@@ -1,5 +1,7 @@
 #pragma once
 
+#include "aids/cinfownd.h"
+
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -33,6 +35,9 @@ public:
     // The filled part of the bar for a share from 0 to 1.
     static QRect ProgressFill(const QRect& row, double progress);
     static QString ProgressText(const TypingRun& run);
+    // The panel's lines as a screen reader reads them: progress, the six
+    // status lines and the clock ("时间: 00:59").
+    static std::vector<CInfoWnd::Figure> Figures(const TypingRun& run);
     // Clock strip glyph indices: the state sign, [hh:]mm:ss.
     static std::vector<int> ClockGlyphs(const TypingRun& run);
     // Where the first clock glyph goes in the clock box, centring the run.
