@@ -158,11 +158,16 @@ void TstWayland::capsLockOnAndOffAndNoPositionSaved()
     QVERIFY(waitForKeyboard(2));
     xdo({u"key"_s, u"Home"_s});
     // The caret blinks: a picture is the same as another when no more than
-    // a caret's worth of pixels differ.
+    // a caret's worth of pixels differ. (Not a QTRY: it evaluates its
+    // condition once more after success, and a blink may come between.)
     QImage before;
-    QTRY_VERIFY_WITH_TIMEOUT(!(before = keyboardPicture()).isNull() &&
-                                 differentPixels(before, keyboardPicture()) < 400,
-                             20000);
+    bool steady = false;
+    for (QDeadlineTimer deadline(20000); !steady && !deadline.hasExpired();) {
+        before = keyboardPicture();
+        QTest::qWait(100);
+        steady = !before.isNull() && differentPixels(before, keyboardPicture()) < 400;
+    }
+    QVERIFY(steady);
 
     // Caps Lock on: the keyboard shows it (its light, and no Shift for W).
     xdo({u"key"_s, u"Caps_Lock"_s});
