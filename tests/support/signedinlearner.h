@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/programfolder.h"
+#include "lessons/lessoncategory.h"
 #include "settings/profilestore.h"
 #include "settings/session.h"
 
@@ -27,4 +28,27 @@ inline bool OpenLearnerProfile(bool fresh = true)
     const QString file = NativePath(QStringLiteral("Users\\learner.tcfg"));
     if (fresh) QFile::remove(file);
     return Profile().SetFile(file);
+}
+
+// SignInLearner, and the learner's lesson a Chinese test of 1,800
+// characters (中国人民万岁 over and over) at its first page, with Wubi 86 and
+// no random page: the frame's tests type into it. The dictionaries are the
+// caller's to load.
+inline bool SignInLearnerWithChineseTest(const QTemporaryDir& dir)
+{
+    if (!SignInLearner(dir) || !QDir(dir.path()).mkpath(QStringLiteral("Data/中文测试")))
+        return false;
+    QFile lesson(NativePath(QStringLiteral("Data\\中文测试\\han.txt")));
+    if (!lesson.open(QIODevice::WriteOnly)) return false;
+    const QString text = QStringLiteral("中国人民万岁").repeated(300);
+    lesson.write("\xFF\xFE", 2);
+    lesson.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    lesson.close();
+    OpenLearnerProfile(false);
+    Profile().WriteProfileString(u"ItemInfo", u"FileName",
+                                 QStringLiteral("Data\\中文测试\\han.txt"));
+    Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
+    Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
+    Profile().WriteProfileInt(u"TestExercise", u"CodeType", 0);
+    return true;
 }

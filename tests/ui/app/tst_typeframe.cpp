@@ -81,22 +81,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QVERIFY(SignInLearner(dir));
-        QDir(dir.path()).mkpath(u"Data/中文测试"_s);
+        QVERIFY(SignInLearnerWithChineseTest(dir));
         QVERIFY(LoadSessionDictionaries());
-        QFile lesson(NativePath(u"Data\\中文测试\\han.txt"_s));
-        QVERIFY(lesson.open(QIODevice::WriteOnly));
-        const QString text = u"中国人民万岁"_s.repeated(300);
-        lesson.write("\xFF\xFE", 2);
-        lesson.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        lesson.close();
-
-        OpenLearnerProfile(false);
-        Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\中文测试\\han.txt"_s);
-        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatChiTest);
-        Profile().WriteProfileInt(u"TestExercise", u"TestModeRandomPage", 0);
-        Profile().WriteProfileInt(u"TestExercise", u"CodeType", 0);
         MessageBox::SetCurrent(&boxes);
     }
 
