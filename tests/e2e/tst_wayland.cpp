@@ -157,14 +157,13 @@ void TstWayland::capsLockOnAndOffAndNoPositionSaved()
     QVERIFY(waitForOutput(u"set_title(\"青禾键苑 - [ amy ] - W.txt\")"_s));
     QVERIFY(waitForKeyboard(2));
     xdo({u"key"_s, u"Home"_s});
-    // The caret blinks: a picture is the same as another when no more than
-    // a caret's worth of pixels differ. (Not a QTRY: it evaluates its
-    // condition once more after success, and a blink may come between.)
+    // The caret blinks: the picture is steady once two grabs in a row differ
+    // by no more than a caret's worth of pixels. (Not a QTRY: it evaluates
+    // its condition once more after success, and a blink may come between.)
     QImage before;
     bool steady = false;
     for (QDeadlineTimer deadline(20000); !steady && !deadline.hasExpired();) {
         before = keyboardPicture();
-        QTest::qWait(100);
         steady = !before.isNull() && differentPixels(before, keyboardPicture()) < 400;
     }
     QVERIFY(steady);
