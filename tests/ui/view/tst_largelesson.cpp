@@ -1,6 +1,7 @@
 // Large and strange lesson files, opened from the typing view and from the
 // course dialog: a large one is asked about first and loads behind a
-// progress dialog that can be cancelled; one that is no text is refused.
+// progress dialog that can be cancelled; one that is no text (a picture, a
+// pipe, a device) is refused without waiting on it.
 // Whatever is declined, refused or cancelled, the lesson on show stays.
 // The limits are made small here, so that the files stay a few MB.
 #include "common/messagebox.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -39,6 +41,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +106,27 @@ QPushButton* cancelButton(QWidget* modal)
     return buttons.isEmpty() ? nullptr : buttons.first();
 }
 
+// Files that are no lesson text, by name: a picture named as a lesson, a
+// pipe (opening it for reading would wait for a writer for ever) and a link
+// to a device that never ends. Made under folder as each test needs.
+bool makeNoText(const QString& path, const QString& kind)
+{
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) return true;
+    if (kind == u"picture") return WriteFileBytes(path, pngBytes);
+    if (kind == u"pipe") return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return QFile::link(u"/dev/zero"_s, path);
+}
+
+void noTextKinds(const QStringList& kinds = {u"picture"_s, u"pipe"_s, u"device"_s})
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    const QHash<QString, QString> names{
+        {u"picture"_s, u"图片.txt"_s}, {u"pipe"_s, u"管道.txt"_s}, {u"device"_s, u"设备.txt"_s}};
+    for (const QString& kind : kinds)
+        QTest::newRow(qPrintable(kind)) << names[kind] << kind;
+}
+
 // The learner's answer to "open it?" as a data column.
 void yesOrNo()
 {
@@ -154,7 +178,6 @@ private Q_SLOTS:
         LessonLoader::SetBackgroundSize(Limit);
         WriteUtf16File(NativePath(folder + shownName), u"practice one two three"_s);
         WriteUtf16File(NativePath(folder + u"大课文.txt"_s), largeText());
-        QVERIFY(WriteFileBytes(NativePath(folder + u"图片.txt"_s), pngBytes));
     }
 
     void cleanupTestCase()
@@ -264,16 +287,42 @@ private Q_SLOTS:
         QVERIFY(view->Run().IsRunning());
     }
 
-    // A dropped "lesson" that is a picture is not copied, and says so.
+    // A dropped link is taken for what it links to: no lesson by its name.
+    void droppedNoTextIsRefused_data() { noTextKinds({u"picture"_s, u"pipe"_s}); }
+
+    // A dropped "lesson" that is no text is not copied, and says so.
     void droppedNoTextIsRefused()
     {
-        const QString file = outsideFile(u"照片.txt"_s, pngBytes);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        const QString file = outside.filePath(name);
+        QVERIFY(makeNoText(file, kind));
         const Shown before = shown();
         drop(view.get(), file);
-        QCOMPARE(boxes.texts, QStringList{u"照片.txt\n不是文本文件"_s});
+        QCOMPARE(boxes.texts, QStringList{name + u"\n不是文本文件"_s});
         QCOMPARE(boxes.lastIcon, QMessageBox::Warning);
-        QVERIFY(!QFile::exists(NativePath(folder + u"照片.txt"_s)));
+        QVERIFY(!QFileInfo::exists(NativePath(folder + name)));
         QCOMPARE(shown(), before);
+    }
+
+    void startupOnNoTextGoesOn_data() { noTextKinds(); }
+
+    // The lesson of the last session became no text: the window still
+    // comes up, says why, and shows no lesson.
+    void startupOnNoTextGoesOn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QVERIFY(makeNoText(NativePath(folder + name), kind));
+        view.reset();
+        boxes.texts.clear();
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", folder + name);
+        view = std::make_unique<CTypeView>();
+        view->resize(560, 420);
+        view->show();
+        view->StartupLoad();
+        QCOMPARE(boxes.texts, QStringList{name + u"\n不是文本文件"_s});
+        QVERIFY(!view->Run().HasLesson());
     }
 
     // The lesson on show, changed outside into something that is no text:
@@ -372,15 +421,21 @@ private Q_SLOTS:
     }
 
     // Browsing shows why instead of the text; OK refuses and stays.
+    // The dialog lists no pipe.
+    void courseDialogRefusesNoText_data() { noTextKinds({u"picture"_s, u"device"_s}); }
+
     void courseDialogRefusesNoText()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QVERIFY(makeNoText(NativePath(folder + name), kind));
         const Shown before = shown();
         QString preview;
         bool stayedOpen = false;
         const ModalWatcher watcher([&](QWidget* w) {
             auto* dlg = qobject_cast<CFileSelDlg*>(w);
             if (!dlg) return;
-            const auto found = dlg->Tree()->findItems(u"图片.txt"_s, Qt::MatchRecursive);
+            const auto found = dlg->Tree()->findItems(name, Qt::MatchRecursive);
             if (found.size() != 1) return;
             dlg->Tree()->setCurrentItem(found.first());
             preview = dlg->PreviewText();
@@ -389,9 +444,9 @@ private Q_SLOTS:
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QTest::keyClick(view.get(), Qt::Key_F2);
-        QCOMPARE(preview, u"图片.txt\n不是文本文件"_s);
+        QCOMPARE(preview, name + u"\n不是文本文件"_s);
         QVERIFY(stayedOpen);
-        QCOMPARE(boxes.texts, QStringList{u"图片.txt\n不是文本文件"_s});
+        QCOMPARE(boxes.texts, QStringList{name + u"\n不是文本文件"_s});
         QCOMPARE(shown(), before);
     }
 };
