@@ -13,6 +13,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
@@ -20,13 +21,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -598,15 +602,49 @@ bool CStatsDlg::ExportCsv()
     request.filter = u"CSV 文件 (*.csv)"_s;
     const QString file = boxes.SaveFile(this, request);
     if (file.isEmpty()) return false;
-    const QList<StatsRun> runs = store.Runs(from);
-    // Never a file that leaves runs out without a word.
-    if (!store.Error().isEmpty()) {
-        boxes.Show(this, QMessageBox::Warning, u"没有导出。\n%1"_s.arg(store.Error()),
-                   QMessageBox::Ok, QMessageBox::Ok);
-        return false;
+    // Years of runs are read a piece at a time, the window answering in
+    // between; the file is written only once every run is in, so a cancel
+    // leaves nothing behind (and a file of that name as it was).
+    const qint64 total = store.RunCount(from);
+    QProgressDialog progress(u"正在导出学习统计……"_s, u"取消"_s, 0,
+                             int(qMin<qint64>(total, INT_MAX)), this);
+    progress.setWindowTitle(u"导出 CSV"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    // Shown at once when it takes more than a piece, never for a moment.
+    progress.setMinimumDuration(total > ExportPiece ? 0 : INT_MAX);
+    QByteArray bytes = StatsRunsCsvHeader();
+    std::optional<StatsRun> last;
+    qint64 done = 0;
+    for (;;) {
+        const QList<StatsRun> runs = store.Runs(from, ExportPiece, last ? &*last : nullptr);
+        // Never a file that leaves runs out without a word.
+        if (!store.Error().isEmpty()) {
+            progress.close();
+            boxes.Show(this, QMessageBox::Warning, u"没有导出。\n%1"_s.arg(store.Error()),
+                       QMessageBox::Ok, QMessageBox::Ok);
+            return false;
+        }
+        if (runs.isEmpty()) break;
+        bytes += StatsRunsCsvRows(runs);
+        last = runs.last();
+        done += runs.size();
+        progress.setValue(int(qMin<qint64>(done, progress.maximum())));
+        if (total > ExportPiece) QCoreApplication::processEvents();
+        if (progress.wasCanceled()) {
+            progress.close();
+            boxes.Show(this, QMessageBox::Information,
+                       u"导出已取消，没有写入文件“%1”。"_s.arg(QDir::toNativeSeparators(file)),
+                       QMessageBox::Ok, QMessageBox::Ok);
+            return false;
+        }
     }
+    progress.setLabelText(u"正在写入文件……"_s);
     WriteError error;
-    if (!CheckedFile::Write(file, StatsRunsCsv(runs), &error)) {
+    const bool written = CheckedFile::Write(file, bytes, &error);
+    progress.close();
+    if (!written) {
         boxes.Show(this, QMessageBox::Warning, error.Message(), QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }

@@ -141,7 +141,8 @@ private Q_SLOTS:
             QVERIFY(store.Days({}).isEmpty());
             QVERIFY(store.Chars({}).isEmpty());
         }
-        QCOMPARE(scalar(file, u"PRAGMA user_version"_s), u"2"_s);
+        QCOMPARE(scalar(file, u"PRAGMA user_version"_s),
+                 QString::number(StatsStore::SchemaVersion));
         QCOMPARE(scalar(file, u"PRAGMA journal_mode"_s), u"wal"_s);
     }
 
@@ -416,7 +417,8 @@ private Q_SLOTS:
             QCOMPARE(days[0].coded, 3);
             QCOMPARE(days[0].KeysPerChar(), 8.0 / 3);
         }
-        QCOMPARE(scalar(file, u"PRAGMA user_version"_s), u"2"_s);
+        QCOMPARE(scalar(file, u"PRAGMA user_version"_s),
+                 QString::number(StatsStore::SchemaVersion));
     }
 
     void refusesWhatItCannotRead_data()
@@ -465,12 +467,15 @@ private Q_SLOTS:
 
     // A table damaged after the file was opened: each read of it says so
     // and hands back what could be read; the reads of the other tables go
-    // on and say nothing.
+    // on and say nothing. All time is read from the totals, a range from
+    // the rows.
     void damagedTableIsReported_data()
     {
         QTest::addColumn<QString>("table");
         QTest::newRow("runs") << u"runs"_s;
         QTest::newRow("chars") << u"chars"_s;
+        QTest::newRow("days") << u"days"_s;
+        QTest::newRow("char_totals") << u"char_totals"_s;
     }
     void damagedTableIsReported()
     {
@@ -490,30 +495,29 @@ private Q_SLOTS:
             return store.Error().contains(u"已损坏"_s) && store.Damaged();
         };
         const auto fine = [&store] { return store.Error().isEmpty() && !store.Damaged(); };
+        const QDate before(2000, 1, 1);
 
         const QList<StatsPeriod> days = store.Days({});
-        QVERIFY2(failed(), qPrintable(store.Error()));
-        QVERIFY(store.Error().contains(QDir::toNativeSeparators(file)));
-        const QList<StatsCharRow> chars = store.Chars({});
-        if (table == u"runs") {
+        if (table == u"days") {
+            QVERIFY2(failed(), qPrintable(store.Error()));
+            QVERIFY(store.Error().contains(QDir::toNativeSeparators(file)));
             QVERIFY(days.isEmpty());
-            QVERIFY2(fine(), qPrintable(store.Error()));
-            QCOMPARE(chars.size(), 10);
-            QVERIFY(store.Runs({}).isEmpty());
-            QVERIFY(failed());
         } else {
-            // The runs were read: the days are there, without their keys.
+            QVERIFY2(fine(), qPrintable(store.Error()));
             QCOMPARE(days.size(), 5);
             QCOMPARE(days[4].runs, 1);
             QCOMPARE(days[4].characters, 150);
-            QVERIFY(chars.isEmpty());
-            QVERIFY(failed());
-            QVERIFY(store.CharDays({}).isEmpty());
-            QVERIFY(failed());
-            QVERIFY(store.HasRuns());
-            QVERIFY(fine());
-            QCOMPARE(store.Runs({}).size(), 6);
         }
+        const QList<StatsCharRow> chars = store.Chars({});
+        QCOMPARE(chars.isEmpty(), table == u"char_totals");
+        QCOMPARE(failed(), table == u"char_totals");
+        const QList<StatsCharRow> ranged = store.Chars(before);
+        QCOMPARE(ranged.isEmpty(), table == u"chars");
+        QCOMPARE(failed(), table == u"chars");
+        QCOMPARE(store.CharDays({}).isEmpty(), table == u"chars");
+        QCOMPARE(failed(), table == u"chars");
+        QCOMPARE(store.Runs({}).size(), table == u"runs" ? 0 : 6);
+        QCOMPARE(failed(), table == u"runs");
         QCOMPARE(store.Keys({}).size(), 4);
         QVERIFY(fine());
         QVERIFY(store.IsOpen());
@@ -529,7 +533,7 @@ private Q_SLOTS:
             StatsStore writer(file);
             QVERIFY(writer.Write(batches));
         }
-        const StatsFixture::TablePage page = StatsFixture::PageOf(file, u"chars"_s);
+        const StatsFixture::TablePage page = StatsFixture::PageOf(file, u"char_totals"_s);
         StatsStore store(file);
         QVERIFY(store.Open());
         QVERIFY(StatsFixture::Damage(file, page));

@@ -438,10 +438,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<int>("points");
         QTest::addColumn<int>("slowest");
-        QTest::newRow("runs") << u"runs"_s << u"读不出这段时间的练习记录。"_s << 0 << 9;
-        QTest::newRow("chars") << u"chars"_s
-                               << u"练习 6 次，共 9 分钟，平均速度 91 字符/分，正确率 93.8 %"_s << 5
-                               << 0;
+        // All time is read from the totals the file keeps.
+        QTest::newRow("days") << u"days"_s << u"读不出这段时间的练习记录。"_s << 0 << 9;
+        QTest::newRow("char_totals")
+            << u"char_totals"_s << u"练习 6 次，共 9 分钟，平均速度 91 字符/分，正确率 93.8 %"_s
+            << 5 << 0;
     }
     void damagedFileShowsWhatCouldBeRead()
     {
