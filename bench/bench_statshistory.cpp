@@ -120,8 +120,8 @@ bool generate(const QString& file, int days, const QString& chinese)
             const qsizetype at = qsizetype(random() % quint32(source.size() - RunLength));
             qint64 totalMs = 0, missed = 0;
             for (int i = 0; i < RunLength; ++i) {
-                const char16_t ch =
-                    keyDrill ? source[(at + i) % source.size()].unicode() : source[at + i].unicode();
+                const char16_t ch = keyDrill ? source[(at + i) % source.size()].unicode()
+                                             : source[at + i].unicode();
                 StatsCount& c = b.chars[ch];
                 const bool miss = unit(random) < missRate(ch);
                 const qint64 ms = qint64(baseMs(ch) * (0.7 + 0.6 * unit(random)));
@@ -213,8 +213,8 @@ void paint(QWidget& w)
     (void)w.grab();
 }
 
-Figures measure(const QString& history, int days, const CCodeDict& dict,
-                const QStringList& lessons, const QString& programFolder)
+Figures measure(const QString& history, int days, const CCodeDict& dict, const QStringList& lessons,
+                const QString& programFolder)
 {
     Figures f;
     f.days = days;
@@ -357,9 +357,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString scratch =
-        argc > 1 ? QString::fromLocal8Bit(argv[1])
-                 : QCoreApplication::applicationDirPath() + u"/statshistory"_s;
+    const QString scratch = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                     : QCoreApplication::applicationDirPath() + u"/statshistory"_s;
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i)
         sizes.push_back(std::max(1, atoi(argv[i])));
@@ -401,23 +400,37 @@ int main(int argc, char** argv)
     for (const Figures& f : all)
         std::printf("%11d d", f.days);
     std::printf("  target\n");
-    row("file size, MB", [](const Figures& f) { return double(f.bytes) / 1e6; }, "%13.1f", "");
-    row("first open of the copy", [](const Figures& f) { return f.upgradeMs; }, "%13.2f", "");
-    row("keystroke with the recorder, ns CPU", [](const Figures& f) { return f.keyNs; }, "%13.0f",
+    row(
+        "file size, MB", [](const Figures& f) { return double(f.bytes) / 1e6; }, "%13.1f", "");
+    row(
+        "first open of the copy", [](const Figures& f) { return f.upgradeMs; }, "%13.2f", "");
+    row(
+        "keystroke with the recorder, ns CPU", [](const Figures& f) { return f.keyNs; }, "%13.0f",
         "flat");
-    row("end-of-run write", [](const Figures& f) { return f.writeMs; }, "%13.2f", "< 100");
-    row("学习统计 open to charts painted", [](const Figures& f) { return f.openMs; }, "%13.2f",
+    row(
+        "end-of-run write", [](const Figures& f) { return f.writeMs; }, "%13.2f", "< 100");
+    row(
+        "学习统计 open to charts painted", [](const Figures& f) { return f.openMs; }, "%13.2f",
         "< 100");
-    row("range 最近 7 天", [](const Figures& f) { return f.rangeMs[0]; }, "%13.2f", "< 100");
-    row("range 最近 30 天", [](const Figures& f) { return f.rangeMs[1]; }, "%13.2f", "< 100");
-    row("range 全部", [](const Figures& f) { return f.rangeMs[2]; }, "%13.2f", "< 100");
-    row("slowest tab, 全部", [](const Figures& f) { return f.tabMs; }, "%13.2f", "< 100");
-    row("CSV export of 全部, whole", [](const Figures& f) { return f.exportMs; }, "%13.2f", "");
-    row("CSV export, longest the window waits", [](const Figures& f) { return f.exportStallMs; },
+    row(
+        "range 最近 7 天", [](const Figures& f) { return f.rangeMs[0]; }, "%13.2f", "< 100");
+    row(
+        "range 最近 30 天", [](const Figures& f) { return f.rangeMs[1]; }, "%13.2f", "< 100");
+    row(
+        "range 全部", [](const Figures& f) { return f.rangeMs[2]; }, "%13.2f", "< 100");
+    row(
+        "slowest tab, 全部", [](const Figures& f) { return f.tabMs; }, "%13.2f", "< 100");
+    row(
+        "CSV export of 全部, whole", [](const Figures& f) { return f.exportMs; }, "%13.2f", "");
+    row(
+        "CSV export, longest the window waits", [](const Figures& f) { return f.exportStallMs; },
         "%13.2f", "< 100");
-    row("今日复习", [](const Figures& f) { return f.reviewMs; }, "%13.2f", "< 100");
-    row("简码练习", [](const Figures& f) { return f.shortCodesMs; }, "%13.2f", "< 100");
-    row("练习这些字", [](const Figures& f) { return f.chosenMs; }, "%13.2f", "< 100");
+    row(
+        "今日复习", [](const Figures& f) { return f.reviewMs; }, "%13.2f", "< 100");
+    row(
+        "简码练习", [](const Figures& f) { return f.shortCodesMs; }, "%13.2f", "< 100");
+    row(
+        "练习这些字", [](const Figures& f) { return f.chosenMs; }, "%13.2f", "< 100");
     if (all.size() > 1 && all.front().keyNs > 0)
         std::printf("keystroke at %d days / at %d days: %.2fx (target: about 1x)\n",
                     all.back().days, all.front().days, all.back().keyNs / all.front().keyNs);
