@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QUrl>
 #include <QVariant>
 #include <atomic>
@@ -849,12 +850,15 @@ const QString RunColumns = u"id, start_ms, end_ms, lesson, category, view_mode, 
                            u"characters, errors, backspaces, seconds, speed, accuracy, paused_ms, "
                            u"finished"_s;
 
-StatsRun runAt(const QSqlQuery& q)
+// Times in the system's zone through QTimeZone, which reads the zone once:
+// local time through the C library looks at /etc/localtime again for each
+// time, which made most of an export of years of runs.
+StatsRun runAt(const QSqlQuery& q, const QTimeZone& zone)
 {
     StatsRun r;
     r.id = q.value(0).toLongLong();
-    r.start = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
-    r.end = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong());
+    r.start = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), zone);
+    r.end = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), zone);
     r.lesson = q.value(3).toString();
     r.category = q.value(4).toInt();
     r.viewMode = q.value(5).toInt();
@@ -878,7 +882,9 @@ QList<StatsRun> StatsStore::Runs(QDate from)
     QList<StatsRun> runs;
     if (!startRead()) return runs;
     read(u"SELECT %1 FROM runs WHERE day >= ? ORDER BY start_ms, id"_s.arg(RunColumns),
-         {dayFrom(from)}, [&runs](const QSqlQuery& q) { runs.append(runAt(q)); });
+         {dayFrom(from)}, [&runs, zone = QTimeZone::systemTimeZone()](const QSqlQuery& q) {
+             runs.append(runAt(q, zone));
+         });
     return runs;
 }
 
@@ -893,7 +899,9 @@ QList<StatsRun> StatsStore::Runs(QDate from, int limit, const StatsRun* after)
     read(u"SELECT %1 FROM runs WHERE +day >= ? AND (start_ms > ? OR (start_ms = ? AND id > ?)) "
          u"ORDER BY start_ms, id LIMIT ?"_s.arg(RunColumns),
          {dayFrom(from), startMs, startMs, id, qMax(1, limit)},
-         [&runs](const QSqlQuery& q) { runs.append(runAt(q)); });
+         [&runs, zone = QTimeZone::systemTimeZone()](const QSqlQuery& q) {
+             runs.append(runAt(q, zone));
+         });
     return runs;
 }
 
