@@ -15,7 +15,7 @@
 // Start-up with a history is bench_startup --stats (it shows the file is
 // not open at the main window). Target: no action over 100 ms at five
 // years, and a keystroke that costs the same at every size.
-// Usage: bench_statshistory [scratch folder] [days...]
+// Usage: bench_statshistory [--cpu] [scratch folder] [days...]
 #include "chinesetypist.h"
 #include "common/clock.h"
 #include "common/messagebox.h"
@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
@@ -75,9 +77,36 @@ public:
     QString SaveFile(QWidget*, const FileRequest&) override { return file; }
 };
 
-double msSince(const QElapsedTimer& t)
+// Wall-clock time, or with --cpu the CPU time of the process: on a shared
+// machine the second says what the program costs whatever else runs.
+bool cpuTime = false;
+
+qint64 cpuNs()
 {
-    return double(t.nsecsElapsed()) / 1e6;
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+class Stopwatch
+{
+public:
+    void start() { restart(); }
+    void restart()
+    {
+        wall.start();
+        cpu = cpuNs();
+    }
+    double ms() const { return double(cpuTime ? cpuNs() - cpu : wall.nsecsElapsed()) / 1e6; }
+
+private:
+    QElapsedTimer wall;
+    qint64 cpu = 0;
+};
+
+double msSince(const Stopwatch& t)
+{
+    return t.ms();
 }
 
 double median(std::vector<double> v)
@@ -92,7 +121,7 @@ double timed(int runs, const std::function<void()>& f)
     f();
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
+        Stopwatch t;
         t.start();
         f();
         ms.push_back(msSince(t));
@@ -181,7 +210,7 @@ QString historyOf(const QString& scratch, int days, const QString& chinese)
     const QString part = file + u".part"_s;
     QFile::remove(part);
     QFile::remove(part + u"-wal"_s);
-    QElapsedTimer t;
+    Stopwatch t;
     t.start();
     if (!generate(part, days, chinese)) return {};
     // Closed above: the log is in the file.
@@ -225,7 +254,7 @@ Figures measure(const QString& history, int days, const CCodeDict& dict, const Q
     FixedClock clock;
     StatsStore store(file);
     {
-        QElapsedTimer t;
+        Stopwatch t;
         t.start();
         store.Open();
         f.upgradeMs = msSince(t);
@@ -269,7 +298,7 @@ Figures measure(const QString& history, int days, const CCodeDict& dict, const Q
         typist.Load(lessons[i % lessons.size()]);
         typist.TypeToEnd([&](const RunOutcome& o) { (void)recorder.Observe(run, o); });
         (void)recorder.Observe(run, run.FinishTestOver(TestOverEnd));
-        QElapsedTimer t;
+        Stopwatch t;
         t.start();
         recorder.Flush();
         writes.push_back(msSince(t));
@@ -294,7 +323,7 @@ Figures measure(const QString& history, int days, const CCodeDict& dict, const Q
             for (int i = 0; i < 3; ++i) {
                 dlg.SetRange(r == CStatsDlg::AllTime ? CStatsDlg::LastWeek : CStatsDlg::AllTime);
                 paint(dlg);
-                QElapsedTimer t;
+                Stopwatch t;
                 t.start();
                 dlg.SetRange(r);
                 paint(dlg);
@@ -309,7 +338,7 @@ Figures measure(const QString& history, int days, const CCodeDict& dict, const Q
             for (int i = 0; i < 3; ++i) {
                 tabs->setCurrentIndex((tab + 1) % tabs->count());
                 paint(dlg);
-                QElapsedTimer t;
+                Stopwatch t;
                 t.start();
                 tabs->setCurrentIndex(tab);
                 paint(dlg);
@@ -322,7 +351,7 @@ Figures measure(const QString& history, int days, const CCodeDict& dict, const Q
         boxes.file = work.filePath(u"学习统计.csv"_s);
         std::vector<double> ms, stalls;
         for (int i = 0; i < 3; ++i) {
-            QElapsedTimer tick, t;
+            Stopwatch tick, t;
             double stall = 0;
             QTimer answers;
             answers.setInterval(0);
@@ -357,6 +386,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--cpu") == 0) {
+        cpuTime = true;
+        --argc;
+        ++argv;
+    }
     const QString scratch = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                      : QCoreApplication::applicationDirPath() + u"/statshistory"_s;
     std::vector<int> sizes;
@@ -396,7 +430,7 @@ int main(int argc, char** argv)
             std::printf(format, value(f));
         std::printf("  %s\n", target);
     };
-    std::printf("%-44s", "ms (median)");
+    std::printf("%-44s", cpuTime ? "CPU ms of the process (median)" : "wall-clock ms (median)");
     for (const Figures& f : all)
         std::printf("%11d d", f.days);
     std::printf("  target\n");

@@ -105,6 +105,7 @@ echo "== The dialogs at the end of a run, at their largest"
 echo
 echo "== The learning statistics after years of practice"
 "${timed[@]}" "$build/bench/bench_statshistory"
+"${timed[@]}" "$build/bench/bench_statshistory" --cpu
 for days in 1 1826; do
   "${timed[@]}" "$build/bench/bench_startup" --stats "$build/bench/statshistory/$days-days.db" 5 |
     tail -n 2

@@ -519,6 +519,7 @@ private Q_SLOTS:
         QTest::newRow("runs of several days") << u"fixture"_s;
         QTest::newRow("a run rewritten at each page") << u"rewritten"_s;
         QTest::newRow("runs merged from the journal") << u"journal"_s;
+        QTest::newRow("runs merged from an earlier version's journal") << u"older journal"_s;
         QTest::newRow("an older file upgraded") << u"older"_s;
         QTest::newRow("an older file upgraded, then written") << u"older, written"_s;
     }
@@ -545,7 +546,7 @@ private Q_SLOTS:
                 run[0].run.start = run[0].run.start.addDays(-20);
                 QVERIFY(store.Write(run));
             }
-            if (history == u"journal") {
+            if (history.endsWith(u"journal"_s)) {
                 QList<StatsBatch> kept = StatsFixture::Batches();
                 for (StatsBatch& b : kept)
                     b.run.id = 0;
@@ -553,14 +554,18 @@ private Q_SLOTS:
                 QVERIFY(store.WriteJournal(kept));
             }
         }
-        if (history.startsWith(u"older"_s)) QVERIFY(toVersionWithoutTotals(file));
+        const QString journal = file.chopped(3) + u"-未保存.db"_s;
+        if (history == u"older journal")
+            QVERIFY(toVersionWithoutTotals(journal));
+        else if (history.startsWith(u"older"_s))
+            QVERIFY(toVersionWithoutTotals(file));
         {
             StatsStore store(file);
             QVERIFY2(store.Open(), qPrintable(store.Error()));
             QVERIFY(store.HasTotals());
             if (history == u"older, written") QVERIFY(writeRun(store, plainRun(45), u'一'));
         }
-        QVERIFY(!QFileInfo::exists(file.chopped(3) + u"-未保存.db"_s));
+        QVERIFY(!QFileInfo::exists(journal));
         const QString rows = totalsFromRows(file);
         QVERIFY(rows.count(u'\n') > 10);
         StatsStore store(file);
