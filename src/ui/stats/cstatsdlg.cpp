@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimeZone>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <climits>
@@ -74,9 +75,11 @@ QChartView* trendChart(const QString& title, const QString& objectName)
     return view;
 }
 
-qreal atNoon(QDate day)
+// Through QTimeZone, which reads the system's zone once: local time through
+// the C library looks at /etc/localtime again for each of years of days.
+qreal atNoon(QDate day, const QTimeZone& zone)
 {
-    return qreal(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
+    return qreal(QDateTime(day, QTime(12, 0), zone).toMSecsSinceEpoch());
 }
 
 // Fills a trend chart with one point per period, from `first` to `last`.
@@ -87,9 +90,10 @@ void fillTrend(QChartView* view, const QList<StatsPeriod>& periods, QDate first,
     auto* accuracy = static_cast<QLineSeries*>(chart->series()[1]);
     QList<QPointF> speeds, accuracies;
     double top = 0;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const StatsPeriod& p : periods) {
-        speeds.append(QPointF(atNoon(p.first), p.Speed()));
-        accuracies.append(QPointF(atNoon(p.first), p.Accuracy()));
+        speeds.append(QPointF(atNoon(p.first, zone), p.Speed()));
+        accuracies.append(QPointF(atNoon(p.first, zone), p.Accuracy()));
         top = qMax(top, p.Speed());
     }
     speed->replace(speeds);
@@ -564,9 +568,10 @@ void CStatsDlg::fillShortCodes(const QList<StatsPeriod>& days, const QList<Stats
     auto* series = static_cast<QLineSeries*>(chart->series()[0]);
     QList<QPointF> points;
     double top = 0;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const StatsPeriod& d : days) {
         if (d.coded == 0) continue;
-        points.append(QPointF(atNoon(d.first), d.KeysPerChar()));
+        points.append(QPointF(atNoon(d.first, zone), d.KeysPerChar()));
         top = qMax(top, d.KeysPerChar());
     }
     series->replace(points);
