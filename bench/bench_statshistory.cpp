@@ -6,7 +6,8 @@
 // in a scratch folder (bench/statshistory beside this program, or the first
 // argument) with a fixed seed and used again while it is there; every
 // measure works on a copy of it. At each size, the median of several runs:
-//  - a keystroke with the recorder, the big file open (CPU time per key);
+//  - a keystroke with the recorder, the big file open (CPU time per key,
+//    the fastest of seven rounds over the lessons);
 //  - the end of a run: the write of a typed lesson;
 //  - "学习统计" from making the window to its charts painted, then each
 //    range and each tab painted;
@@ -275,7 +276,7 @@ Figures measure(const QString& history, int days, const CCodeDict& dict, const Q
     };
     TypingRun& run = typist.Run();
     std::vector<double> perKey;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 7; ++round) {
         quint64 keys = 0;
         double ns = 0;
         for (const QString& lesson : lessons) {
@@ -290,7 +291,8 @@ Figures measure(const QString& history, int days, const CCodeDict& dict, const Q
         }
         perKey.push_back(ns / double(keys));
     }
-    f.keyNs = median(perKey);
+    // The least disturbed round: the machine may be shared.
+    f.keyNs = *std::min_element(perKey.begin(), perKey.end());
 
     // The end of a run: a lesson typed (not timed), then its write.
     std::vector<double> writes;
@@ -439,8 +441,8 @@ int main(int argc, char** argv)
     row(
         "first open of the copy", [](const Figures& f) { return f.upgradeMs; }, "%13.2f", "");
     row(
-        "keystroke with the recorder, ns CPU", [](const Figures& f) { return f.keyNs; }, "%13.0f",
-        "flat");
+        "keystroke with the recorder, ns CPU, fastest", [](const Figures& f) { return f.keyNs; },
+        "%13.0f", "flat");
     row(
         "end-of-run write", [](const Figures& f) { return f.writeMs; }, "%13.2f", "< 100");
     row(
