@@ -17,7 +17,12 @@
 #  - the course dialog over the shipped library, 15,000 and 150,000 lesson
 #    files: open, expand, preview, add, delete, and its heap (bench_library);
 #  - the records, test-finished and collection dialogs at their largest
-#    against a small run (bench_records).
+#    against a small run (bench_records);
+#  - the learning statistics after 1 day, 30 days, a year and five years of
+#    practice: the keystroke, the end-of-run write, the statistics window,
+#    its ranges and tabs, the CSV export and the lessons made from them
+#    (bench_statshistory), and start-up with the five-year file, which must
+#    stay closed (bench_startup --stats).
 # The machine may be shared: the timings run at a raised priority where that
 # is allowed, and the load average is printed with them.
 # Usage: bench/run.sh [build folder]     (default: build/)
@@ -32,7 +37,7 @@ else
   cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
 fi
 cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
-  bench_stats bench_keypaint bench_library bench_records keywell_appdir
+  bench_stats bench_keypaint bench_library bench_records bench_statshistory keywell_appdir
 
 # nice -n -5 needs the right to raise priority; without it, run as is.
 timed=()
@@ -96,6 +101,15 @@ echo "== The course dialog over a grown library"
 echo
 echo "== The dialogs at the end of a run, at their largest"
 "${timed[@]}" "$build/bench/bench_records"
+
+echo
+echo "== The learning statistics after years of practice"
+"${timed[@]}" "$build/bench/bench_statshistory"
+"${timed[@]}" "$build/bench/bench_statshistory" --cpu
+for days in 1 1826; do
+  "${timed[@]}" "$build/bench/bench_startup" --stats "$build/bench/statshistory/$days-days.db" 5 |
+    tail -n 2
+done
 
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -31,6 +31,35 @@ QString hanOnce(const QString& chars)
     return unique;
 }
 
+// The review queue on `today`. The queue up to yesterday is kept in the
+// statistics file (a write to that day or before drops it), so that only
+// the days since, and the MedianDays days before them, are read again.
+ReviewQueue reviewQueue(StatsStore& store, QDate today)
+{
+    const QString name = u"review"_s;
+    const QDate yesterday = today.addDays(-1);
+    ReviewQueue queue;
+    QDate next; // the first day the kept queue has not seen
+    if (const std::optional<StatsCheckpoint> kept = store.Checkpoint(name);
+        kept && kept->through <= yesterday) {
+        if (std::optional<ReviewQueue> state = ReviewQueue::FromState(kept->state)) {
+            queue = *state;
+            next = kept->through.addDays(1);
+        }
+    }
+    const QList<StatsCharDay> days =
+        store.CharDays(next.isValid() ? next.addDays(-ReviewQueue::MedianDays) : QDate());
+    const bool whole = store.Error().isEmpty();
+    std::optional<QByteArray> throughYesterday;
+    queue.Replay(days, next, [&](QDate day) {
+        if (!throughYesterday && day > yesterday) throughYesterday = queue.State();
+    });
+    if (!throughYesterday) throughYesterday = queue.State();
+    if (whole && (!next.isValid() || next <= yesterday))
+        (void)store.SaveCheckpoint(name, StatsCheckpoint{yesterday, *throughYesterday});
+    return queue;
+}
+
 Written noChars()
 {
     Written w;
@@ -128,7 +157,7 @@ Written WriteReview(StatsStore& store, const CCodeDict* dict, QDate today, const
         return w;
     }
     QString due;
-    for (const ReviewQueue::Card& card : ReviewQueue::FromDays(store.CharDays(QDate())).Due(today))
+    for (const ReviewQueue::Card& card : reviewQueue(store, today).Due(today))
         due += QChar(card.ch);
     if (due.isEmpty()) {
         w.result = Written::NothingDue;

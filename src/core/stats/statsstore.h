@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 // The learning statistics of one learner: an SQLite file in the learner's own
 // folder. It opens on first use, never at start-up. Every write is one
@@ -18,10 +19,21 @@
 // file is locked; nothing of it is ever overwritten or recreated.
 class QSqlQuery;
 
+// What a reader worked out from the character rows up to and including a
+// day, kept in the file to go on from there next time.
+struct StatsCheckpoint
+{
+    QDate through;
+    QByteArray state;
+};
+
 class StatsStore final
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
+    // The version from which the file keeps each day's and each
+    // character's totals as it grows.
+    static constexpr int TotalsVersion = 3;
 
     // Users/<name>/统计.db
     static QString PathFor(const QString& userName);
@@ -83,6 +95,20 @@ public:
     QList<StatsCharDay> CharDays(QDate from);
     QList<StatsKeyRow> Keys(QDate from);
     QList<StatsRun> Runs(QDate from);
+    // The same runs a piece at a time: at most `limit` of them, those after
+    // `after` (a run read before) in their order.
+    QList<StatsRun> Runs(QDate from, int limit, const StatsRun* after);
+    qint64 RunCount(QDate from);
+    // Whether the file keeps the totals (not one of an older version open
+    // read-only): then the days and the characters of all time are read
+    // from them.
+    bool HasTotals() const { return open && schema >= TotalsVersion; }
+
+    // The checkpoint kept under name, if a write to its day or an earlier
+    // one has not dropped it since; none in a file without totals.
+    std::optional<StatsCheckpoint> Checkpoint(const QString& name);
+    // False when it cannot be kept (nothing else happens then).
+    bool SaveCheckpoint(const QString& name, const StatsCheckpoint& checkpoint);
 
     // Called inside every write transaction just before it commits; tests
     // stop a writer there.
@@ -106,6 +132,7 @@ private:
     QSqlDatabase db;
     bool open = false;
     bool readOnly = false;
+    int schema = 0;       // the file's version
     bool journal = false; // this store is another file's journal
     int busyMs = 0;
     QString error;

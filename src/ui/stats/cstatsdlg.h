@@ -60,8 +60,11 @@ public:
     // deleted); true when it was set aside.
     bool SetAsideDamagedFile();
     // Asks boxes for a file and writes the runs of the range there; false
-    // when cancelled or failed (a failure is shown).
+    // when cancelled or failed (a failure is shown). More than ExportPiece
+    // runs show a progress dialog whose 取消 stops the export with no file
+    // written.
     bool ExportCsv();
+    static constexpr int ExportPiece = 1000;
 
     // The Chinese characters of the slowest and the most missed lists, in
     // their order, each once.
