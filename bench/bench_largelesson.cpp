@@ -7,10 +7,9 @@
 // the process's before the load, against the cells themselves (8 bytes a
 // character). Then relayouts of the 200 MB lesson (the spacing changed), at
 // once as before and in slices: the longest wait of the window's events and
-// the time until the new pages are in. Targets: the time grows linearly with the size; the peak is the
-// cells plus a piece being decoded and a constant; a relayout never keeps
-// the window's events waiting over 100 ms.
-// bench_largelesson [MB ...] measures those sizes only.
+// the time until the new pages are in. Targets: the time grows linearly with the size; the peak is
+// the cells plus a piece being decoded and a constant; a relayout never keeps the window's events
+// waiting over 100 ms. bench_largelesson [MB ...] measures those sizes only.
 #include "common/fonts.h"
 #include "common/programfolder.h"
 #include "lessons/lessoncategory.h"
@@ -48,7 +47,8 @@ qint64 statusKiB(const char* key)
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ')[0].toLongLong();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ')[0].toLongLong();
     return -1;
 }
 
@@ -90,7 +90,8 @@ public:
             const qint64 now = clock.nsecsElapsed();
             longest = qMax(longest, now - last);
             last = now;
-            if (qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) dialogShown = true;
+            if (qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+                dialogShown = true;
         });
         timer.setTimerType(Qt::PreciseTimer);
         timer.start(1);
@@ -256,7 +257,11 @@ int main(int argc, char** argv)
         all.push_back(f);
         std::printf("%d MB%s: %.1f M characters, first page in %.0f ms (%.2f ms per MB), the "
                     "window's events waited %.1f ms at most, progress dialog %s\n",
-                    mb, gbks[n] ? " (GBK)" : chinese[n] ? " (Chinese only)" : "", f.chars / 1e6, f.firstPage, f.firstPage / mb, f.wait,
+                    mb,
+                    gbks[n]      ? " (GBK)"
+                    : chinese[n] ? " (Chinese only)"
+                                 : "",
+                    f.chars / 1e6, f.firstPage, f.firstPage / mb, f.wait,
                     f.dialog ? "shown" : "NOT shown");
         const double cells = f.chars * 8 / 1024 / 1024;
         const double above = (f.peak - f.base) / 1024;

@@ -2,7 +2,8 @@
 // events for the equivalent of an hour, an English test of repeated pages
 // typed through to its end again and again: page turns, a wrong key now and
 // then and its backspace, each run ending in the test-finished dialog and
-// started again from it, and a hover tip shown every 400 keys. The view's
+// started again on the first page (Home), and a hover tip shown every 400
+// keys. The view's
 // clock is moved 180 ms a key (about 330 characters a minute), so its
 // second ticks, speed samples and tip delays run as in an hour.
 // The resident memory (VmRSS) and the heap in use are sampled every 1,000
@@ -10,7 +11,11 @@
 // the growth per 1,000 keys (a least-squares slope). Also the key-to-pixels
 // cost (the key event to the view painted) of the first and the last 1,000
 // keys, median and 90th percentile, keys that ended a run left out.
-// bench_session [keys] types that many (default 24,000).
+// SQLite's own allocations (the statistics' page cache) are shown apart.
+// bench_session [keys [tip every]] types that many keys (default 24,000),
+// a hover tip every so many (default 400, 0: none). With
+// BENCH_SESSION_NO_TEARDOWN set it exits at once after printing, so that a
+// heap profiler (heaptrack) sees what is alive at the end.
 #include "common/fonts.h"
 #include "common/programfolder.h"
 #include "dict/ccodedict.h"
@@ -20,6 +25,7 @@
 #include "support/answeringboxes.h"
 #include "support/manualclock.h"
 #include "view/ctypeview.h"
+#include "view/viewcommands.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -34,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +65,8 @@ qint64 heapKiB()
     return qint64(mallinfo2().uordblks / 1024);
 }
 
-// Presses Restart in every test-finished dialog once it shows.
+// Ends every test-finished dialog once it shows: Restart, or End where a
+// test cannot be restarted (the next run starts on the last page).
 class RestartPresser final : public QObject
 {
 public:
@@ -71,7 +79,9 @@ protected:
         if (event->type() == QEvent::Show && dialog) {
             QTimer::singleShot(0, dialog, [this, dialog] {
                 for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-                    if (!b->text().startsWith(u"重新开始"_s)) continue;
+                    if (!b->isEnabled() ||
+                        (!b->text().startsWith(u"重新开始"_s) && !b->text().startsWith(u"结束"_s)))
+                        continue;
                     ++pressed;
                     b->click();
                     return;
@@ -112,6 +122,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterFontSubstitutions();
     const int keys = argc > 1 ? std::atoi(argv[1]) : 24000;
+    const int tipEvery = argc > 2 ? std::atoi(argv[2]) : 400;
 
     QTemporaryDir program;
     SetProgramFolder(program.path() + u'/');
@@ -140,9 +151,11 @@ int main(int argc, char** argv)
 
     ManualClock clock;
     CTypeView view(nullptr, clock);
+    auto* commands = new ViewCommands(view);
+    ViewCommands::AddAccelerators(&view, [commands](int id) { commands->OnCommand(id); });
     view.resize(700, 450);
     view.show();
-    if (!QTest::qWaitForWindowExposed(&view)) return 1;
+    if (!QTest::qWaitForWindowActive(&view)) return 1;
     view.setFocus();
     view.StartupLoad();
     QApplication::processEvents();
@@ -153,8 +166,13 @@ int main(int argc, char** argv)
     std::printf("lesson: %lld characters, %d pages\n",
                 static_cast<long long>(view.Run().TextLength()), view.Run().PageCount());
 
-    std::vector<std::pair<double, double>> resident, heap;
+    std::vector<std::pair<double, double>> resident, heap, sqlite, ours;
     std::vector<double> firstCosts, lastCosts;
+    // Room for every sample first: their growth must not count as ours.
+    for (auto* v : {&resident, &heap, &sqlite, &ours})
+        v->reserve(size_t(keys / SampleEvery + 1));
+    firstCosts.reserve(SampleEvery);
+    lastCosts.reserve(SampleEvery);
     int pageTurns = 0, tips = 0, wrong = 0;
     QElapsedTimer t;
     bool undo = false;
@@ -182,10 +200,23 @@ int main(int argc, char** argv)
             if (k > keys - SampleEvery) lastCosts.push_back(ms);
         }
         if (view.Run().CurrentPage() != page) ++pageTurns;
+        // A run ended: the next starts on the first page again (Home).
+        if (presser.pressed != presses) {
+            const int before = view.Run().CurrentPage();
+            view.activateWindow();
+            (void)QTest::qWaitForWindowActive(&view);
+            QTest::keyClick(&view, Qt::Key_Home);
+            QApplication::processEvents();
+            if (view.Run().CurrentPage() != 0) {
+                std::fprintf(stderr, "Home left the view on page %d of %d\n", before + 1,
+                             view.Run().PageCount());
+                return 1;
+            }
+        }
         clock.Advance(MsPerKey);
         // A tip over a character of the page now and then; the next key
         // hides it.
-        if (k % 400 == 200) {
+        if (tipEvery > 0 && k % tipEvery == tipEvery / 2) {
             const CHARDATA& cell = run.Cells()[run.PageEnd() - 3];
             QTest::mouseMove(&view, QPoint(cell.x + 4, cell.y + 6));
             QTest::mouseMove(&view, QPoint(cell.x + 5, cell.y + 7));
@@ -196,11 +227,16 @@ int main(int argc, char** argv)
         if (k % SampleEvery == 0) {
             malloc_trim(0);
             const qint64 rss = residentKiB(), inUse = heapKiB();
-            std::printf("keys %6d: resident %7.1f MiB, heap in use %7.1f MiB\n", k, rss / 1024.0,
-                        inUse / 1024.0);
+            const qint64 cache = sqlite3_memory_used() / 1024;
+            std::printf("keys %6d: resident %7.0f KiB, heap in use %7.0f KiB, of it SQLite %5.0f "
+                        "KiB\n",
+                        k, double(rss), double(inUse), double(cache));
+            std::fflush(stdout);
             if (k > WarmUp) {
                 resident.emplace_back(k / 1000.0, double(rss));
                 heap.emplace_back(k / 1000.0, double(inUse));
+                sqlite.emplace_back(k / 1000.0, double(cache));
+                ours.emplace_back(k / 1000.0, double(inUse - cache));
             }
         }
     }
@@ -208,13 +244,16 @@ int main(int argc, char** argv)
                 "again, %d hover tips; %d minutes of the view's clock\n",
                 keys, wrong, pageTurns, presser.pressed, tips, keys * MsPerKey / 60000);
     std::printf("growth after the first %d keys, per 1,000 keys: resident %+.1f KiB, heap %+.1f "
-                "KiB (target: flat)\n",
-                WarmUp, slope(resident), slope(heap));
+                "KiB: SQLite's page cache %+.1f KiB, the rest %+.1f KiB (target: flat)\n",
+                WarmUp, slope(resident), slope(heap), slope(sqlite), slope(ours));
     const double firstMedian = percentile(firstCosts, 0.5), lastMedian = percentile(lastCosts, 0.5);
     std::printf("key to pixels, first 1,000 keys: median %.3f ms, 90%% %.3f ms; last 1,000: median "
                 "%.3f ms, 90%% %.3f ms; last / first %.2fx (target: 1x)\n",
                 firstMedian, percentile(firstCosts, 0.9), lastMedian, percentile(lastCosts, 0.9),
                 firstMedian > 0 ? lastMedian / firstMedian : 0);
+    std::fflush(stdout);
+    // For a heap profiler: what is alive at the end, before any teardown.
+    if (qEnvironmentVariableIsSet("BENCH_SESSION_NO_TEARDOWN")) std::_Exit(0);
     app.removeEventFilter(&presser);
     MessageBox::SetCurrent(nullptr);
     return 0;
