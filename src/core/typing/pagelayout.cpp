@@ -385,6 +385,19 @@ qsizetype PageLayout::quickLine(Cell* cells, qsizetype start, qsizetype count, i
     }
 }
 
+void PageLayout::reservePageStarts(std::vector<qsizetype>& starts, qsizetype at, qsizetype count)
+{
+    // Once a thousand pages are laid, the rest of the text is reckoned to
+    // hold as many cells a page: a list grown by doubling would hold up to
+    // three times its pages for a moment (the old room, the new one twice
+    // as large), which for a text of hundreds of MB is tens of MB.
+    constexpr size_t Sample = 1024;
+    if (starts.size() != Sample || at <= 0) return;
+    const double perPage = double(at) / double(Sample);
+    const double rest = double(count - at) / perPage;
+    starts.reserve(Sample + size_t(rest * 1.05) + 16);
+}
+
 bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
                           const std::function<bool(qsizetype)>& carryOn)
 {
@@ -405,6 +418,7 @@ bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
                     pageStarts.clear();
                     return false;
                 }
+                reservePageStarts(pageStarts, i, count);
                 pageStarts.push_back(i);
             }
             i = quickLine(cells, i, count, left, y, blanksOnly, steps, classes);
@@ -416,7 +430,9 @@ bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
             }
         }
         pageStarts.push_back(count);
-        pageStarts.shrink_to_fit();
+        // A shrink copies the list: only for room well beyond the estimate.
+        if (pageStarts.capacity() > pageStarts.size() + pageStarts.size() / 8)
+            pageStarts.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         pageStarts.clear();
         pageStarts.shrink_to_fit();
@@ -438,6 +454,7 @@ qsizetype PageLayout::FindPageStarts(const CHARDATA* cells, qsizetype count, int
     const qsizetype until = most >= count - i ? count : i + most;
     while (i < count) {
         if (i >= until) return i;
+        reservePageStarts(starts, i, count);
         starts.push_back(i);
         int y = top;
         for (int line = 0; line < perPage && i < count; ++line, y += linePitch)

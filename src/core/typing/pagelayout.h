@@ -157,6 +157,8 @@ private:
     template <typename Cell>
     qsizetype quickLine(Cell* cells, qsizetype start, qsizetype count, int x0, int y,
                         bool blanksOnly, const quint32* steps, const quint8* classes);
+    // Room for the pages a long text will need, reckoned from the first.
+    static void reservePageStarts(std::vector<qsizetype>& starts, qsizetype at, qsizetype count);
     static qsizetype lineEnd(const CHARDATA* cells, qsizetype start, qsizetype last,
                              qsizetype count, bool blanksOnly, const quint8* classes);
 
