@@ -1,15 +1,18 @@
 // Large lessons: 50, 200 and 300 MB lesson files (UTF-8, Chinese with some
 // English, made in a scratch folder) opened through the typing view, behind
 // its progress dialog, each in a process of its own. For each: the time to
-// the first page painted, the longest the window's events waited meanwhile
-// (a 1 ms timer's longest gap: the dialog answers Cancel within it), whether
-// the progress dialog was up, and the peak resident memory (VmHWM) above
-// the process's before the load, against the cells themselves (8 bytes a
-// character). Then relayouts of the 200 MB lesson (the spacing changed), at
-// once as before and in slices: the longest wait of the window's events and
-// the time until the new pages are in. Targets: the time grows linearly with the size; the peak is
-// the cells plus a piece being decoded and a constant; a relayout never keeps the window's events
-// waiting over 100 ms. bench_largelesson [MB ...] measures those sizes only.
+// the first page painted, and the CPU time of the load (all threads; the
+// wall-clock time varies with the machine's load), the longest the
+// window's events waited meanwhile (a 1 ms timer's longest gap: the dialog
+// answers Cancel within it), whether the progress dialog was up, and the
+// peak resident memory (VmHWM) above the process's before the load,
+// against the cells themselves (8 bytes a character). Then relayouts of
+// the 200 MB lesson (the spacing changed), at once as before and in
+// slices: the longest wait of the window's events and the time until the
+// new pages are in. Targets: the time grows linearly with the size; the
+// peak is the cells plus a piece being decoded and a constant; a relayout
+// never keeps the window's events waiting over 100 ms.
+// bench_largelesson [MB ...] measures those sizes only.
 #include "common/fonts.h"
 #include "common/programfolder.h"
 #include "lessons/lessoncategory.h"
@@ -32,11 +35,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// CPU time of this process so far, all its threads (user and system).
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 const QString Folder = u"Data\\中文测试\\"_s;
 
@@ -76,7 +90,8 @@ bool writeLesson(const QString& path, qint64 bytes, bool gbk, bool chineseOnly)
         left -= n;
         if (block.startsWith("\xEF\xBB\xBF")) block.remove(0, 3), block += line.left(3);
     }
-    return true;
+    // On the disk before the load is timed: no write-back beside it.
+    return f.flush() && ::fsync(f.handle()) == 0;
 }
 
 // The longest gap between ticks of a 1 ms timer while it lives: how long the
@@ -134,9 +149,10 @@ int child(const QString& program, const QString& name, bool relayout)
     const qint64 base = statusKiB("VmRSS");
     resetPeak();
 
-    double firstPage = 0, loadWait = 0;
+    double firstPage = 0, loadWait = 0, loadCpu = 0;
     bool dialog = false;
     {
+        const double cpuBefore = cpuMs();
         Watch watch;
         if (!view.OpenCourseLesson(Folder + name)) {
             std::fprintf(stderr, "%s did not open\n", qPrintable(name));
@@ -144,15 +160,16 @@ int child(const QString& program, const QString& name, bool relayout)
         }
         view.render(&image);
         firstPage = watch.Ms();
+        loadCpu = cpuMs() - cpuBefore;
         loadWait = watch.LongestMs();
         dialog = watch.dialogShown;
     }
     const qint64 peak = statusKiB("VmHWM");
     const qsizetype chars = view.Run().TextLength();
-    std::printf("figures: chars=%lld first_page_ms=%.1f longest_wait_ms=%.1f dialog=%d "
-                "base_kib=%lld peak_kib=%lld",
-                static_cast<long long>(chars), firstPage, loadWait, dialog ? 1 : 0,
-                static_cast<long long>(base), static_cast<long long>(peak));
+    std::printf("figures: chars=%lld pages=%d first_page_ms=%.1f load_cpu_ms=%.1f "
+                "longest_wait_ms=%.1f dialog=%d base_kib=%lld peak_kib=%lld",
+                static_cast<long long>(chars), view.Run().PageCount(), firstPage, loadCpu, loadWait,
+                dialog ? 1 : 0, static_cast<long long>(base), static_cast<long long>(peak));
     // The spacing changed twice: laid out at once, as before the relayout
     // in slices, then in slices.
     for (const bool atOnce : {true, false}) {
@@ -178,7 +195,7 @@ int child(const QString& program, const QString& name, bool relayout)
 struct Figures
 {
     int mb = 0;
-    double chars = 0, firstPage = 0, wait = 0, base = 0, peak = 0;
+    double chars = 0, pages = 0, firstPage = 0, cpu = 0, wait = 0, base = 0, peak = 0;
     bool dialog = false;
     double relayoutReturned = -1, relayoutDone = -1, relayoutWait = -1;
     double atOnceDone = -1, atOnceWait = -1;
@@ -243,7 +260,9 @@ int main(int argc, char** argv)
         }
         Figures f;
         f.mb = mb;
+        f.cpu = field(line, u"load_cpu_ms"_s);
         f.chars = field(line, u"chars"_s);
+        f.pages = field(line, u"pages"_s);
         f.firstPage = field(line, u"first_page_ms"_s);
         f.wait = field(line, u"longest_wait_ms"_s);
         f.dialog = field(line, u"dialog"_s) > 0;
@@ -266,8 +285,10 @@ int main(int argc, char** argv)
         const double cells = f.chars * 8 / 1024 / 1024;
         const double above = (f.peak - f.base) / 1024;
         std::printf("  peak resident %.0f MiB, %.0f MiB above the %.0f MiB before the load; the "
-                    "cells are %.0f MiB: %+.0f MiB beyond them (target: a piece and a constant)\n",
-                    f.peak / 1024, above, f.base / 1024, cells, above - cells);
+                    "cells are %.0f MiB: %+.0f MiB beyond them (target: a piece and a constant); "
+                    "%.0f pages, whose starts take %.1f MiB\n",
+                    f.peak / 1024, above, f.base / 1024, cells, above - cells, f.pages,
+                    f.pages * 8 / 1024 / 1024);
         if (f.atOnceWait >= 0)
             std::printf("  relayout at once (as before): the new pages were in after %.0f ms, the "
                         "window's events waited %.1f ms at most\n",
@@ -283,9 +304,10 @@ int main(int argc, char** argv)
         const Figures& first = all.front();
         std::printf("\ngrowth against %d MB (linear: the size's ratio):\n", first.mb);
         for (const Figures& f : all)
-            std::printf("  %d MB: size %.1fx, time %.2fx, memory above the start %.2fx\n", f.mb,
-                        double(f.mb) / first.mb, f.firstPage / first.firstPage,
-                        (f.peak - f.base) / (first.peak - first.base));
+            std::printf("  %d MB: size %.1fx, time %.2fx, CPU time of the load %.2fx (%.0f "
+                        "ms), memory above the start %.2fx\n",
+                        f.mb, double(f.mb) / first.mb, f.firstPage / first.firstPage,
+                        f.cpu / first.cpu, f.cpu, (f.peak - f.base) / (first.peak - first.base));
     }
     return 0;
 }
