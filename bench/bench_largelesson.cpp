@@ -243,6 +243,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the %d MB lesson\n", mb);
             return 1;
         }
+        // Each size from the same settings: a relayout keeps its spacing.
+        QFile::remove(program.filePath(u"Users/bench.tcfg"_s));
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList args{u"--child"_s, program.path(), name};

@@ -9,8 +9,11 @@
 // The resident memory (VmRSS) and the heap in use are sampled every 1,000
 // keys; after the warm-up (the first 5,000) they must stay flat: printed as
 // the growth per 1,000 keys (a least-squares slope). Also the key-to-pixels
-// cost (the key event to the view painted) of the first and the last 1,000
-// keys, median and 90th percentile, keys that ended a run left out.
+// cost (the GUI thread's CPU time from the key event to the view painted) of
+// the first and the last 1,000 keys, median and 90th percentile, keys that
+// ended a run left out; as these come at different moments of a shared
+// machine, then also the view after the hour against a fresh one, 1,000
+// keys each in alternating rounds.
 // SQLite's own allocations (the statistics' page cache) are shown apart.
 // bench_session [keys [tip every]] types that many keys (default 24,000),
 // a hover tip every so many (default 400, 0: none). With
@@ -39,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <vector>
@@ -174,7 +178,13 @@ int main(int argc, char** argv)
     firstCosts.reserve(SampleEvery);
     lastCosts.reserve(SampleEvery);
     int pageTurns = 0, tips = 0, wrong = 0;
-    QElapsedTimer t;
+    // The GUI thread's CPU time: what a key costs, less what the shared
+    // machine's other processes take from it meanwhile.
+    const auto threadMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
     bool undo = false;
     for (int k = 1; k <= keys; ++k) {
         const TypingRun& run = view.Run();
@@ -188,13 +198,13 @@ int main(int argc, char** argv)
             undo = true;
             ++wrong;
         }
-        t.start();
+        const double t0 = threadMs();
         if (backspace)
             QTest::keyClick(&view, Qt::Key_Backspace);
         else
             QTest::keyClick(&view, char(ch));
         QApplication::processEvents();
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = threadMs() - t0;
         if (presser.pressed == presses) {
             if (k <= SampleEvery) firstCosts.push_back(ms);
             if (k > keys - SampleEvery) lastCosts.push_back(ms);
@@ -252,6 +262,36 @@ int main(int argc, char** argv)
                 firstMedian, percentile(firstCosts, 0.9), lastMedian, percentile(lastCosts, 0.9),
                 firstMedian > 0 ? lastMedian / firstMedian : 0);
     std::fflush(stdout);
+
+    // The view after the hour against a fresh one on the same lesson, in
+    // alternating rounds of 50 right keys, so that both see the machine at
+    // the same moment.
+    if (!qEnvironmentVariableIsSet("BENCH_SESSION_NO_TEARDOWN")) {
+        CTypeView fresh(nullptr, clock);
+        fresh.resize(view.size());
+        fresh.show();
+        fresh.StartupLoad();
+        std::vector<double> old, young;
+        old.reserve(SampleEvery);
+        young.reserve(SampleEvery);
+        for (int round = 0; round < 2 * SampleEvery / 50; ++round) {
+            CTypeView& v = round % 2 ? fresh : view;
+            std::vector<double>& costs = round % 2 ? young : old;
+            for (int i = 0; i < 50; ++i) {
+                const int presses = presser.pressed;
+                const double t0 = threadMs();
+                QTest::keyClick(&v, char(v.Run().Cells()[v.Run().Caret()].target));
+                QApplication::processEvents();
+                const double ms = threadMs() - t0;
+                if (presser.pressed == presses) costs.push_back(ms);
+                clock.Advance(MsPerKey);
+            }
+        }
+        const double o = percentile(old, 0.5), y = percentile(young, 0.5);
+        std::printf("key to pixels at the same moment, 1,000 keys each: the view after the hour "
+                    "%.3f ms, a fresh view %.3f ms: %.2fx (target: 1x)\n",
+                    o, y, y > 0 ? o / y : 0);
+    }
     // For a heap profiler: what is alive at the end, before any teardown.
     if (qEnvironmentVariableIsSet("BENCH_SESSION_NO_TEARDOWN")) std::_Exit(0);
     app.removeEventFilter(&presser);
