@@ -12,7 +12,8 @@
 // new pages are in. Targets: the time grows linearly with the size; the
 // peak is the cells plus a piece being decoded and a constant; a relayout
 // never keeps the window's events waiting over 100 ms.
-// bench_largelesson [MB ...] measures those sizes only.
+// bench_largelesson [MB ...] measures those sizes only; a size followed by
+// g is written in GBK, by c in Chinese alone (300g, 300c, 300gc).
 #include "common/fonts.h"
 #include "common/programfolder.h"
 #include "lessons/lessoncategory.h"
