@@ -8,10 +8,11 @@
 // peak resident memory (VmHWM) above the process's before the load,
 // against the cells themselves (8 bytes a character). Then relayouts of
 // the 200 MB lesson (the spacing changed), at once as before and in
-// slices: the longest wait of the window's events and the time until the
-// new pages are in. Targets: the time grows linearly with the size; the
-// peak is the cells plus a piece being decoded and a constant; a relayout
-// never keeps the window's events waiting over 100 ms.
+// slices, and in slices after a larger font: the longest wait of the
+// window's events and the time until the new pages are in. Targets: the
+// time grows linearly with the size; the peak is the cells plus a piece
+// being decoded and a constant; a relayout never keeps the window's events
+// waiting over 100 ms.
 // bench_largelesson [MB ...] measures those sizes only; a size followed by
 // g is written in GBK, by c in Chinese alone (300g, 300c, 300gc).
 #include "common/fonts.h"
@@ -173,18 +174,23 @@ int child(const QString& program, const QString& name, bool relayout)
                 dialog ? 1 : 0, static_cast<long long>(base), static_cast<long long>(peak));
     // The spacing changed twice: laid out at once, as before the relayout
     // in slices, then in slices.
-    for (const bool atOnce : {true, false}) {
+    // Then the font made larger, in slices: every width is measured anew.
+    for (const int step : {0, 1, 2}) {
         if (!relayout) break;
+        const bool atOnce = step == 0;
         CTypeView::SetRelayoutSlice(atOnce ? std::numeric_limits<qsizetype>::max() : 0);
         ViewSettings::Look look = view.Settings().look;
-        look.charExtra += 2;
+        if (step < 2)
+            look.charExtra += 2;
+        else
+            look.fontHeight += 2;
         Watch watch;
         view.ApplyLook(look);
         const double returned = watch.Ms();
         while (view.IsLayingOut())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         view.render(&image);
-        const char* key = atOnce ? "atonce" : "relayout";
+        const char* key = atOnce ? "atonce" : step == 1 ? "relayout" : "font";
         std::printf(" %s_returned_ms=%.1f %s_done_ms=%.1f %s_wait_ms=%.1f", key, returned, key,
                     watch.Ms(), key, watch.LongestMs());
     }
@@ -199,7 +205,7 @@ struct Figures
     double chars = 0, pages = 0, firstPage = 0, cpu = 0, wait = 0, base = 0, peak = 0;
     bool dialog = false;
     double relayoutReturned = -1, relayoutDone = -1, relayoutWait = -1;
-    double atOnceDone = -1, atOnceWait = -1;
+    double atOnceDone = -1, atOnceWait = -1, fontDone = -1, fontWait = -1;
 };
 
 double field(const QString& line, const QString& key)
@@ -276,6 +282,8 @@ int main(int argc, char** argv)
         f.relayoutWait = field(line, u"relayout_wait_ms"_s);
         f.atOnceDone = field(line, u"atonce_done_ms"_s);
         f.atOnceWait = field(line, u"atonce_wait_ms"_s);
+        f.fontDone = field(line, u"font_done_ms"_s);
+        f.fontWait = field(line, u"font_wait_ms"_s);
         all.push_back(f);
         std::printf("%d MB%s: %.1f M characters, first page in %.0f ms (%.2f ms per MB), the "
                     "window's events waited %.1f ms at most, progress dialog %s\n",
@@ -301,6 +309,11 @@ int main(int argc, char** argv)
                         "were in after %.0f ms, the window's events waited %.1f ms at most "
                         "(target: under 100 ms)\n",
                         f.relayoutReturned, f.relayoutDone, f.relayoutWait);
+        if (f.fontWait >= 0)
+            std::printf(
+                "  relayout in slices after a larger font: the new pages were in after %.0f "
+                "ms, the window's events waited %.1f ms at most (target: under 100 ms)\n",
+                f.fontDone, f.fontWait);
         std::fflush(stdout);
     }
     if (all.size() > 1) {
