@@ -23,6 +23,11 @@
 #    its ranges and tabs, the CSV export and the lessons made from them
 #    (bench_statshistory), and start-up with the five-year file, which must
 #    stay closed (bench_startup --stats).
+#  - 50, 200 and 300 MB lessons opened to their first page: time, the
+#    longest wait of the window's events, peak memory against the cells; a
+#    relayout of the 200 MB lesson at once and in slices (bench_largelesson);
+#  - an hour of typing into the view: memory growth per 1,000 keys and the
+#    key-to-pixels cost of the first and last 1,000 keys (bench_session).
 # The machine may be shared: the timings run at a raised priority where that
 # is allowed, and the load average is printed with them.
 # Usage: bench/run.sh [build folder]     (default: build/)
@@ -37,7 +42,8 @@ else
   cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
 fi
 cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
-  bench_stats bench_keypaint bench_library bench_records bench_statshistory keywell_appdir
+  bench_stats bench_keypaint bench_library bench_records bench_statshistory bench_largelesson \
+  bench_session keywell_appdir
 
 # nice -n -5 needs the right to raise priority; without it, run as is.
 timed=()
@@ -110,6 +116,14 @@ for days in 1 1826; do
   "${timed[@]}" "$build/bench/bench_startup" --stats "$build/bench/statshistory/$days-days.db" 5 |
     tail -n 2
 done
+
+echo
+echo "== Large lessons (each in a process of its own)"
+"${timed[@]}" "$build/bench/bench_largelesson"
+
+echo
+echo "== An hour of typing"
+"${timed[@]}" "$build/bench/bench_session"
 
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -39,7 +39,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 
@@ -448,6 +450,98 @@ private Q_SLOTS:
         QVERIFY(stayedOpen);
         QCOMPARE(boxes.texts, QStringList{name + u"\n不是文本文件"_s});
         QCOMPARE(shown(), before);
+    }
+
+    // A lesson longer than a slice is laid out again between the window's
+    // events (slices of 40 cells here): the call returns with the page shown
+    // placed, typing goes on meanwhile, a second change starts it afresh,
+    // and the pages and every cell end where a relayout at once puts them.
+    void relayoutInSlices()
+    {
+        const QString name = u"分片.txt"_s;
+        WriteUtf16File(NativePath(folder + name),
+                       u"the quick brown fox jumps over the lazy dog. "_s.repeated(60));
+        QVERIFY(view->OpenCourseLesson(folder + name));
+        TypingRun& run = view->Run();
+        (void)run.GoToPage(3, 0, true);
+        QTest::keyClicks(view.get(), run.Cells()[run.Caret()].target == u't' ? u"th"_s : u"xx"_s);
+        QVERIFY(run.IsRunning());
+        const qsizetype caret = run.Caret(), start = run.PageStart();
+        const QString typed =
+            QString(QChar(run.Cells()[caret - 2].typed)) + QChar(run.Cells()[caret - 1].typed);
+
+        CTypeView::SetRelayoutSlice(40);
+        ViewSettings::Look look = view->Settings().look;
+        look.charExtra = 4;
+        view->ApplyLook(look);
+        QVERIFY(view->IsLayingOut());
+        // The page shown is placed already, from where it began.
+        QCOMPARE(run.PageStart(), start);
+        QCOMPARE(run.Caret(), caret);
+        QCOMPARE(int(run.Cells()[start].x), run.Layout().TextRect().left);
+        QVERIFY(run.Cells()[start + 1].x >= run.Cells()[start].x + 4);
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QTest::keyClicks(view.get(), u"q"_s);
+        QCOMPARE(run.Caret(), caret);
+        QVERIFY(run.IsRunning());
+
+        // Changed again before it ended.
+        look.charExtra = 7;
+        view->ApplyLook(look);
+        QVERIFY(view->IsLayingOut());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->IsLayingOut(), 10000);
+        QVERIFY(run.IsRunning());
+        QCOMPARE(run.Caret(), caret);
+        QCOMPARE(QChar(run.Cells()[caret - 2].typed), typed[0]);
+        QCOMPARE(QChar(run.Cells()[caret - 1].typed), u'q');
+        QVERIFY(run.PageStart() <= caret && caret < run.PageEnd());
+
+        // Each page placed as it is turned to, as a relayout at once places it.
+        const std::vector<qsizetype> starts = run.Layout().PageStarts();
+        QVERIFY(starts.size() > 5);
+        std::vector<CHARDATA> sliced(run.Cells(), run.Cells() + run.TextLength());
+        for (int p = 0; p + 1 < int(starts.size()); ++p) {
+            (void)run.GoToPage(p, 0, false);
+            std::copy(run.Cells() + run.PageStart(), run.Cells() + run.PageEnd(),
+                      sliced.begin() + run.PageStart());
+        }
+        CTypeView::SetRelayoutSlice(std::numeric_limits<qsizetype>::max());
+        view->Relayout();
+        CTypeView::SetRelayoutSlice(0);
+        QVERIFY(!view->IsLayingOut());
+        QCOMPARE(run.Layout().PageStarts(), starts);
+        for (qsizetype i = 0; i < run.TextLength(); ++i)
+            QVERIFY2(sliced[size_t(i)].x == run.Cells()[i].x &&
+                         sliced[size_t(i)].y == run.Cells()[i].y,
+                     qPrintable(QString::number(i)));
+    }
+
+    // Typing past the page shown while the relayout goes on finishes it: the
+    // caret goes on on the page the new layout puts it on.
+    void pageTurnFinishesTheRelayout()
+    {
+        const QString name = u"翻页.txt"_s;
+        WriteUtf16File(NativePath(folder + name), u"abcdefghij "_s.repeated(300));
+        QVERIFY(view->OpenCourseLesson(folder + name));
+        TypingRun& run = view->Run();
+        (void)run.GoToPage(2, 0, true);
+        CTypeView::SetRelayoutSlice(40);
+        ViewSettings::Look look = view->Settings().look;
+        look.charExtra = 3;
+        view->ApplyLook(look);
+        CTypeView::SetRelayoutSlice(0);
+        QVERIFY(view->IsLayingOut());
+        const qsizetype end = run.PageEnd();
+        QString keys;
+        for (qsizetype i = run.Caret(); i <= end; ++i)
+            keys += QChar(run.Cells()[i].target);
+        QTest::keyClicks(view.get(), keys);
+        QVERIFY(!view->IsLayingOut());
+        QCOMPARE(run.Caret(), end + 1);
+        QVERIFY(run.PageStart() <= run.Caret() && run.Caret() < run.PageEnd());
+        const std::vector<qsizetype>& starts = run.Layout().PageStarts();
+        QCOMPARE(run.PageStart(), starts[size_t(run.CurrentPage())]);
+        QCOMPARE(int(run.Cells()[run.PageStart()].x), run.Layout().TextRect().left);
     }
 };
 
