@@ -22,7 +22,7 @@
 #    practice: the keystroke, the end-of-run write, the statistics window,
 #    its ranges and tabs, the CSV export and the lessons made from them
 #    (bench_statshistory), and start-up with the five-year file, which must
-#    stay closed (bench_startup --stats).
+#    stay closed (bench_startup --stats);
 #  - 50, 200 and 300 MB lessons opened to their first page: time, the
 #    longest wait of the window's events, peak memory against the cells; a
 #    relayout of the 200 MB lesson at once and in slices (bench_largelesson);
