@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/statsfigures.h"
+#include "stats/statstargets.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -83,6 +84,13 @@ public:
     QList<StatsCharDay> CharDays(QDate from);
     QList<StatsKeyRow> Keys(QDate from);
     QList<StatsRun> Runs(QDate from);
+
+    // The keys and characters weak-spot lessons aimed at, with their counts
+    // when they were aimed at (statstargets.cpp). The first lesson of a day
+    // keeps its counts; false with Error() when they could not be written.
+    bool WriteTargets(const QList<StatsTarget>& targets);
+    // Oldest first; none in a file no lesson has written to.
+    QList<StatsTarget> Targets();
 
     // Called inside every write transaction just before it commits; tests
     // stop a writer there.
