@@ -87,7 +87,8 @@ add_custom_command(OUTPUT ${KEYWELL_APP_DIR}/Data/SOURCES
     VERBATIM)
 list(APPEND lesson_outputs ${KEYWELL_APP_DIR}/Data/SOURCES)
 
-# The English words weak-spot practice is made of (wamerican).
+# The English words weak-spot practice is made of: wamerican's, those the
+# novels use.
 set(KEYWELL_WORD_LIST /usr/share/dict/american-english CACHE INTERNAL
     "The word list English weak-spot practice is made from")
 if(NOT EXISTS ${KEYWELL_WORD_LIST})
@@ -95,8 +96,8 @@ if(NOT EXISTS ${KEYWELL_WORD_LIST})
 endif()
 set(word_list ${KEYWELL_APP_DIR}/Data/words/english.txt)
 add_custom_command(OUTPUT ${word_list}
-    COMMAND keywell-datagen words ${KEYWELL_WORD_LIST} ${word_list}
-    DEPENDS keywell-datagen ${KEYWELL_WORD_LIST}
+    COMMAND keywell-datagen words ${KEYWELL_WORD_LIST} ${word_list} ${novels}
+    DEPENDS keywell-datagen ${KEYWELL_WORD_LIST} ${novels}
     COMMENT "Writing the English word list"
     VERBATIM)
 list(APPEND lesson_outputs ${word_list})

@@ -193,8 +193,7 @@ QList<Target> WeakKeys(const QList<StatsCharDay>& days)
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         if (it->typed >= MinTyped)
             measured.append({it.key(), it->typed, it->missed,
-                             double(it->missed) / double(it->typed),
-                             weightedMedian(it->dayTimes)});
+                             double(it->missed) / double(it->typed), weightedMedian(it->dayTimes)});
     if (measured.size() < MinMeasuredKeys) return {};
 
     QList<double> rates, times;
@@ -211,7 +210,7 @@ QList<Target> WeakKeys(const QList<StatsCharDay>& days)
     for (const Measured& m : measured) {
         double weight = 0;
         const double sd = std::sqrt(double(m.typed) * base * (1 - base));
-        if (m.rate >= MissFactor * base &&
+        if (m.missed >= MinMissed && m.rate >= MissFactor * base &&
             (double(m.missed) - double(m.typed) * base) >= MissSignificance * sd)
             weight += (m.rate - medianRate) / base;
         if (medianMs > 0 && m.ms >= SlowFactor * medianMs) weight += m.ms / medianMs - 1;
@@ -249,7 +248,7 @@ QStringList EnglishLines(const QList<Target>& keys, const QStringList& words, QD
         weakSet.insert(QChar(k.ch));
     for (const QString& w : words) {
         if (w.size() >= 2 && w.size() <= 7) ordinary << w;
-        if (w.size() >= 2 && w.size() <= 5 &&
+        if (w.size() >= 2 && w.size() <= 4 &&
             std::none_of(w.begin(), w.end(), [&weakSet](QChar c) { return weakSet.contains(c); }))
             easy << w;
     }
@@ -324,7 +323,8 @@ QList<Target> WeakChars(const QList<StatsCharRow>& rows)
     for (const StatsCharRow& r : rows) {
         if (!ReviewQueue::Reviews(r.ch) || r.count.typed == 0) continue;
         const qint64 misses = r.count.missed + r.count.longWay;
-        if (misses == 0) continue;
+        // One slip in many is no weak spot.
+        if (misses < MinMisses || double(misses) < MinMissRate * double(r.count.typed)) continue;
         scored.append({{r.ch, double(misses)}, double(misses) / double(r.count.typed)});
     }
     std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {

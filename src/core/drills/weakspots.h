@@ -48,8 +48,10 @@ struct Target
 
 // --- English ---------------------------------------------------------------
 
-// A letter met fewer times than this tells nothing of its own.
-inline constexpr int MinTyped = 20;
+// A letter met fewer times than this tells nothing of its own; missed
+// fewer than MinMissed times, it is not missed more than chance explains.
+inline constexpr int MinTyped = 10;
+inline constexpr int MinMissed = 2;
 // Letters taken at most, and how many letters must be measured for the
 // learner's own medians to mean anything.
 inline constexpr int MaxKeys = 4;
@@ -67,7 +69,7 @@ inline constexpr int LineChars = 60;
 // Words aimed at the weak keys before each easy one, which keeps a rhythm.
 inline constexpr int TargetRun = 3;
 // The words of each key drawn from: those holding it most densely.
-inline constexpr int PoolSize = 60;
+inline constexpr int PoolSize = 40;
 
 // The letter keys (lower case; capitals count for their key) of the
 // characters' counts day by day, weakest first. A key's weight is how far
@@ -81,7 +83,7 @@ QStringList ReadWords(const QByteArray& utf8);
 
 // About PageChars characters of words in lines of about LineChars: words
 // dense in the weak keys, each key as often as its weight asks, with an
-// easy word (none of the keys) after every TargetRun of them. Without keys,
+// easy word (none of the keys, of two to four letters) after every TargetRun of them. Without keys,
 // an ordinary lesson: words of everyday length mixed by the day.
 QStringList EnglishLines(const QList<Target>& keys, const QStringList& words, QDate day);
 
@@ -95,8 +97,13 @@ inline constexpr int MaxSyllables = 6;
 // Common characters shown with each radical key or syllable.
 inline constexpr int CharsPerGroup = 15;
 
-// The Han characters missed or typed with more keys than their shortest
-// code, by how often (misses and long codes added), most first.
+// A character is weak when missed or typed the long way at least
+// MinMisses times, and in at least MinMissRate of the times it was met.
+inline constexpr int MinMisses = 2;
+inline constexpr double MinMissRate = 0.1;
+
+// The weak Han characters: those missed or typed with more keys than their
+// shortest code, by how often (misses and long codes added), most first.
 QList<Target> WeakChars(const QList<StatsCharRow>& rows);
 
 // Characters and words the learner is likely to meet, most common first:

@@ -3,8 +3,8 @@
 #include "stats/statsstore.h"
 
 #include <QSqlQuery>
-#include <algorithm>
 #include <QVariant>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,16 +15,15 @@ const QString DayFormat = u"yyyy-MM-dd"_s;
 // The table is made by the first lesson that writes to it: files without
 // one are read as having no targets, so a file stays readable by programs
 // that never made one.
-const QString CreateTargets =
-    u"CREATE TABLE IF NOT EXISTS targets ("
-    u" day TEXT NOT NULL,"
-    u" practice INTEGER NOT NULL,"
-    u" ch INTEGER NOT NULL,"
-    u" typed INTEGER NOT NULL, missed INTEGER NOT NULL,"
-    u" timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
-    u" day_typed INTEGER NOT NULL, day_missed INTEGER NOT NULL,"
-    u" day_timed INTEGER NOT NULL, day_total_ms INTEGER NOT NULL,"
-    u" PRIMARY KEY (day, practice, ch)) WITHOUT ROWID"_s;
+const QString CreateTargets = u"CREATE TABLE IF NOT EXISTS targets ("
+                              u" day TEXT NOT NULL,"
+                              u" practice INTEGER NOT NULL,"
+                              u" ch INTEGER NOT NULL,"
+                              u" typed INTEGER NOT NULL, missed INTEGER NOT NULL,"
+                              u" timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+                              u" day_typed INTEGER NOT NULL, day_missed INTEGER NOT NULL,"
+                              u" day_timed INTEGER NOT NULL, day_total_ms INTEGER NOT NULL,"
+                              u" PRIMARY KEY (day, practice, ch)) WITHOUT ROWID"_s;
 
 } // namespace
 
@@ -77,10 +76,10 @@ QList<StatsTarget> StatsStore::Targets()
              t.day = QDate::fromString(q.value(0).toString(), DayFormat);
              t.practice = q.value(1).toInt();
              t.ch = char16_t(q.value(2).toInt());
-             t.before = {q.value(3).toLongLong(), q.value(4).toLongLong(),
-                         q.value(5).toLongLong(), q.value(6).toLongLong()};
-             t.onDay = {q.value(7).toLongLong(), q.value(8).toLongLong(),
-                        q.value(9).toLongLong(), q.value(10).toLongLong()};
+             t.before = {q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong(),
+                         q.value(6).toLongLong()};
+             t.onDay = {q.value(7).toLongLong(), q.value(8).toLongLong(), q.value(9).toLongLong(),
+                        q.value(10).toLongLong()};
              targets.append(t);
          });
     return targets;
