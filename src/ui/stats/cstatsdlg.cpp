@@ -6,6 +6,7 @@
 #include "dict/ccodedict.h"
 #include "stats/ckeyheatmap.h"
 #include "stats/statsstore.h"
+#include "stats/weakprogress.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -281,6 +282,8 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     codesGrid->setColumnStretch(0, 3);
     codesGrid->setColumnStretch(1, 2);
     tabs->addTab(codesPage, u"简码(&J)"_s);
+    weakProgress = new WeakProgress;
+    tabs->addTab(weakProgress, u"弱项进步(&B)"_s);
 
     pages = new QStackedWidget;
     pages->addWidget(empty);
@@ -292,6 +295,7 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
+    buttons->addWidget(weakProgress->PractiseButton());
     buttons->addStretch(1);
     buttons->addWidget(close);
 
@@ -308,6 +312,9 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     });
     connect(shortCodesButton, &QPushButton::clicked, this, [this] {
         if (practise && practise(StatisticsPractice::ShortCodes, LongWayChars())) accept();
+    });
+    connect(weakProgress->PractiseButton(), &QPushButton::clicked, this, [this] {
+        if (practise && practise(StatisticsPractice::WeakSpots, {})) accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     reload();
@@ -451,6 +458,8 @@ void CStatsDlg::reload()
     fillKeys(store.Keys(from));
     note();
     fillShortCodes(days, chars);
+    weakProgress->Load(store);
+    note();
     showProblem(false);
 }
 
@@ -552,6 +561,7 @@ void CStatsDlg::SetPractise(StatisticsPracticeFn practiseChars)
     practiseButton->setEnabled(!ShownChars().isEmpty());
     shortCodesButton->setVisible(bool(practise));
     shortCodesButton->setEnabled(!LongWayChars().isEmpty());
+    weakProgress->PractiseButton()->setVisible(bool(practise));
 }
 
 void CStatsDlg::fillShortCodes(const QList<StatsPeriod>& days, const QList<StatsCharRow>& chars)

@@ -149,8 +149,8 @@ struct Practice
             clock.Advance(ms * int(80 + rng() % 41) / 100);
             const bool missed = double(rng() % 10000) / 10000 < l.miss.value(c, l.defaultMiss);
             if (IsChineseChar(t)) {
-                for (const RunOutcome& o :
-                     TypeCommittedText(run, QString(QChar(missed ? (t == u'错' ? u'对' : u'错') : t))))
+                for (const RunOutcome& o : TypeCommittedText(
+                         run, QString(QChar(missed ? (t == u'错' ? u'对' : u'错') : t))))
                     play(o);
                 continue;
             }
@@ -264,9 +264,8 @@ private Q_SLOTS:
         std::sort(found.begin(), found.end());
         QCOMPARE(found, weak);
 
-        const Drills::Written w =
-            Drills::WriteWeakSpots(p.store, CatEngTest, CodeType::Wubi86, nullptr, today,
-                                   u"learner"_s);
+        const Drills::Written w = Drills::WriteWeakSpots(p.store, CatEngTest, CodeType::Wubi86,
+                                                         nullptr, today, u"learner"_s);
         QCOMPARE(w.result, Drills::Written::Ok);
         QCOMPARE(w.file, u"Users\\learner\\专项练习\\弱项练习.txt"_s);
         const QString lesson = lessonText(w.file);
@@ -277,16 +276,16 @@ private Q_SLOTS:
         QVERIFY2(share >= factor * libraryShare,
                  qPrintable(u"%1 in the lesson, %2 in the library"_s.arg(share).arg(libraryShare)));
         // Real words of the list, and easy ones among them.
-        const QStringList words =
-            WeakSpots::ReadWords([] {
-                QFile f(AppDir + u"Data/words/english.txt"_s);
-                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            }());
+        const QStringList words = WeakSpots::ReadWords([] {
+            QFile f(AppDir + u"Data/words/english.txt"_s);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }());
         const QStringList typed = lesson.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
         int easy = 0;
         for (const QString& word : typed) {
             QVERIFY2(words.contains(word), qPrintable(word));
-            easy += std::none_of(word.begin(), word.end(), [&weak](QChar c) { return weak.contains(c); });
+            easy += std::none_of(word.begin(), word.end(),
+                                 [&weak](QChar c) { return weak.contains(c); });
         }
         QVERIFY2(easy * (WeakSpots::TargetRun + 2) >= typed.size(), qPrintable(lesson));
     }
@@ -326,9 +325,8 @@ private Q_SLOTS:
         const QDate today = p.clock.Now().date();
         QStringList lessons;
         for (const QDate day : {today, today, today.addDays(1)}) {
-            const Drills::Written w =
-                Drills::WriteWeakSpots(p.store, CatEngText, CodeType::Wubi86, nullptr, day,
-                                       u"learner"_s);
+            const Drills::Written w = Drills::WriteWeakSpots(p.store, CatEngText, CodeType::Wubi86,
+                                                             nullptr, day, u"learner"_s);
             QCOMPARE(w.result, Drills::Written::Ok);
             QFile f(NativePath(w.file));
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -354,7 +352,8 @@ private Q_SLOTS:
         const qint64 seconds = p.store.Runs(QDate()).value(0).seconds;
         QVERIFY(seconds > 60 && seconds < 600);
         QCOMPARE(w.minutesNeeded, int((600 - seconds + 59) / 60));
-        QVERIFY2(w.message.contains(u"再练习 %1 分钟"_s.arg(w.minutesNeeded)), qPrintable(w.message));
+        QVERIFY2(w.message.contains(u"再练习 %1 分钟"_s.arg(w.minutesNeeded)),
+                 qPrintable(w.message));
         QVERIFY(!QFile::exists(file));
 
         practiseEnglish(p, l);
@@ -380,16 +379,17 @@ private Q_SLOTS:
     {
         QFETCH(int, version);
         QFETCH(QString, missed);
-        const CCodeDict& dict = ShippedDictionary(version == 98 ? u"winwb98U.dat"_s
-                                                                : u"winwb86U.dat"_s);
+        const CCodeDict& dict =
+            ShippedDictionary(version == 98 ? u"winwb98U.dat"_s : u"winwb86U.dat"_s);
         QVERIFY(dict.IsLoaded());
         Practice p;
         p.category = version == 98 ? CatWbBase98 : CatWbBase86;
         p.codeType = version == 98 ? CodeType::Wubi98 : CodeType::Wubi86;
         // Forty common characters, the missed ones among them, shuffled.
         QString pool = missed;
-        const QString common = lessonText(u"Data\\五笔打字\\五笔基础86版\\基础练习\\09.（1500常用字）.txt"_s)
-                                   .remove(QRegularExpression(u"\\s"_s));
+        const QString common =
+            lessonText(u"Data\\五笔打字\\五笔基础86版\\基础练习\\09.（1500常用字）.txt"_s)
+                .remove(QRegularExpression(u"\\s"_s));
         for (QChar c : common)
             if (pool.size() < 40 && !pool.contains(c)) pool += c;
         // Blank-separated, as the basic practice is.
@@ -415,7 +415,8 @@ private Q_SLOTS:
         QVERIFY(expected.size() <= WeakSpots::MaxRadicalKeys);
         std::sort(expected.begin(), expected.end());
 
-        const QList<WeakSpots::Target> chars = WeakSpots::WeakChars(p.store.Chars(today.addDays(-29)));
+        const QList<WeakSpots::Target> chars =
+            WeakSpots::WeakChars(p.store.Chars(today.addDays(-29)));
         QVERIFY(chars.size() >= 2);
         QString weakest = QString(QChar(chars[0].ch)) + QChar(chars[1].ch);
         std::sort(weakest.begin(), weakest.end());
@@ -429,8 +430,8 @@ private Q_SLOTS:
         std::sort(top.begin(), top.end());
         QCOMPARE(top, expected);
 
-        const Drills::Written w = Drills::WriteWeakSpots(p.store, p.category, p.codeType, &dict,
-                                                         today, u"learner"_s);
+        const Drills::Written w =
+            Drills::WriteWeakSpots(p.store, p.category, p.codeType, &dict, today, u"learner"_s);
         QCOMPARE(w.result, Drills::Written::Ok);
         const QStringList lines = lessonText(w.file).split(u"\r\n"_s);
         // Each key's radicals first, three times, as the radical practice has them.
@@ -447,7 +448,8 @@ private Q_SLOTS:
         for (qsizetype i = expected.size(); i < lines.size(); ++i)
             for (const QString& item : lines[i].split(u' ', Qt::SkipEmptyParts)) {
                 const bool onKey = std::any_of(item.begin(), item.end(), [&](QChar c) {
-                    const QString code = ShapeCode(dict.Find(QStringView(&c, 1))->Value()).toString();
+                    const QString code =
+                        ShapeCode(dict.Find(QStringView(&c, 1))->Value()).toString();
                     return std::any_of(code.begin(), code.end(),
                                        [&](QChar k) { return expected.contains(k); });
                 });
@@ -470,8 +472,8 @@ private Q_SLOTS:
         l.miss = {{u'园', 0.6}, {u'兴', 0.6}};
         p.Type(l, text, 1300);
         const QDate today = p.clock.Now().date();
-        const Drills::Written w = Drills::WriteWeakSpots(p.store, p.category, p.codeType, &dict,
-                                                         today, u"learner"_s);
+        const Drills::Written w =
+            Drills::WriteWeakSpots(p.store, p.category, p.codeType, &dict, today, u"learner"_s);
         QCOMPARE(w.result, Drills::Written::Ok);
         const QStringList lines = lessonText(w.file).split(u"\r\n"_s);
         QVERIFY(lines.size() >= 3);
@@ -479,8 +481,7 @@ private Q_SLOTS:
         QVERIFY2(lines[0].startsWith(u"兴") || lines[0].startsWith(u"园"), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith(u"兴") || lines[1].startsWith(u"园"), qPrintable(lines[1]));
         for (int i = 0; i < 2; ++i) {
-            const QString syllable =
-                ShapeCode(dict.Find(lines[i].left(1))->Value()).toString();
+            const QString syllable = ShapeCode(dict.Find(lines[i].left(1))->Value()).toString();
             for (const QString& c : lines[i].split(u' '))
                 QCOMPARE(ShapeCode(dict.Find(c)->Value()).toString(), syllable);
         }
