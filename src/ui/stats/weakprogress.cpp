@@ -66,11 +66,11 @@ WeakProgress::WeakProgress(QWidget* parent) : QWidget(parent)
                        u"编成一课；练过以后，这里显示它们练习前后的错误率和用时。"_s);
     empty->setObjectName(u"weakEmpty"_s);
     empty->setWordWrap(true);
-    targets = table(u"weakTargets"_s, {u"键/字"_s, u"练习"_s, u"第一次练"_s, u"之前错误率"_s,
-                                       u"之后错误率"_s, u"之前用时(秒)"_s, u"之后用时(秒)"_s,
-                                       u"之后次数"_s});
-    days = table(u"weakDays"_s,
-                 {u"日期"_s, u"练习前后"_s, u"次数"_s, u"错误率"_s, u"平均用时(秒)"_s});
+    targets = table(u"weakTargets"_s,
+                    {u"键/字"_s, u"练习"_s, u"第一次练"_s, u"之前错误率"_s, u"之后错误率"_s,
+                     u"之前用时(秒)"_s, u"之后用时(秒)"_s, u"之后次数"_s});
+    days =
+        table(u"weakDays"_s, {u"日期"_s, u"练习前后"_s, u"次数"_s, u"错误率"_s, u"平均用时(秒)"_s});
     auto* targetsLabel = new QLabel(u"弱项练习练过的键和字(&A):"_s);
     targetsLabel->setBuddy(targets);
     auto* daysLabel = new QLabel(u"选中的键或字每天的变化(&Y):"_s);
@@ -90,8 +90,7 @@ WeakProgress::WeakProgress(QWidget* parent) : QWidget(parent)
     layout->addWidget(daysLabel);
     layout->addWidget(days, 3);
     layout->addWidget(note);
-    connect(targets, &QTableWidget::currentCellChanged, this,
-            [this](int row) { showDays(row); });
+    connect(targets, &QTableWidget::currentCellChanged, this, [this](int row) { showDays(row); });
 }
 
 bool WeakProgress::Load(StatsStore& store)
@@ -100,10 +99,10 @@ bool WeakProgress::Load(StatsStore& store)
     bool ok = store.Error().isEmpty();
     QList<StatsCharDay> charDays;
     if (!kept.isEmpty()) {
-        const QDate first = std::min_element(kept.begin(), kept.end(), [](const auto& a,
-                                                                           const auto& b) {
-                                return a.day < b.day;
-                            })->day;
+        const QDate first =
+            std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+                return a.day < b.day;
+            })->day;
         charDays = store.CharDays(first.addDays(-29));
         ok = ok && store.Error().isEmpty();
     }
