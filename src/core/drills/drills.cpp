@@ -179,18 +179,6 @@ WeakSpots::Common commonOf(CodeType codeType)
     return common;
 }
 
-// A target's counts at this moment: over the days read, and today's.
-StatsTarget targetOf(QDate today, int practice, char16_t ch, const QList<StatsCharDay>& days)
-{
-    StatsTarget t{today, practice, ch, {}, {}};
-    for (const StatsCharDay& d : days) {
-        if (StatsTargetKey(practice, d.ch) != ch) continue;
-        t.before.Add(d.count);
-        if (d.day == today) t.onDay.Add(d.count);
-    }
-    return t;
-}
-
 } // namespace
 
 Written WriteWeakSpots(StatsStore& store, int category, CodeType codeType, const CCodeDict* dict,
@@ -219,32 +207,40 @@ Written WriteWeakSpots(StatsStore& store, int category, CodeType codeType, const
                 .arg(w.minutesNeeded);
         return w;
     }
-    const QList<StatsCharDay> days = store.CharDays(from);
     QList<Target> targets;
     QStringList lines;
+    // The counts the targets are kept with: over the days read, and today's.
+    QHash<char16_t, StatsCount> before, onDay;
+    const auto countToday = [&onDay, today](const QList<StatsCharDay>& days, int practice) {
+        for (const StatsCharDay& d : days)
+            if (d.day == today) onDay[StatsTargetKey(practice, d.ch)].Add(d.count);
+    };
     if (practice == Practice::English) {
         const QString wordsFile = u"Data\\words\\english.txt"_s;
         QFile file(NativePath(wordsFile));
         const QStringList words =
             file.open(QIODevice::ReadOnly) ? ReadWords(file.readAll()) : QStringList();
         if (words.isEmpty()) return missing(wordsFile);
+        // The letters alone: a Chinese learner's day holds a thousand characters.
+        const QList<StatsCharDay> days = store.CharDays(from, u'A', u'z');
+        for (const StatsCharDay& d : days)
+            before[StatsTargetKey(int(practice), d.ch)].Add(d.count);
+        countToday(days, int(practice));
         targets = WeakKeys(days);
         lines = EnglishLines(targets, words, today);
     } else {
         if (!dict || !dict->IsLoaded()) return noChars();
-        QHash<char16_t, StatsCharRow> sums;
-        for (const StatsCharDay& d : days) {
-            StatsCharRow& row = sums[d.ch];
-            row.ch = d.ch;
-            row.count.Add(d.count);
-        }
-        targets = WeakChars(sums.values());
+        const QList<StatsCharRow> sums = store.Chars(from);
+        targets = WeakChars(sums);
         if (targets.isEmpty()) {
             w.result = Written::NothingDue;
             w.message =
                 u"最近 %1 天没有打错过字，也没有用长码打过字，没有需要练的弱项。"_s.arg(Days);
             return w;
         }
+        for (const StatsCharRow& r : sums)
+            before.insert(r.ch, r.count);
+        countToday(store.CharDays(today), int(practice));
         const Common common = commonOf(codeType);
         if (common.chars.isEmpty()) return missing(u"基础练习"_s);
         if (practice == Practice::Wubi)
@@ -252,6 +248,11 @@ Written WriteWeakSpots(StatsStore& store, int category, CodeType codeType, const
                               codeType == CodeType::Wubi98 ? 98 : 86, *dict, common, today);
         else
             lines = PinyinLines(targets, WeakSyllables(targets, *dict), *dict, common, today);
+    }
+    if (!store.Error().isEmpty()) {
+        w.result = Written::StoreFailed;
+        w.message = store.Error();
+        return w;
     }
     w.file = File(Kind::WeakSpots, userName);
     if (!CheckedFile::Write(WritablePath(w.file), DrillLesson::Bytes(lines), &w.error)) {
@@ -261,7 +262,7 @@ Written WriteWeakSpots(StatsStore& store, int category, CodeType codeType, const
     // The lesson stands without them; only the window's progress would lack it.
     QList<StatsTarget> kept;
     for (const Target& t : targets)
-        kept << targetOf(today, int(practice), t.ch, days);
+        kept << StatsTarget{today, int(practice), t.ch, before.value(t.ch), onDay.value(t.ch)};
     store.WriteTargets(kept);
     return w;
 }

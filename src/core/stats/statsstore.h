@@ -82,6 +82,8 @@ public:
     QList<StatsCharRow> Chars(QDate from);
     // Each character's counts day by day, oldest day first.
     QList<StatsCharDay> CharDays(QDate from);
+    // The same of the characters first to last (code units) alone.
+    QList<StatsCharDay> CharDays(QDate from, char16_t first, char16_t last);
     QList<StatsKeyRow> Keys(QDate from);
     QList<StatsRun> Runs(QDate from);
 

@@ -70,11 +70,10 @@ private Q_SLOTS:
         QVERIFY(!progress.findChild<QLabel*>(u"weakEmpty"_s)->isVisible());
         auto* table = progress.findChild<QTableWidget*>(u"weakTargets"_s);
         auto* days = progress.findChild<QTableWidget*>(u"weakDays"_s);
-        QCOMPARE(rowsOf(table),
-                 (QStringList{
-                     u"中 | 五笔 | 2016-04-28 | 25.0 % | 0.0 % | 1.50 | 0.57 | 15"_s,
-                     u"人 | 五笔 | 2016-04-28 | 100.0 % | — | 3.43 | — | 0"_s,
-                 }));
+        QCOMPARE(rowsOf(table), (QStringList{
+                                    u"中 | 五笔 | 2016-04-28 | 25.0 % | 0.0 % | 1.50 | 0.57 | 15"_s,
+                                    u"人 | 五笔 | 2016-04-28 | 100.0 % | — | 3.43 | — | 0"_s,
+                                }));
         // The first, 中, shows its days, the lesson's day in two parts.
         QCOMPARE(rowsOf(days), (QStringList{
                                    u"2016-04-10 | 练习前 | 10 | 40.0 % | 2.00"_s,
