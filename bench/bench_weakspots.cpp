@@ -96,8 +96,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString folder = u"Data/五笔打字/五笔基础86版/基础练习/"_s;
-    QString chinese =
-        shipped(folder + u"09.（1500常用字）.txt"_s) + shipped(folder + u"10.（次1500常用字）.txt"_s);
+    QString chinese = shipped(folder + u"09.（1500常用字）.txt"_s) +
+                      shipped(folder + u"10.（次1500常用字）.txt"_s);
     chinese.remove(QRegularExpression(u"\\s"_s));
     if (chinese.size() < 2000) {
         std::fprintf(stderr, "no basic practice lessons in the program folder\n");
@@ -139,8 +139,8 @@ int main(int argc, char** argv)
     const auto lesson = [&](int category) {
         return [&, category](benchmark::State& state) {
             for (auto _ : state) {
-                const Drills::Written w = Drills::WriteWeakSpots(
-                    store, category, CodeType::Wubi86, &dict, Today, u"learner"_s);
+                const Drills::Written w = Drills::WriteWeakSpots(store, category, CodeType::Wubi86,
+                                                                 &dict, Today, u"learner"_s);
                 if (w.result != Drills::Written::Ok) {
                     state.SkipWithError(qPrintable(w.message));
                     break;
@@ -165,6 +165,7 @@ int main(int argc, char** argv)
                         name, t / 1e6, t / read, read / 1e6);
     }
     if (read > 0 && times.times["ReadLastMonth"] > 0)
-        std::printf("their reads of the last 30 days: %.1f ms\n", times.times["ReadLastMonth"] / 1e6);
+        std::printf("their reads of the last 30 days: %.1f ms\n",
+                    times.times["ReadLastMonth"] / 1e6);
     return 0;
 }
