@@ -27,7 +27,9 @@
 #    longest wait of the window's events, peak memory against the cells; a
 #    relayout of the 200 MB lesson at once and in slices (bench_largelesson);
 #  - an hour of typing into the view: memory growth per 1,000 keys and the
-#    key-to-pixels cost of the first and last 1,000 keys (bench_session).
+#    key-to-pixels cost of the first and last 1,000 keys (bench_session);
+#  - weak-spot lessons (English and Wubi) from five years of statistics
+#    against reading them once (bench_weakspots).
 # The machine may be shared: the timings run at a raised priority where that
 # is allowed, and the load average is printed with them.
 # Usage: bench/run.sh [build folder]     (default: build/)
@@ -43,7 +45,7 @@ else
 fi
 cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
   bench_stats bench_keypaint bench_library bench_records bench_statshistory bench_largelesson \
-  bench_session keywell_appdir
+  bench_session bench_weakspots keywell_appdir
 
 # nice -n -5 needs the right to raise priority; without it, run as is.
 timed=()
@@ -124,6 +126,10 @@ echo "== Large lessons (each in a process of its own)"
 echo
 echo "== An hour of typing"
 "${timed[@]}" "$build/bench/bench_session"
+
+echo
+echo "== Weak-spot lessons from five years of statistics"
+"${timed[@]}" "$build/bench/bench_weakspots"
 
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/statsfigures.h"
+#include "stats/statstargets.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -93,6 +94,8 @@ public:
     QList<StatsCharRow> Chars(QDate from);
     // Each character's counts day by day, oldest day first.
     QList<StatsCharDay> CharDays(QDate from);
+    // The same of the characters first to last (code units) alone.
+    QList<StatsCharDay> CharDays(QDate from, char16_t first, char16_t last);
     QList<StatsKeyRow> Keys(QDate from);
     QList<StatsRun> Runs(QDate from);
     // The same runs a piece at a time: at most `limit` of them, those after
@@ -109,6 +112,13 @@ public:
     std::optional<StatsCheckpoint> Checkpoint(const QString& name);
     // False when it cannot be kept (nothing else happens then).
     bool SaveCheckpoint(const QString& name, const StatsCheckpoint& checkpoint);
+
+    // The keys and characters weak-spot lessons aimed at, with their counts
+    // when they were aimed at (statstargets.cpp). The first lesson of a day
+    // keeps its counts; false with Error() when they could not be written.
+    bool WriteTargets(const QList<StatsTarget>& targets);
+    // Oldest first; none in a file no lesson has written to.
+    QList<StatsTarget> Targets();
 
     // Called inside every write transaction just before it commits; tests
     // stop a writer there.

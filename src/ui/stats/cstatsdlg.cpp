@@ -6,6 +6,7 @@
 #include "dict/ccodedict.h"
 #include "stats/ckeyheatmap.h"
 #include "stats/statsstore.h"
+#include "stats/weakprogress.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -289,6 +290,8 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     codesGrid->setColumnStretch(0, 3);
     codesGrid->setColumnStretch(1, 2);
     tabs->addTab(codesPage, u"简码(&J)"_s);
+    weakProgress = new WeakProgress;
+    tabs->addTab(weakProgress, u"弱项进步(&B)"_s);
 
     pages = new QStackedWidget;
     pages->addWidget(empty);
@@ -300,6 +303,7 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
+    buttons->addWidget(weakProgress->PractiseButton());
     buttons->addStretch(1);
     buttons->addWidget(close);
 
@@ -316,6 +320,9 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     });
     connect(shortCodesButton, &QPushButton::clicked, this, [this] {
         if (practise && practise(StatisticsPractice::ShortCodes, LongWayChars())) accept();
+    });
+    connect(weakProgress->PractiseButton(), &QPushButton::clicked, this, [this] {
+        if (practise && practise(StatisticsPractice::WeakSpots, {})) accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     reload();
@@ -459,6 +466,8 @@ void CStatsDlg::reload()
     fillKeys(store.Keys(from));
     note();
     fillShortCodes(days, chars);
+    weakProgress->Load(store);
+    note();
     showProblem(false);
 }
 
@@ -560,6 +569,7 @@ void CStatsDlg::SetPractise(StatisticsPracticeFn practiseChars)
     practiseButton->setEnabled(!ShownChars().isEmpty());
     shortCodesButton->setVisible(bool(practise));
     shortCodesButton->setEnabled(!LongWayChars().isEmpty());
+    weakProgress->PractiseButton()->setVisible(bool(practise));
 }
 
 void CStatsDlg::fillShortCodes(const QList<StatsPeriod>& days, const QList<StatsCharRow>& chars)

@@ -20,13 +20,15 @@ class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 class StatsStore;
+class WeakProgress;
 
 // "学习统计": the learner's speed and accuracy by day and by week, the time
 // practised each day, the slowest and the most missed characters with their
 // codes in the current code type, the keys per character typed through an
 // input method and the characters typed with more keys than their shortest
 // code, and the missed keys of the keyboard drills, over the last 7 days,
-// the last 30 days or all time; the runs can be exported as CSV.
+// the last 30 days or all time; the runs can be exported as CSV. How the
+// keys and characters of weak-spot lessons went is shown whatever the range.
 class CStatsDlg final : public QDialog
 {
     Q_OBJECT
@@ -121,5 +123,6 @@ private:
     QLabel* noCodes;
     QTableWidget* longWay;
     QPushButton* shortCodesButton;
+    WeakProgress* weakProgress;
     StatisticsPracticeFn practise;
 };

@@ -371,7 +371,7 @@ private Q_SLOTS:
             QVERIFY2(!keys.contains(key), qPrintable(text));
             keys.insert(key);
         }
-        QCOMPARE(keys.size(), 14);
+        QCOMPARE(keys.size(), 18);
         QTest::keyClick(&dlg, Qt::Key_Z, Qt::AltModifier);
         QCOMPARE(tabs->currentIndex(), 3);
 
