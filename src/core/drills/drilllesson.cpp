@@ -13,22 +13,6 @@ namespace DrillLesson {
 
 namespace {
 
-// FNV-1a over the day and the text: the same on every machine, unlike qHash.
-quint32 mix(QDate day, QStringView text)
-{
-    quint32 h = 2166136261u;
-    auto add = [&h](quint32 v) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xff;
-            h *= 16777619u;
-        }
-    };
-    add(quint32(day.toJulianDay()));
-    for (QChar c : text)
-        add(c.unicode());
-    return h;
-}
-
 // The characters once more, mixed by the day, so that none is typed by its
 // place; nothing for a single character.
 QStringList mixedLines(const QString& chars, QDate day)
@@ -80,7 +64,7 @@ QStringList Lines(const QString& chars, const CCodeDict* dict, QDate day,
                         const qint64 n = familiar.value(other.unicode(), 0);
                         least = least < 0 ? n : qMin(least, n);
                     }
-                at->append({word, qMax<qint64>(least, 0), mix(day, word)});
+                at->append({word, qMax<qint64>(least, 0), Seed(day, word)});
             }
         }
     }
@@ -119,6 +103,22 @@ QStringList RepeatLines(const QString& chars, QDate day)
     for (qsizetype i = 0; i < groups.size(); i += RepeatsPerLine)
         lines << groups.mid(i, RepeatsPerLine).join(u' ');
     return lines + mixedLines(chars, day);
+}
+
+// FNV-1a over the day and the text.
+quint32 Seed(QDate day, QStringView text)
+{
+    quint32 h = 2166136261u;
+    auto add = [&h](quint32 v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xff;
+            h *= 16777619u;
+        }
+    };
+    add(quint32(day.toJulianDay()));
+    for (QChar c : text)
+        add(c.unicode());
+    return h;
 }
 
 QByteArray Bytes(const QStringList& lines)

@@ -35,6 +35,10 @@ inline constexpr int RepeatCount = 3;
 inline constexpr int RepeatsPerLine = 5;
 QStringList RepeatLines(const QString& chars, QDate day);
 
+// A number made from the day and the text, the same on every machine
+// (unlike qHash): what a drill's choices are seeded with.
+quint32 Seed(QDate day, QStringView text);
+
 // A lesson file as the program writes its own: FF FE, then the lines in
 // UTF-16LE separated by CR LF, no line break after the last.
 QByteArray Bytes(const QStringList& lines);

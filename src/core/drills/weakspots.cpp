@@ -24,22 +24,6 @@ bool isEnglishCategory(int category)
            category == CatEngTest;
 }
 
-// FNV-1a over the day and the targets: the same seed on every machine.
-quint32 seedOf(QDate day, QStringView text)
-{
-    quint32 h = 2166136261u;
-    auto add = [&h](quint32 v) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xff;
-            h *= 16777619u;
-        }
-    };
-    add(quint32(day.toJulianDay()));
-    for (QChar c : text)
-        add(c.unicode());
-    return h;
-}
-
 // A number in [0, n) from the generator, the same on every machine (the
 // standard distributions are not).
 qsizetype pick(std::mt19937& rng, qsizetype n)
@@ -240,7 +224,7 @@ QStringList EnglishLines(const QList<Target>& keys, const QStringList& words, QD
     QString seedText;
     for (const Target& k : keys)
         seedText += QChar(k.ch) + QString::number(qRound(k.weight * 100)) + u' ';
-    std::mt19937 rng(seedOf(day, seedText));
+    std::mt19937 rng(DrillLesson::Seed(day, seedText));
 
     QList<QStringView> easy, ordinary;
     QSet<QChar> weakSet;
