@@ -807,14 +807,19 @@ bool StatsStore::SaveCheckpoint(const QString& name, const StatsCheckpoint& chec
 
 QList<StatsCharDay> StatsStore::CharDays(QDate from)
 {
+    return CharDays(from, 0, 0xFFFF);
+}
+
+QList<StatsCharDay> StatsStore::CharDays(QDate from, char16_t first, char16_t last)
+{
     QList<StatsCharDay> rows;
     if (!startRead()) return rows;
     // Rows come a day at a time: each day's text is read once.
     QString dayText;
     QDate day;
     read(u"SELECT day, ch, typed, missed, timed, total_ms, coded, code_keys, long_way "
-         u"FROM chars WHERE day >= ? ORDER BY day, ch"_s,
-         {dayFrom(from)}, [&](const QSqlQuery& q) {
+         u"FROM chars WHERE day >= ? AND ch BETWEEN ? AND ? ORDER BY day, ch"_s,
+         {dayFrom(from), int(first), int(last)}, [&](const QSqlQuery& q) {
              const QString text = q.value(0).toString();
              if (text != dayText) {
                  dayText = text;

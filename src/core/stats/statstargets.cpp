@@ -85,28 +85,6 @@ QList<StatsTarget> StatsStore::Targets()
     return targets;
 }
 
-QList<StatsCharDay> StatsStore::CharDays(QDate from, char16_t first, char16_t last)
-{
-    QList<StatsCharDay> rows;
-    if (!startRead()) return rows;
-    read(u"SELECT day, ch, typed, missed, timed, total_ms, coded, code_keys, long_way "
-         u"FROM chars WHERE day >= ? AND ch BETWEEN ? AND ? ORDER BY day, ch"_s,
-         {from.isValid() ? from.toString(DayFormat) : QString(u""_s), int(first), int(last)},
-         [&rows](const QSqlQuery& q) {
-             StatsCount c;
-             c.typed = q.value(2).toLongLong();
-             c.missed = q.value(3).toLongLong();
-             c.timed = q.value(4).toLongLong();
-             c.totalMs = q.value(5).toLongLong();
-             c.coded = q.value(6).toLongLong();
-             c.codeKeys = q.value(7).toLongLong();
-             c.longWay = q.value(8).toLongLong();
-             rows.append(StatsCharDay{QDate::fromString(q.value(0).toString(), DayFormat),
-                                      char16_t(q.value(1).toInt()), c});
-         });
-    return rows;
-}
-
 char16_t StatsTargetKey(int practice, char16_t ch)
 {
     if (practice == 0 && ch >= u'A' && ch <= u'Z') return char16_t(ch - u'A' + u'a');
