@@ -36,8 +36,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption port(u"port"_s, u"端口"_s, u"port"_s);
     const QCommandLineOption database(u"dbname"_s, u"数据库"_s, u"name"_s);
     const QCommandLineOption user(u"user"_s, u"管理员角色"_s, u"role"_s);
-    const QCommandLineOption passwordStdin(
-        u"password-stdin"_s, u"新角色的密码从标准输入的第一行读取"_s);
+    const QCommandLineOption passwordStdin(u"password-stdin"_s,
+                                           u"新角色的密码从标准输入的第一行读取"_s);
     parser.addOptions({host, port, database, user, passwordStdin});
     parser.addPositionalArgument(u"command"_s, u"setup, add-class 或 add-learner"_s);
     parser.process(app);
@@ -55,8 +55,7 @@ int main(int argc, char* argv[])
     server.user = parser.value(user);
     QSqlDatabase db = ClassConnection(server, u"keywell-class-admin"_s);
     if (!db.isValid()) return fail(u"找不到 PostgreSQL 的数据库驱动（libqt6sql6-psql）。"_s);
-    if (!db.open())
-        return fail(u"无法连接数据库服务器。\n"_s + db.lastError().text().trimmed());
+    if (!db.open()) return fail(u"无法连接数据库服务器。\n"_s + db.lastError().text().trimmed());
 
     QString error;
     if (command == u"setup"_s) {

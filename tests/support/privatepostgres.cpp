@@ -104,18 +104,17 @@ bool PrivatePostgres::Start()
     }
     const QString data = dir.path() + u"/data"_s;
     if (!made) {
-        if (!run({u"initdb"_s, u"-D"_s, data, u"-U"_s, Admin(), u"-E"_s, u"UTF8"_s,
-                  u"--locale=C"_s, u"--auth-local=trust"_s, u"--auth-host=scram-sha-256"_s,
-                  u"--no-sync"_s},
+        if (!run({u"initdb"_s, u"-D"_s, data, u"-U"_s, Admin(), u"-E"_s, u"UTF8"_s, u"--locale=C"_s,
+                  u"--auth-local=trust"_s, u"--auth-host=scram-sha-256"_s, u"--no-sync"_s},
                  60000))
             return false;
         made = true;
     }
     const QString options = u"-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                            u"-c full_page_writes=off -c synchronous_commit=off"_s.arg(port).arg(
-                                dir.path());
-    if (!run({u"pg_ctl"_s, u"-D"_s, data, u"-l"_s, dir.path() + u"/server.log"_s, u"-w"_s,
-              u"-t"_s, u"30"_s, u"-o"_s, options, u"start"_s},
+                            u"-c full_page_writes=off -c synchronous_commit=off"_s.arg(port)
+                                .arg(dir.path());
+    if (!run({u"pg_ctl"_s, u"-D"_s, data, u"-l"_s, dir.path() + u"/server.log"_s, u"-w"_s, u"-t"_s,
+              u"30"_s, u"-o"_s, options, u"start"_s},
              40000))
         return false;
     running = true;

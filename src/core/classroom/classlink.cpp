@@ -15,8 +15,8 @@ namespace {
 class Sender final : public QObject
 {
 public:
-    Sender(const ClassServer& server, const QString& path, const QString& owner,
-           QObject* link, std::function<void(const ClassSendResult&)> done)
+    Sender(const ClassServer& server, const QString& path, const QString& owner, QObject* link,
+           std::function<void(const ClassSendResult&)> done)
         : server(server), path(path), owner(owner), link(link), done(std::move(done))
     {
     }
@@ -24,25 +24,30 @@ public:
     void Wake()
     {
         if (wanted.exchange(true)) return;
-        QMetaObject::invokeMethod(this, [this] { run(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { run(); }, Qt::QueuedConnection);
     }
 
 private:
     void run()
     {
         wanted = false;
+        if (stopping) return;
         if (!upload) {
             static std::atomic<int> counter{0};
             outbox = std::make_unique<ClassOutbox>(path, owner);
-            upload = std::make_unique<ClassUpload>(
-                *outbox, server, u"keywell-class-%1"_s.arg(++counter));
+            upload = std::make_unique<ClassUpload>(*outbox, server,
+                                                   u"keywell-class-%1"_s.arg(++counter));
         }
         const ClassSendResult result = upload->SendReady();
-        QMetaObject::invokeMethod(link, [d = done, result] { d(result); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            link, [d = done, result] { d(result); }, Qt::QueuedConnection);
     }
 
 public:
+    // Passes asked for and not yet begun are skipped.
+    std::atomic<bool> stopping{false};
+
     // Made and ended on the thread: the connections belong to it.
     void End()
     {
@@ -67,8 +72,8 @@ ClassLink::ClassLink(const ClassServer& server, const QString& outboxPath, Clock
     : server(server), owner(QUuid::createUuid().toString(QUuid::WithoutBraces)),
       outbox(std::make_unique<ClassOutbox>(outboxPath, owner))
 {
-    auto* s = new Sender(server, outboxPath, owner, this,
-                         [this](const ClassSendResult& r) { take(r); });
+    auto* s =
+        new Sender(server, outboxPath, owner, this, [this](const ClassSendResult& r) { take(r); });
     s->moveToThread(&thread);
     worker = s;
     retry = clock.MakeTimer([this] { SendNow(); });
@@ -81,6 +86,7 @@ ClassLink::ClassLink(const ClassServer& server, const QString& outboxPath, Clock
 ClassLink::~ClassLink()
 {
     auto* s = static_cast<Sender*>(worker);
+    s->stopping = true;
     QMetaObject::invokeMethod(
         s,
         [s] {

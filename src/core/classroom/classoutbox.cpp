@@ -155,8 +155,8 @@ bool ClassOutbox::Add(const QList<StatsBatch>& written, const QString& className
                 const StatsCount& c = it.value();
                 for (const QVariant& v :
                      {QVariant(runKey), QVariant(int(it.key())), QVariant(c.typed),
-                      QVariant(c.missed), QVariant(c.timed), QVariant(c.totalMs),
-                      QVariant(c.coded), QVariant(c.codeKeys), QVariant(c.longWay)})
+                      QVariant(c.missed), QVariant(c.timed), QVariant(c.totalMs), QVariant(c.coded),
+                      QVariant(c.codeKeys), QVariant(c.longWay)})
                     ch.addBindValue(v);
                 if (!ch.exec()) return false;
             }

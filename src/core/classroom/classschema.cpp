@@ -26,15 +26,16 @@ bool failed(QString* error, const QString& what, const QSqlError& e)
 
 // Runs one statement made safe by format(): role names and passwords are
 // quoted by the server, never pasted in by hand.
-bool execFormatted(QSqlDatabase& db, const QString& format, const QStringList& args,
-                   QString* error)
+bool execFormatted(QSqlDatabase& db, const QString& format, const QStringList& args, QString* error)
 {
     QSqlQuery q(db);
     QString placeholders;
-    for (qsizetype i = 0; i < args.size(); ++i) placeholders += u", ?::text"_s;
+    for (qsizetype i = 0; i < args.size(); ++i)
+        placeholders += u", ?::text"_s;
     q.prepare(u"SELECT format(?::text"_s + placeholders + u")"_s);
     q.addBindValue(format);
-    for (const QString& a : args) q.addBindValue(a);
+    for (const QString& a : args)
+        q.addBindValue(a);
     if (!q.exec() || !q.next()) return failed(error, u"无法生成语句。"_s, q.lastError());
     const QString statement = q.value(0).toString();
     q.finish();
@@ -145,7 +146,6 @@ bool ClassSchema::AddLearner(QSqlDatabase& db, const QString& className, const Q
                   u"ON CONFLICT DO NOTHING"_s);
         q.addBindValue(learner);
         q.addBindValue(className);
-        return q.exec() || failed(error, u"学员没能加入班级“%1”。"_s.arg(className),
-                                  q.lastError());
+        return q.exec() || failed(error, u"学员没能加入班级“%1”。"_s.arg(className), q.lastError());
     });
 }

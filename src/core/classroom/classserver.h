@@ -8,7 +8,7 @@
 // names) or a service file, as a school's administrator sets up.
 struct ClassServer
 {
-    QString host; // empty: libpq's default (PGHOST, else the local socket)
+    QString host;    // empty: libpq's default (PGHOST, else the local socket)
     int port = 5432; // 0: libpq's default (PGPORT, else 5432)
     QString database;
     QString user; // empty: libpq's default (PGUSER, else the login name)

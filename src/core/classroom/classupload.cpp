@@ -61,8 +61,7 @@ QString ClassProblemText(ClassProblem problem, const ClassServer& server, const 
     return detail.isEmpty() ? text : text + u"\n"_s + detail.trimmed();
 }
 
-ClassUpload::ClassUpload(ClassOutbox& outbox, const ClassServer& server,
-                         const QString& connection)
+ClassUpload::ClassUpload(ClassOutbox& outbox, const ClassServer& server, const QString& connection)
     : outbox(outbox), server(server), connection(connection)
 {
 }
@@ -143,8 +142,7 @@ bool ClassUpload::sendRun(const ClassRun& c, QString& detail)
           QVariant(r.end.toMSecsSinceEpoch()), QVariant(r.lesson), QVariant(r.category),
           QVariant(r.viewMode), QVariant(int(r.codeType)), QVariant(r.characters),
           QVariant(r.errors), QVariant(r.backspaces), QVariant(r.seconds), QVariant(r.speed),
-          QVariant(r.accuracy), QVariant(r.pausedMs), QVariant(r.finished),
-          QVariant(r.completed)})
+          QVariant(r.accuracy), QVariant(r.pausedMs), QVariant(r.finished), QVariant(r.completed)})
         q.addBindValue(v);
     if (!q.exec()) return failed();
     // Already there: its counts came in the same transaction as its row.
@@ -155,29 +153,32 @@ bool ClassUpload::sendRun(const ClassRun& c, QString& detail)
                 const StatsCount& n = it.value();
                 const qint64 values[8] = {it.key(),  n.typed, n.missed,   n.timed,
                                           n.totalMs, n.coded, n.codeKeys, n.longWay};
-                for (int i = 0; i < 8; ++i) col[i].append(values[i]);
+                for (int i = 0; i < 8; ++i)
+                    col[i].append(values[i]);
             }
             q.prepare(u"INSERT INTO keywell.run_chars (run, ch, typed, missed, timed, total_ms, "
                       u"coded, code_keys, long_way) SELECT ?::uuid, * FROM unnest(?::int[], "
                       u"?::bigint[], ?::bigint[], ?::bigint[], ?::bigint[], ?::bigint[], "
                       u"?::bigint[], ?::bigint[])"_s);
             q.addBindValue(c.key);
-            for (const QList<qint64>& values : col) q.addBindValue(arrayOf(values));
+            for (const QList<qint64>& values : col)
+                q.addBindValue(arrayOf(values));
             if (!q.exec()) return failed();
         }
         if (!c.keys.isEmpty()) {
             QList<qint64> col[5];
             for (auto it = c.keys.begin(); it != c.keys.end(); ++it) {
                 const StatsCount& n = it.value();
-                const qint64 values[5] = {qint64(it.key()), n.typed, n.missed, n.timed,
-                                          n.totalMs};
-                for (int i = 0; i < 5; ++i) col[i].append(values[i]);
+                const qint64 values[5] = {qint64(it.key()), n.typed, n.missed, n.timed, n.totalMs};
+                for (int i = 0; i < 5; ++i)
+                    col[i].append(values[i]);
             }
             q.prepare(u"INSERT INTO keywell.run_keys (run, key_id, typed, missed, timed, "
                       u"total_ms) SELECT ?::uuid, * FROM unnest(?::int[], ?::bigint[], "
                       u"?::bigint[], ?::bigint[], ?::bigint[])"_s);
             q.addBindValue(c.key);
-            for (const QList<qint64>& values : col) q.addBindValue(arrayOf(values));
+            for (const QList<qint64>& values : col)
+                q.addBindValue(arrayOf(values));
             if (!q.exec()) return failed();
         }
     }

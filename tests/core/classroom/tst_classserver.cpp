@@ -5,13 +5,71 @@
 #include "support/manualclock.h"
 #include "support/privatepostgres.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+StatsBatch runOf(qint64 id, bool finished, char16_t ch, qint64 typed, qint64 missed)
+{
+    StatsBatch b;
+    b.run.id = id;
+    b.run.start = QDateTime(QDate(2026, 3, 2), QTime(9, int(id % 60)));
+    b.run.end = b.run.start.addSecs(90);
+    b.run.lesson = u"Data\\中文\\a.txt"_s;
+    b.run.characters = typed;
+    b.run.errors = missed;
+    b.run.seconds = 90;
+    b.run.speed = 40;
+    b.run.accuracy = 95.5;
+    b.run.finished = finished;
+    b.chars[ch] = StatsCount{typed, missed, typed, typed * 400, typed, typed * 2, 1};
+    b.keys[StatsKeyId(0, u'a')] = StatsCount{typed, missed, typed, typed * 400, 0, 0, 0};
+    return b;
+}
+
+// A learner's program: its queue in a folder of its own, and the link.
+struct Learner
+{
+    QTemporaryDir dir;
+    ManualClock clock;
+    std::unique_ptr<ClassLink> link;
+    QStringList told;
+    int attempts = 0;
+
+    Learner(const ClassServer& server)
+    {
+        link = std::make_unique<ClassLink>(server, Queue(), clock);
+        link->onProblem = [this](const QString& message) { told << message; };
+        link->onSent = [this](const ClassSendResult&) { ++attempts; };
+    }
+    QString Queue() const { return dir.filePath(u"班级待发送.db"_s); }
+    // The link's first pass, over a queue with nothing in it yet.
+    bool Started()
+    {
+        if (!QTest::qWaitFor([this] { return attempts > 0; }, 20000)) return false;
+        attempts = 0;
+        return true;
+    }
+    int Queued()
+    {
+        ClassOutbox box(Queue(), u"reader"_s);
+        return box.Count();
+    }
+};
+
+} // namespace
 
 class TestClassServer : public QObject
 {
@@ -42,6 +100,15 @@ private:
             return -1;
         }
         return q.value(0).toInt();
+    }
+
+    // The administrator's view, signed in afresh (the server may have been
+    // restarted since).
+    int adminCount(const QString& sql)
+    {
+        admin.close();
+        if (!admin.open()) return -1;
+        return scalar(admin, sql);
     }
 
     QString runClassTool(const QStringList& args, const QByteArray& input = {}, int* code = nullptr)
@@ -88,9 +155,9 @@ private Q_SLOTS:
         QVERIFY2(out.contains(u"已是第 1 版"_s), qPrintable(out));
         QCOMPARE(ClassSchema::VersionOf(admin, nullptr), 1);
 
-        out = runClassTool({u"add-class"_s, u"三年二班"_s, u"teacher_wang"_s,
-                            u"--password-stdin"_s},
-                           "wang-secret\n", &code);
+        out =
+            runClassTool({u"add-class"_s, u"三年二班"_s, u"teacher_wang"_s, u"--password-stdin"_s},
+                         "wang-secret\n", &code);
         QVERIFY2(code == 0, qPrintable(out));
         for (const QString& learner : {u"alice"_s, u"bob"_s}) {
             out = runClassTool({u"add-learner"_s, u"三年二班"_s, learner, u"--password-stdin"_s},
@@ -99,12 +166,12 @@ private Q_SLOTS:
         }
         // Another class, with its own teacher and a learner of its own.
         QString error;
-        QVERIFY2(ClassSchema::AddClass(admin, u"四年一班"_s, u"teacher_li"_s, u"li-secret"_s,
-                                       &error),
-                 qPrintable(error));
-        QVERIFY2(ClassSchema::AddLearner(admin, u"四年一班"_s, u"carol"_s, u"carol-secret"_s,
-                                         &error),
-                 qPrintable(error));
+        QVERIFY2(
+            ClassSchema::AddClass(admin, u"四年一班"_s, u"teacher_li"_s, u"li-secret"_s, &error),
+            qPrintable(error));
+        QVERIFY2(
+            ClassSchema::AddLearner(admin, u"四年一班"_s, u"carol"_s, u"carol-secret"_s, &error),
+            qPrintable(error));
         QCOMPARE(scalar(admin, u"SELECT count(*) FROM keywell.learners"_s), 3);
 
         // A database that is newer than the program is left alone.
@@ -116,6 +183,192 @@ private Q_SLOTS:
         QSqlDatabase alice = signIn(u"alice"_s, u"alice-secret"_s, u"alice-setup"_s);
         QVERIFY(alice.isOpen());
         QCOMPARE(scalar(alice, u"SELECT count(*) FROM keywell.learners"_s), 1);
+        QVERIFY(server->WritePassword(u"alice"_s, u"alice-secret"_s));
+        QVERIFY(server->WritePassword(u"bob"_s, u"bob-secret"_s));
+    }
+
+    // A learner's role adds and reads only its own rows and changes none; a
+    // teacher reads the runs of its own class's learners.
+    void rowsBelongToTheirLearner()
+    {
+        QString bobKey;
+        for (const QString& learner : {u"alice"_s, u"bob"_s}) {
+            QTemporaryDir dir;
+            ClassOutbox box(dir.filePath(u"q.db"_s), u"me"_s);
+            QVERIFY(box.Add({runOf(1, true, u'中', 10, 1)}, u"三年二班"_s));
+            if (learner == u"bob"_s) bobKey = box.Ready(1).value(0).key;
+            ClassUpload upload(box, server->Server(learner, u"三年二班"_s), u"upload"_s);
+            const ClassSendResult r = upload.SendReady();
+            QVERIFY2(r.problem == ClassProblem::None, qPrintable(r.detail));
+            QCOMPARE(r.sent, 1);
+            QCOMPARE(box.Count(), 0);
+        }
+        QSqlDatabase alice = signIn(u"alice"_s, u"alice-secret"_s, u"alice"_s);
+        QCOMPARE(scalar(alice, u"SELECT count(*) FROM keywell.runs"_s), 1);
+        QCOMPARE(scalar(alice, u"SELECT count(*) FROM keywell.run_chars"_s), 1);
+        QCOMPARE(scalar(alice, u"SELECT count(*) FROM keywell.run_keys"_s), 1);
+        QCOMPARE(scalar(alice, u"SELECT count(*) FROM keywell.runs WHERE learner = 'alice'"_s), 1);
+        const QString values = u"now(), now(), 'x', 0, 0, 0, 1, 0, 0, 1, 1, 100, 0, true, true)"_s;
+        const QString columns =
+            u"INSERT INTO keywell.runs (key, learner, class, started, ended, lesson, category, "
+            u"view_mode, code_type, characters, errors, backspaces, seconds, speed, accuracy, "
+            u"paused_ms, finished, completed) VALUES (gen_random_uuid(), "_s;
+        const QString refused[] = {
+            u"UPDATE keywell.runs SET speed = 0"_s,
+            u"DELETE FROM keywell.runs"_s,
+            u"DELETE FROM keywell.run_chars"_s,
+            u"INSERT INTO keywell.learners VALUES ('alice', '四年一班')"_s,
+            // In another learner's name, or in a class not hers.
+            columns + u"'bob', '三年二班', "_s + values,
+            columns + u"'alice', '四年一班', "_s + values,
+            // Counts added to another learner's run.
+            u"INSERT INTO keywell.run_chars VALUES ('%1', 'alice', 20013, 1, 1, 1, 1, 1, 1, 1)"_s
+                .arg(bobKey),
+            u"INSERT INTO keywell.run_chars VALUES ('%1', 'bob', 20013, 1, 1, 1, 1, 1, 1, 1)"_s.arg(
+                bobKey),
+        };
+        for (const QString& sql : refused) {
+            QSqlQuery q(alice);
+            QVERIFY2(!q.exec(sql), qPrintable(sql));
+        }
+        QVERIFY2(QSqlQuery(alice).exec(columns + u"'alice', '三年二班', "_s + values),
+                 "her own run in her class");
+        QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.runs WHERE learner = 'bob'"_s), 1);
+        QCOMPARE(adminCount(u"SELECT sum(speed) FROM keywell.runs WHERE learner = 'bob'"_s), 40);
+
+        QSqlDatabase wang = signIn(u"teacher_wang"_s, u"wang-secret"_s, u"wang"_s);
+        QCOMPARE(scalar(wang, u"SELECT count(DISTINCT learner) FROM keywell.runs"_s), 2);
+        QCOMPARE(scalar(wang, u"SELECT count(*) FROM keywell.run_chars"_s), 2);
+        QVERIFY(!QSqlQuery(wang).exec(u"DELETE FROM keywell.runs"_s));
+        QSqlDatabase li = signIn(u"teacher_li"_s, u"li-secret"_s, u"li"_s);
+        QCOMPARE(scalar(li, u"SELECT count(*) FROM keywell.runs"_s), 0);
+        QVERIFY(QSqlQuery(admin).exec(u"DELETE FROM keywell.runs WHERE lesson = 'x'"_s));
+    }
+
+    // A run reaches the server once: also when the server stopped while it
+    // was typed and came back later, and when the answer to a send was lost
+    // so that the queue sends it again. The problem is told once.
+    void runsArriveOnce()
+    {
+        const int before = adminCount(u"SELECT count(*) FROM keywell.runs"_s);
+        Learner bob(server->Server(u"bob"_s, u"三年二班"_s));
+        QVERIFY(bob.Started());
+        // A page turn writes the run under way; then the server goes.
+        bob.link->Queue({runOf(11, false, u'中', 10, 1)});
+        QVERIFY(server->Stop());
+        bob.link->Queue({runOf(11, true, u'中', 5, 0), runOf(12, true, u'文', 3, 1)});
+        QTRY_VERIFY_WITH_TIMEOUT(bob.attempts >= 1, 20000);
+        QCOMPARE(bob.link->LastProblem(), ClassProblem::Unreachable);
+        bob.link->Queue({runOf(13, true, u'字', 1, 0)});
+        QTRY_VERIFY_WITH_TIMEOUT(bob.attempts >= 2, 20000);
+        QCOMPARE(bob.told.size(), 1);
+        QVERIFY2(bob.told[0].contains(u"连不上"_s), qPrintable(bob.told[0]));
+        QCOMPARE(bob.Queued(), 3);
+
+        // Back: the retry sends them all.
+        QVERIFY2(server->Start(), qPrintable(server->Error()));
+        bob.clock.Advance(ClassLink::RetryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bob.link->Sent(), 3, 20000);
+        QCOMPARE(bob.Queued(), 0);
+        QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.runs"_s), before + 3);
+        // The run written in two parts has both parts' counts.
+        QCOMPARE(adminCount(u"SELECT sum(c.typed) FROM keywell.run_chars c JOIN keywell.runs r "
+                            u"ON r.key = c.run WHERE r.characters = 5"_s),
+                 15);
+
+        // A queue whose runs the server took but that did not learn it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"q.db"_s), copy = dir.filePath(u"copy.db"_s);
+        {
+            ClassOutbox box(path, u"me"_s);
+            QVERIFY(box.Add({runOf(21, true, u'中', 2, 0)}, u"三年二班"_s));
+        }
+        QVERIFY(QFile::copy(path, copy));
+        for (const QString& queue : {path, copy}) {
+            ClassOutbox box(queue, u"me"_s);
+            ClassUpload upload(box, server->Server(u"bob"_s, u"三年二班"_s), u"upload"_s);
+            const ClassSendResult r = upload.SendReady();
+            QVERIFY2(r.problem == ClassProblem::None, qPrintable(r.detail));
+            QCOMPARE(r.sent, 1);
+        }
+        QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.runs"_s), before + 4);
+        QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.run_chars"_s),
+                 adminCount(u"SELECT count(*) FROM keywell.runs"_s));
+    }
+
+    // A refused password or a host with no server is told once, and the
+    // runs stay queued.
+    void problemsToldOnce_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("noServer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << u"carol"_s << false << u"用户名或密码"_s;
+        QTest::newRow("no password") << u"dave"_s << false << u"用户名或密码"_s;
+        QTest::newRow("unreachable") << u"bob"_s << true << u"连不上"_s;
+    }
+
+    void problemsToldOnce()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, noServer);
+        QFETCH(QString, message);
+        if (user == u"carol"_s) QVERIFY(server->WritePassword(user, u"wrong"_s));
+        ClassServer where = server->Server(user, u"四年一班"_s);
+        if (noServer) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t len = sizeof a;
+            QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+            QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0);
+            ::close(fd); // nothing listens there now
+            where.port = ntohs(a.sin_port);
+        }
+        const int before = adminCount(u"SELECT count(*) FROM keywell.runs"_s);
+        Learner learner(where);
+        QVERIFY(learner.Started());
+        learner.link->Queue({runOf(31, true, u'中', 2, 0)});
+        QTRY_VERIFY_WITH_TIMEOUT(learner.attempts >= 1, 20000);
+        learner.link->Queue({runOf(32, true, u'中', 2, 0)});
+        QTRY_VERIFY_WITH_TIMEOUT(learner.attempts >= 2, 20000);
+        learner.clock.Advance(ClassLink::RetryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(learner.attempts >= 3, 20000);
+        QCOMPARE(learner.told.size(), 1);
+        QVERIFY2(learner.told[0].contains(message), qPrintable(learner.told[0]));
+        QCOMPARE(learner.link->Sent(), 0);
+        QCOMPARE(learner.Queued(), 2);
+        QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.runs"_s), before);
+    }
+
+    // A server that takes the connection and never answers holds up
+    // nothing but the sender's thread, and that only for the connect timeout.
+    void deadServerNeverBlocks()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+        QVERIFY(::listen(fd, 8) == 0);
+        QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0);
+        ClassServer where = server->Server(u"bob"_s, u"三年二班"_s);
+        where.port = ntohs(a.sin_port);
+        {
+            Learner bob(where);
+            QVERIFY(bob.Started());
+            QElapsedTimer queued;
+            queued.start();
+            for (int i = 0; i < 5; ++i)
+                bob.link->Queue({runOf(41 + i, true, u'中', 2, 0)});
+            QVERIFY2(queued.elapsed() < 1000, qPrintable(QString::number(queued.elapsed())));
+            QTRY_VERIFY_WITH_TIMEOUT(bob.attempts >= 1, 20000);
+            QCOMPARE(bob.link->LastProblem(), ClassProblem::Unreachable);
+            QCOMPARE(bob.Queued(), 5);
+        }
+        ::close(fd);
     }
 };
 
