@@ -232,6 +232,7 @@ bool StatsRecorder::Flush()
         return false;
     }
     if (retry) retry->Stop();
+    if (written) written(pending);
     // Written: the counts start again from nothing; the run under way keeps
     // its row (now with an id) for the next write.
     if (recording) {

@@ -51,6 +51,9 @@ public:
     ~StatsRecorder();
 
     std::function<StatsContext()> context;
+    // After each write that went through: the batches it wrote, each run
+    // with its id in the file (a class queues them to send).
+    std::function<void(const QList<StatsBatch>&)> written;
 
     Wanted Observe(const TypingRun& run, const RunOutcome& outcome);
     // The keystrokes observed between these came from one input-method

@@ -24,6 +24,8 @@
 #include <QWidget>
 #include <memory>
 
+class ClassLink;
+
 class HoverTip;
 class LessonLoad;
 
@@ -96,6 +98,10 @@ public:
     // Writes the runs counted so far to the statistics, quietly: what fails
     // stays for the next write.
     void FlushStatistics();
+    // Joins the class (its runs go to its server from now on) or, with an
+    // empty one, leaves it; the settings keep it.
+    void JoinClass(const ViewSettings::Classroom& classroom);
+    ClassLink* Class() const { return classLink.get(); }
 
     TypingRun& Run() { return run; }
     const TypingRun& Run() const { return run; }
@@ -189,6 +195,8 @@ private:
     // Hands an outcome to the statistics before anything acts on it.
     void recordStats(const RunOutcome& outcome);
     void flushStats(bool report);
+    // Tells a problem with the class server, once no run is under way.
+    void tellClassNotice();
     int runTestOverDialog(const TestOverInfo& info);
     enum class Opening
     {
@@ -226,6 +234,8 @@ private:
     StatsStore stats;
     StatsRecorder statsRecorder{stats, clock};
     std::unique_ptr<WindowTimer> statsTimer; // a write soon after a page turn
+    std::unique_ptr<ClassLink> classLink;    // set while the learner is in a class
+    QString classNotice;                     // waits for the run under way to end
     bool statsWarned = false;
     QString encodingName;
     QDateTime lastWrite;
