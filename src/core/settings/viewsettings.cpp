@@ -217,7 +217,11 @@ bool ViewSettings::Save(ProfileStore& store) const
     const ProfileStore::Batch batch(store);
     const ViewSettings def;
     ForEachKey([&](const auto& key) {
-        if (key.writtenOnceSet && ValueOf(*this, key) == ValueOf(def, key)) return;
+        // Back to its default, such a key is still written over a value the
+        // file holds: a learner who left a class stays out of it.
+        if (key.writtenOnceSet && ValueOf(*this, key) == ValueOf(def, key) &&
+            Read(store, key.section, key.name, ValueOf(def, key)) == ValueOf(def, key))
+            return;
         Write(store, key.section, key.name, ValueOf(*this, key));
     });
     for (const LessonCategory& category : categories) {
