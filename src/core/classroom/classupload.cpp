@@ -132,17 +132,18 @@ bool ClassUpload::sendRun(const ClassRun& c, QString& detail)
         return false;
     };
     const StatsRun& r = c.run;
-    q.prepare(u"INSERT INTO keywell.runs (key, class, started, ended, lesson, category, "
+    q.prepare(u"INSERT INTO keywell.runs (key, class, day, started, ended, lesson, category, "
               u"view_mode, code_type, characters, errors, backspaces, seconds, speed, accuracy, "
-              u"paused_ms, finished, completed) VALUES (?::uuid, ?, "
+              u"paused_ms, finished, completed) VALUES (?::uuid, ?, ?::date, "
               u"to_timestamp(?::bigint / 1000.0), to_timestamp(?::bigint / 1000.0), ?, ?, ?, "
               u"?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (key) DO NOTHING"_s);
     for (const QVariant& v :
-         {QVariant(c.key), QVariant(c.className), QVariant(r.start.toMSecsSinceEpoch()),
-          QVariant(r.end.toMSecsSinceEpoch()), QVariant(r.lesson), QVariant(r.category),
-          QVariant(r.viewMode), QVariant(int(r.codeType)), QVariant(r.characters),
-          QVariant(r.errors), QVariant(r.backspaces), QVariant(r.seconds), QVariant(r.speed),
-          QVariant(r.accuracy), QVariant(r.pausedMs), QVariant(r.finished), QVariant(r.completed)})
+         {QVariant(c.key), QVariant(c.className), QVariant(r.start.date().toString(Qt::ISODate)),
+          QVariant(r.start.toMSecsSinceEpoch()), QVariant(r.end.toMSecsSinceEpoch()),
+          QVariant(r.lesson), QVariant(r.category), QVariant(r.viewMode), QVariant(int(r.codeType)),
+          QVariant(r.characters), QVariant(r.errors), QVariant(r.backspaces), QVariant(r.seconds),
+          QVariant(r.speed), QVariant(r.accuracy), QVariant(r.pausedMs), QVariant(r.finished),
+          QVariant(r.completed)})
         q.addBindValue(v);
     if (!q.exec()) return failed();
     // Already there: its counts came in the same transaction as its row.

@@ -1,7 +1,9 @@
+#include "classroom/classfigures.h"
 #include "classroom/classlink.h"
 #include "classroom/classoutbox.h"
 #include "classroom/classschema.h"
 #include "classroom/classupload.h"
+#include "stats/statsstore.h"
 #include "support/manualclock.h"
 #include "support/privatepostgres.h"
 
@@ -208,9 +210,11 @@ private Q_SLOTS:
         QCOMPARE(scalar(alice, u"SELECT count(*) FROM keywell.run_chars"_s), 1);
         QCOMPARE(scalar(alice, u"SELECT count(*) FROM keywell.run_keys"_s), 1);
         QCOMPARE(scalar(alice, u"SELECT count(*) FROM keywell.runs WHERE learner = 'alice'"_s), 1);
-        const QString values = u"now(), now(), 'x', 0, 0, 0, 1, 0, 0, 1, 1, 100, 0, true, true)"_s;
+        const QString values =
+            u"current_date, now(), now(), 'x', 0, 0, 0, 1, 0, 0, 1, 1, 100, 0, true, true)"_s;
         const QString columns =
-            u"INSERT INTO keywell.runs (key, learner, class, started, ended, lesson, category, "
+            u"INSERT INTO keywell.runs (key, learner, class, day, started, ended, lesson, "
+            u"category, "
             u"view_mode, code_type, characters, errors, backspaces, seconds, speed, accuracy, "
             u"paused_ms, finished, completed) VALUES (gen_random_uuid(), "_s;
         const QString refused[] = {
@@ -294,6 +298,69 @@ private Q_SLOTS:
         QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.runs"_s), before + 4);
         QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.run_chars"_s),
                  adminCount(u"SELECT count(*) FROM keywell.runs"_s));
+    }
+
+    // What the teacher reads of a learner is what the learner's own
+    // statistics say, day by day and character by character.
+    void teacherFiguresMatchTheLearners()
+    {
+        QString error;
+        QVERIFY2(ClassSchema::AddLearner(admin, u"三年二班"_s, u"erin"_s, u"erin-secret"_s, &error),
+                 qPrintable(error));
+        QVERIFY(server->WritePassword(u"erin"_s, u"erin-secret"_s));
+        QTemporaryDir dir;
+        StatsStore store(dir.filePath(u"统计.db"_s));
+        ClassOutbox box(dir.filePath(u"q.db"_s), u"me"_s);
+        QList<StatsBatch> batches = {runOf(0, true, u'中', 10, 2), runOf(0, true, u'文', 7, 0),
+                                     runOf(0, true, u'中', 4, 1), runOf(0, true, u'a', 3, 3)};
+        batches[1].run.start = batches[1].run.start.addDays(1);
+        batches[2].run.start = batches[2].run.start.addDays(3);
+        batches[3].run.start = batches[3].run.start.addDays(3);
+        batches[3].run.seconds = 0;
+        batches[3].chars[u'a'].coded = 0;
+        QVERIFY(store.Write(batches));
+        QVERIFY(box.Add(batches, u"三年二班"_s));
+        ClassUpload upload(box, server->Server(u"erin"_s, u"三年二班"_s), u"upload"_s);
+        QCOMPARE(upload.SendReady().sent, 4);
+
+        QSqlDatabase wang = signIn(u"teacher_wang"_s, u"wang-secret"_s, u"wang-figures"_s);
+        for (const QDate from : {QDate(), batches[1].run.start.date()}) {
+            const QList<StatsPeriod> local = store.Days(from);
+            const QList<StatsPeriod> shared = ClassFigures::Days(wang, u"erin"_s, from, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(shared.size(), local.size());
+            for (qsizetype i = 0; i < local.size(); ++i) {
+                QCOMPARE(shared[i].first, local[i].first);
+                QCOMPARE(shared[i].runs, local[i].runs);
+                QCOMPARE(shared[i].characters, local[i].characters);
+                QCOMPARE(shared[i].right, local[i].right);
+                QCOMPARE(shared[i].timedRight, local[i].timedRight);
+                QCOMPARE(shared[i].seconds, local[i].seconds);
+                QCOMPARE(shared[i].coded, local[i].coded);
+                QCOMPARE(shared[i].codeKeys, local[i].codeKeys);
+            }
+            const QList<StatsCharRow> localChars = store.Chars(from);
+            const QList<StatsCharRow> sharedChars =
+                ClassFigures::Chars(wang, u"erin"_s, from, &error);
+            QCOMPARE(sharedChars.size(), localChars.size());
+            for (qsizetype i = 0; i < localChars.size(); ++i) {
+                QCOMPARE(sharedChars[i].ch, localChars[i].ch);
+                QCOMPARE(sharedChars[i].count, localChars[i].count);
+            }
+        }
+        const QList<ClassLearnerRow> learners = ClassFigures::Learners(wang, {}, &error);
+        QStringList names;
+        for (const ClassLearnerRow& r : learners)
+            names << r.learner;
+        // Only this teacher's class; carol is in another.
+        QCOMPARE(names, (QStringList{u"alice"_s, u"bob"_s, u"erin"_s}));
+        QCOMPARE(learners[2].total.runs, 4);
+        QCOMPARE(learners[2].total.characters, 24);
+        QCOMPARE(learners[2].total.first, batches[3].run.start.date());
+        // A learner reads only its own, whatever it asks for.
+        QSqlDatabase erin = signIn(u"erin"_s, u"erin-secret"_s, u"erin-figures"_s);
+        QCOMPARE(ClassFigures::Learners(erin, {}, &error).size(), 1);
+        QCOMPARE(ClassFigures::Days(erin, u"bob"_s, {}, &error).size(), 0);
     }
 
     // A refused password or a host with no server is told once, and the

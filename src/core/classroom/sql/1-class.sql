@@ -50,6 +50,7 @@ CREATE TABLE keywell.runs (
     key        uuid PRIMARY KEY,
     learner    name NOT NULL DEFAULT session_user,
     class      text NOT NULL,
+    day        date NOT NULL, -- the learner's own day of the start, as its statistics count it
     started    timestamptz NOT NULL,
     ended      timestamptz NOT NULL,
     lesson     text NOT NULL,
@@ -68,8 +69,8 @@ CREATE TABLE keywell.runs (
     received   timestamptz NOT NULL DEFAULT now(),
     UNIQUE (key, learner)
 );
-CREATE INDEX runs_learner_started ON keywell.runs (learner, started);
-CREATE INDEX runs_class_started ON keywell.runs (class, started);
+CREATE INDEX runs_learner_day ON keywell.runs (learner, day);
+CREATE INDEX runs_day ON keywell.runs (day);
 
 -- A run's counts per character (ch: its UTF-16 code unit) and per key of a
 -- keyboard picture (key_id: kind << 16 | key). The learner column must be
