@@ -1,11 +1,15 @@
+#include "classroom/cclasswindow.h"
 #include "classroom/classschema.h"
 #include "classroom/classserver.h"
+#include "common/messagebox.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -21,13 +25,15 @@ int fail(const QString& message)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"keywell-class"_s);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"班级数据库的管理命令。连接参数未给出时用 libpq 的默认值（PGHOST、PGPORT、"
         u"PGDATABASE、PGUSER），密码由 libpq 从 ~/.pgpass、PGPASSFILE 或 PGPASSWORD 取得。\n\n"
+        u"  （不带命令）                     老师的窗口：全班的学习情况\n"
         u"  setup                          建立或升级班级数据库的表、角色和权限\n"
         u"  add-class <班级> <老师角色>     建立班级，老师能看它的学员的练习\n"
         u"  add-learner <班级> <学员角色>   把学员加入班级（角色不存在时建立）"_s);
@@ -40,12 +46,23 @@ int main(int argc, char* argv[])
                                            u"新角色的密码从标准输入的第一行读取"_s);
     parser.addOptions({host, port, database, user, passwordStdin});
     parser.addPositionalArgument(u"command"_s, u"setup, add-class 或 add-learner"_s);
-    parser.process(app);
+    const bool parsed = parser.parse(arguments);
+    const QString command = parser.positionalArguments().value(0);
+    // Only the teacher's window needs a screen.
+    std::unique_ptr<QCoreApplication> app = command.isEmpty()
+                                                ? std::make_unique<QApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(u"keywell-class"_s);
+    if (!parsed) return fail(parser.errorText());
+    if (parser.isSet(u"help"_s)) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
 
     const QStringList args = parser.positionalArguments();
-    const QString command = args.value(0);
     const bool adding = command == u"add-class"_s || command == u"add-learner"_s;
-    if (!(command == u"setup"_s && args.size() == 1) && !(adding && args.size() == 3))
+    if (!command.isEmpty() && !(command == u"setup"_s && args.size() == 1) &&
+        !(adding && args.size() == 3))
         return fail(parser.helpText());
 
     ClassServer server;

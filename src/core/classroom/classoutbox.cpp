@@ -36,6 +36,12 @@ constexpr const char* Schema[] = {
     "PRIMARY KEY (key, key_id))",
 };
 
+// A null string binds as NULL: a run without a lesson is still a run.
+QString notNull(const QString& s)
+{
+    return s.isNull() ? u""_s : s;
+}
+
 } // namespace
 
 QString ClassOutbox::PathFor(const QString& userName)
@@ -142,13 +148,13 @@ bool ClassOutbox::Add(const QList<StatsBatch>& written, const QString& className
                 if (!insert.exec()) return false;
             }
             for (const QVariant& v :
-                 {QVariant(className), QVariant(r.start.toMSecsSinceEpoch()),
-                  QVariant(r.end.toMSecsSinceEpoch()), QVariant(r.lesson), QVariant(r.category),
-                  QVariant(r.viewMode), QVariant(int(r.codeType)), QVariant(r.characters),
-                  QVariant(r.errors), QVariant(r.backspaces), QVariant(r.seconds),
-                  QVariant(r.speed), QVariant(r.accuracy), QVariant(r.pausedMs),
-                  QVariant(r.finished), QVariant(r.completed), QVariant(r.finished),
-                  QVariant(runKey)})
+                 {QVariant(notNull(className)), QVariant(r.start.toMSecsSinceEpoch()),
+                  QVariant(r.end.toMSecsSinceEpoch()), QVariant(notNull(r.lesson)),
+                  QVariant(r.category), QVariant(r.viewMode), QVariant(int(r.codeType)),
+                  QVariant(r.characters), QVariant(r.errors), QVariant(r.backspaces),
+                  QVariant(r.seconds), QVariant(r.speed), QVariant(r.accuracy),
+                  QVariant(r.pausedMs), QVariant(r.finished), QVariant(r.completed),
+                  QVariant(r.finished), QVariant(runKey)})
                 update.addBindValue(v);
             if (!update.exec()) return false;
             for (auto it = b.chars.begin(); it != b.chars.end(); ++it) {

@@ -138,9 +138,10 @@ bool ClassUpload::sendRun(const ClassRun& c, QString& detail)
               u"to_timestamp(?::bigint / 1000.0), to_timestamp(?::bigint / 1000.0), ?, ?, ?, "
               u"?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (key) DO NOTHING"_s);
     for (const QVariant& v :
-         {QVariant(c.key), QVariant(c.className), QVariant(r.start.date().toString(Qt::ISODate)),
-          QVariant(r.start.toMSecsSinceEpoch()), QVariant(r.end.toMSecsSinceEpoch()),
-          QVariant(r.lesson), QVariant(r.category), QVariant(r.viewMode), QVariant(int(r.codeType)),
+         {QVariant(c.key), QVariant(c.className.isNull() ? u""_s : c.className),
+          QVariant(r.start.date().toString(Qt::ISODate)), QVariant(r.start.toMSecsSinceEpoch()),
+          QVariant(r.end.toMSecsSinceEpoch()), QVariant(r.lesson.isNull() ? u""_s : r.lesson),
+          QVariant(r.category), QVariant(r.viewMode), QVariant(int(r.codeType)),
           QVariant(r.characters), QVariant(r.errors), QVariant(r.backspaces), QVariant(r.seconds),
           QVariant(r.speed), QVariant(r.accuracy), QVariant(r.pausedMs), QVariant(r.finished),
           QVariant(r.completed)})

@@ -58,6 +58,14 @@ private Q_SLOTS:
         QCOMPARE(box.Count(), 2);
         QVERIFY(box.Ready(10)[0].key != box.Ready(10)[1].key);
         QVERIFY(box.Ready(10)[0].key == otherKey || box.Ready(10)[1].key == otherKey);
+        // A run without a lesson (a text typed in) is still a run.
+        StatsBatch typedIn = batch(9, true, u'中', 1, 0);
+        typedIn.run.lesson = QString();
+        QVERIFY2(box.Add({typedIn}, u"三年二班"_s), qPrintable(box.Error()));
+        QCOMPARE(box.Count(), 3);
+        for (const ClassRun& run : box.Ready(10))
+            if (run.run.id == 9) QVERIFY(box.Remove(run.key));
+        QCOMPARE(box.Count(), 2);
         // Runs the statistics have not numbered yet are not taken.
         QVERIFY(box.Add({batch(0, true, u'x', 1, 0)}, u"三年二班"_s));
         QCOMPARE(box.Count(), 2);
