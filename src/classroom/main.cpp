@@ -72,7 +72,16 @@ int main(int argc, char* argv[])
     server.user = parser.value(user);
     QSqlDatabase db = ClassConnection(server, u"keywell-class-admin"_s);
     if (!db.isValid()) return fail(u"找不到 PostgreSQL 的数据库驱动（libqt6sql6-psql）。"_s);
-    if (!db.open()) return fail(u"无法连接数据库服务器。\n"_s + db.lastError().text().trimmed());
+    if (!db.open()) {
+        const QString why = u"无法连接班级服务器。\n"_s + db.lastError().text().trimmed();
+        if (command.isEmpty()) MessageBox::Warning(nullptr, why);
+        return fail(why);
+    }
+    if (command.isEmpty()) {
+        CClassWindow window(db, QDate::currentDate());
+        window.show();
+        return QCoreApplication::exec();
+    }
 
     QString error;
     if (command == u"setup"_s) {

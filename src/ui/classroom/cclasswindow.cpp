@@ -146,8 +146,8 @@ CClassWindow::CClassWindow(QSqlDatabase db, QDate today, QWidget* parent)
     problemLabel = new QLabel(this);
     problemLabel->setWordWrap(true);
     problemLabel->setVisible(false);
-    learners = table({u"学员"_s, u"练习时间(分)"_s, SpeedName, AccuracyName, u"练习次数"_s,
-                      u"最后练习"_s});
+    learners = table(
+        {u"学员"_s, u"练习时间(分)"_s, SpeedName, AccuracyName, u"练习次数"_s, u"最后练习"_s});
     learners->setParent(this);
     learners->setToolTip(u"双击学员，看他自己的情况"_s);
     missed = missedTable();

@@ -53,7 +53,8 @@ class TestCClassWindow : public QObject
             }
         ClassUpload upload(box, server->Server(learner, u"三年二班"_s), u"upload"_s);
         const ClassSendResult r = upload.SendReady();
-        if (r.problem != ClassProblem::None || r.sent != runs.size()) qWarning() << r.detail << r.sent;
+        if (r.problem != ClassProblem::None || r.sent != runs.size())
+            qWarning() << r.detail << r.sent;
         return r.sent == runs.size();
     }
 
