@@ -17,7 +17,10 @@
 #  - the course dialog over the shipped library, 15,000 and 150,000 lesson
 #    files: open, expand, preview, add, delete, and its heap (bench_library);
 #  - the records, test-finished and collection dialogs at their largest
-#    against a small run (bench_records).
+#    against a small run (bench_records);
+#  - a class of 50 learners over a school year on a private PostgreSQL: a
+#    learner's year sent, and the teacher window's reads against one
+#    learner's own SQLite (bench_class).
 # The machine may be shared: the timings run at a raised priority where that
 # is allowed, and the load average is printed with them.
 # Usage: bench/run.sh [build folder]     (default: build/)
@@ -32,7 +35,7 @@ else
   cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
 fi
 cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
-  bench_stats bench_keypaint bench_library bench_records keywell_appdir
+  bench_stats bench_keypaint bench_library bench_records bench_class keywell_appdir
 
 # nice -n -5 needs the right to raise priority; without it, run as is.
 timed=()
@@ -96,6 +99,10 @@ echo "== The course dialog over a grown library"
 echo
 echo "== The dialogs at the end of a run, at their largest"
 "${timed[@]}" "$build/bench/bench_records"
+
+echo
+echo "== A class on a shared PostgreSQL, a school year of 50 learners"
+"${timed[@]}" "$build/bench/bench_class"
 
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -33,8 +33,8 @@ private Q_SLOTS:
         QVERIFY(ClassSchema::AddClass(admin, u"三年二班"_s, u"wang"_s, u"w"_s, &error));
         QVERIFY(server->WritePassword(u"wang"_s, u"w"_s));
         for (const QString& learner : {u"amy"_s, u"ben"_s}) {
-            QVERIFY(ClassSchema::AddLearner(admin, u"三年二班"_s, learner, learner + u"-pw"_s,
-                                            &error));
+            QVERIFY(
+                ClassSchema::AddLearner(admin, u"三年二班"_s, learner, learner + u"-pw"_s, &error));
             QVERIFY(server->WritePassword(learner, learner + u"-pw"_s));
         }
     }
@@ -100,8 +100,9 @@ private Q_SLOTS:
                       {u"--host"_s, u"127.0.0.1"_s, u"--port"_s, QString::number(server->Port()),
                        u"--dbname"_s, PrivatePostgres::Database(), u"--user"_s, u"wang"_s});
         QVERIFY2(!session->WaitForWindows(u"班级学习情况"_s).isEmpty(),
-                 (QByteArray::number(teacher.state()) + ' ' + QByteArray::number(teacher.exitCode()) +
-                  ' ' + teacher.readAll() + teacher.errorString().toUtf8())
+                 (QByteArray::number(teacher.state()) + ' ' +
+                  QByteArray::number(teacher.exitCode()) + ' ' + teacher.readAll() +
+                  teacher.errorString().toUtf8())
                      .constData());
         teacher.kill();
         teacher.waitForFinished();

@@ -93,13 +93,12 @@ QList<StatsPeriod> ClassFigures::Days(QSqlDatabase& db, const QString& learner, 
         return days;
     // The input method's keys, from the characters of the same days.
     values.clear();
-    const QString charFilter = where(learner, from, values);
+    const QString charFilter = where(learner, from, values, u"c"_s);
     qsizetype at = 0;
     read(db,
-         u"SELECT runs.day, sum(c.coded), sum(c.code_keys) FROM keywell.run_chars c "
-         u"JOIN keywell.runs runs ON runs.key = c.run"_s +
+         u"SELECT c.day, sum(c.coded), sum(c.code_keys) FROM keywell.run_chars c"_s +
              (charFilter.isEmpty() ? u" WHERE c.coded > 0"_s : charFilter + u" AND c.coded > 0"_s) +
-             u" GROUP BY runs.day ORDER BY runs.day"_s,
+             u" GROUP BY c.day ORDER BY c.day"_s,
          values, error, [&days, &at](const QSqlQuery& q) {
              const QDate day = q.value(0).toDate();
              while (at < days.size() && days[at].first < day)
@@ -116,16 +115,10 @@ QList<StatsCharRow> ClassFigures::Chars(QSqlDatabase& db, const QString& learner
 {
     QList<StatsCharRow> rows;
     QVariantList values;
-    // Without a first day the runs need not be read at all.
     const QString sql =
-        from.isValid()
-            ? u"SELECT c.ch, sum(c.typed), sum(c.missed), sum(c.timed), sum(c.total_ms), "
-              u"sum(c.coded), sum(c.code_keys), sum(c.long_way) FROM keywell.run_chars c "
-              u"JOIN keywell.runs runs ON runs.key = c.run"_s +
-                  where(learner, from, values) + u" GROUP BY c.ch ORDER BY c.ch"_s
-            : u"SELECT c.ch, sum(c.typed), sum(c.missed), sum(c.timed), sum(c.total_ms), "
-              u"sum(c.coded), sum(c.code_keys), sum(c.long_way) FROM keywell.run_chars c"_s +
-                  where(learner, from, values, u"c"_s) + u" GROUP BY c.ch ORDER BY c.ch"_s;
+        u"SELECT c.ch, sum(c.typed), sum(c.missed), sum(c.timed), sum(c.total_ms), "
+        u"sum(c.coded), sum(c.code_keys), sum(c.long_way) FROM keywell.run_chars c"_s +
+        where(learner, from, values, u"c"_s) + u" GROUP BY c.ch ORDER BY c.ch"_s;
     read(db, sql, values, error, [&rows](const QSqlQuery& q) {
         StatsCount n{q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(),
                      q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong(),

@@ -132,19 +132,20 @@ bool ClassUpload::sendRun(const ClassRun& c, QString& detail)
         return false;
     };
     const StatsRun& r = c.run;
+    // The learner's own day, as its statistics count the run.
+    const QString day = r.start.date().toString(Qt::ISODate);
     q.prepare(u"INSERT INTO keywell.runs (key, class, day, started, ended, lesson, category, "
               u"view_mode, code_type, characters, errors, backspaces, seconds, speed, accuracy, "
               u"paused_ms, finished, completed) VALUES (?::uuid, ?, ?::date, "
               u"to_timestamp(?::bigint / 1000.0), to_timestamp(?::bigint / 1000.0), ?, ?, ?, "
               u"?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (key) DO NOTHING"_s);
     for (const QVariant& v :
-         {QVariant(c.key), QVariant(c.className.isNull() ? u""_s : c.className),
-          QVariant(r.start.date().toString(Qt::ISODate)), QVariant(r.start.toMSecsSinceEpoch()),
-          QVariant(r.end.toMSecsSinceEpoch()), QVariant(r.lesson.isNull() ? u""_s : r.lesson),
-          QVariant(r.category), QVariant(r.viewMode), QVariant(int(r.codeType)),
-          QVariant(r.characters), QVariant(r.errors), QVariant(r.backspaces), QVariant(r.seconds),
-          QVariant(r.speed), QVariant(r.accuracy), QVariant(r.pausedMs), QVariant(r.finished),
-          QVariant(r.completed)})
+         {QVariant(c.key), QVariant(c.className.isNull() ? u""_s : c.className), QVariant(day),
+          QVariant(r.start.toMSecsSinceEpoch()), QVariant(r.end.toMSecsSinceEpoch()),
+          QVariant(r.lesson.isNull() ? u""_s : r.lesson), QVariant(r.category),
+          QVariant(r.viewMode), QVariant(int(r.codeType)), QVariant(r.characters),
+          QVariant(r.errors), QVariant(r.backspaces), QVariant(r.seconds), QVariant(r.speed),
+          QVariant(r.accuracy), QVariant(r.pausedMs), QVariant(r.finished), QVariant(r.completed)})
         q.addBindValue(v);
     if (!q.exec()) return failed();
     // Already there: its counts came in the same transaction as its row.
@@ -158,11 +159,13 @@ bool ClassUpload::sendRun(const ClassRun& c, QString& detail)
                 for (int i = 0; i < 8; ++i)
                     col[i].append(values[i]);
             }
-            q.prepare(u"INSERT INTO keywell.run_chars (run, ch, typed, missed, timed, total_ms, "
-                      u"coded, code_keys, long_way) SELECT ?::uuid, * FROM unnest(?::int[], "
+            q.prepare(u"INSERT INTO keywell.run_chars (run, day, ch, typed, missed, timed, "
+                      u"total_ms, coded, code_keys, long_way) SELECT ?::uuid, ?::date, * FROM "
+                      u"unnest(?::int[], "
                       u"?::bigint[], ?::bigint[], ?::bigint[], ?::bigint[], ?::bigint[], "
                       u"?::bigint[], ?::bigint[])"_s);
             q.addBindValue(c.key);
+            q.addBindValue(day);
             for (const QList<qint64>& values : col)
                 q.addBindValue(arrayOf(values));
             if (!q.exec()) return failed();
@@ -175,10 +178,11 @@ bool ClassUpload::sendRun(const ClassRun& c, QString& detail)
                 for (int i = 0; i < 5; ++i)
                     col[i].append(values[i]);
             }
-            q.prepare(u"INSERT INTO keywell.run_keys (run, key_id, typed, missed, timed, "
-                      u"total_ms) SELECT ?::uuid, * FROM unnest(?::int[], ?::bigint[], "
+            q.prepare(u"INSERT INTO keywell.run_keys (run, day, key_id, typed, missed, timed, "
+                      u"total_ms) SELECT ?::uuid, ?::date, * FROM unnest(?::int[], ?::bigint[], "
                       u"?::bigint[], ?::bigint[], ?::bigint[])"_s);
             q.addBindValue(c.key);
+            q.addBindValue(day);
             for (const QList<qint64>& values : col)
                 q.addBindValue(arrayOf(values));
             if (!q.exec()) return failed();

@@ -193,12 +193,12 @@ private Q_SLOTS:
     // teacher reads the runs of its own class's learners.
     void rowsBelongToTheirLearner()
     {
-        QString bobKey;
+        QString aliceKey, bobKey;
         for (const QString& learner : {u"alice"_s, u"bob"_s}) {
             QTemporaryDir dir;
             ClassOutbox box(dir.filePath(u"q.db"_s), u"me"_s);
             QVERIFY(box.Add({runOf(1, true, u'中', 10, 1)}, u"三年二班"_s));
-            if (learner == u"bob"_s) bobKey = box.Ready(1).value(0).key;
+            (learner == u"bob"_s ? bobKey : aliceKey) = box.Ready(1).value(0).key;
             ClassUpload upload(box, server->Server(learner, u"三年二班"_s), u"upload"_s);
             const ClassSendResult r = upload.SendReady();
             QVERIFY2(r.problem == ClassProblem::None, qPrintable(r.detail));
@@ -217,6 +217,8 @@ private Q_SLOTS:
             u"category, "
             u"view_mode, code_type, characters, errors, backspaces, seconds, speed, accuracy, "
             u"paused_ms, finished, completed) VALUES (gen_random_uuid(), "_s;
+        const QString counts = u"INSERT INTO keywell.run_chars VALUES ('%1', '%2', '2026-03-02', "
+                               u"20000, 1, 1, 1, 1, 1, 1, 1)"_s;
         const QString refused[] = {
             u"UPDATE keywell.runs SET speed = 0"_s,
             u"DELETE FROM keywell.runs"_s,
@@ -226,10 +228,8 @@ private Q_SLOTS:
             columns + u"'bob', '三年二班', "_s + values,
             columns + u"'alice', '四年一班', "_s + values,
             // Counts added to another learner's run.
-            u"INSERT INTO keywell.run_chars VALUES ('%1', 'alice', 20013, 1, 1, 1, 1, 1, 1, 1)"_s
-                .arg(bobKey),
-            u"INSERT INTO keywell.run_chars VALUES ('%1', 'bob', 20013, 1, 1, 1, 1, 1, 1, 1)"_s.arg(
-                bobKey),
+            counts.arg(bobKey, u"alice"_s),
+            counts.arg(bobKey, u"bob"_s),
         };
         for (const QString& sql : refused) {
             QSqlQuery q(alice);
@@ -237,16 +237,18 @@ private Q_SLOTS:
         }
         QVERIFY2(QSqlQuery(alice).exec(columns + u"'alice', '三年二班', "_s + values),
                  "her own run in her class");
+        QVERIFY2(QSqlQuery(alice).exec(counts.arg(aliceKey, u"alice"_s)), "counts of her own run");
         QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.runs WHERE learner = 'bob'"_s), 1);
         QCOMPARE(adminCount(u"SELECT sum(speed) FROM keywell.runs WHERE learner = 'bob'"_s), 40);
 
         QSqlDatabase wang = signIn(u"teacher_wang"_s, u"wang-secret"_s, u"wang"_s);
         QCOMPARE(scalar(wang, u"SELECT count(DISTINCT learner) FROM keywell.runs"_s), 2);
-        QCOMPARE(scalar(wang, u"SELECT count(*) FROM keywell.run_chars"_s), 2);
+        QCOMPARE(scalar(wang, u"SELECT count(*) FROM keywell.run_chars"_s), 3);
         QVERIFY(!QSqlQuery(wang).exec(u"DELETE FROM keywell.runs"_s));
         QSqlDatabase li = signIn(u"teacher_li"_s, u"li-secret"_s, u"li"_s);
         QCOMPARE(scalar(li, u"SELECT count(*) FROM keywell.runs"_s), 0);
         QVERIFY(QSqlQuery(admin).exec(u"DELETE FROM keywell.runs WHERE lesson = 'x'"_s));
+        QVERIFY(QSqlQuery(admin).exec(u"DELETE FROM keywell.run_chars WHERE ch = 20000"_s));
     }
 
     // A run reaches the server once: also when the server stopped while it

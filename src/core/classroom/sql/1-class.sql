@@ -67,17 +67,19 @@ CREATE TABLE keywell.runs (
     finished   boolean NOT NULL,
     completed  boolean NOT NULL,
     received   timestamptz NOT NULL DEFAULT now(),
-    UNIQUE (key, learner)
+    UNIQUE (key, learner, day)
 );
 CREATE INDEX runs_learner_day ON keywell.runs (learner, day);
 CREATE INDEX runs_day ON keywell.runs (day);
 
 -- A run's counts per character (ch: its UTF-16 code unit) and per key of a
--- keyboard picture (key_id: kind << 16 | key). The learner column must be
--- the run's, so no learner adds counts to another's run.
+-- keyboard picture (key_id: kind << 16 | key). The learner and day columns
+-- must be the run's, so no learner adds counts to another's run, and a
+-- range of days is read without going through the runs.
 CREATE TABLE keywell.run_chars (
     run       uuid NOT NULL,
     learner   name NOT NULL DEFAULT session_user,
+    day       date NOT NULL,
     ch        integer NOT NULL,
     typed     bigint NOT NULL,
     missed    bigint NOT NULL,
@@ -87,22 +89,24 @@ CREATE TABLE keywell.run_chars (
     code_keys bigint NOT NULL,
     long_way  bigint NOT NULL,
     PRIMARY KEY (run, ch),
-    FOREIGN KEY (run, learner) REFERENCES keywell.runs (key, learner) ON DELETE CASCADE
+    FOREIGN KEY (run, learner, day) REFERENCES keywell.runs (key, learner, day) ON DELETE CASCADE
 );
-CREATE INDEX run_chars_learner ON keywell.run_chars (learner);
+CREATE INDEX run_chars_day ON keywell.run_chars (day);
+CREATE INDEX run_chars_learner_day ON keywell.run_chars (learner, day);
 
 CREATE TABLE keywell.run_keys (
     run       uuid NOT NULL,
     learner   name NOT NULL DEFAULT session_user,
+    day       date NOT NULL,
     key_id    integer NOT NULL,
     typed     bigint NOT NULL,
     missed    bigint NOT NULL,
     timed     bigint NOT NULL,
     total_ms  bigint NOT NULL,
     PRIMARY KEY (run, key_id),
-    FOREIGN KEY (run, learner) REFERENCES keywell.runs (key, learner) ON DELETE CASCADE
+    FOREIGN KEY (run, learner, day) REFERENCES keywell.runs (key, learner, day) ON DELETE CASCADE
 );
-CREATE INDEX run_keys_learner ON keywell.run_keys (learner);
+CREATE INDEX run_keys_learner_day ON keywell.run_keys (learner, day);
 
 -- The learners a teacher sees: those of its classes. SECURITY DEFINER so
 -- the policies below can ask it without granting the tables it reads.
