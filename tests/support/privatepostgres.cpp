@@ -110,9 +110,13 @@ bool PrivatePostgres::Start()
             return false;
         made = true;
     }
-    const QString options = u"-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                            u"-c full_page_writes=off -c synchronous_commit=off"_s.arg(port)
-                                .arg(dir.path());
+    // No fsync: the machine does not crash under a test. Commits still
+    // reach the kernel before they are acknowledged, so a server stopped at
+    // once (Stop) keeps every run it said it had.
+    const QString options =
+        u"-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off"_s
+            .arg(port)
+            .arg(dir.path());
     if (!run({u"pg_ctl"_s, u"-D"_s, data, u"-l"_s, dir.path() + u"/server.log"_s, u"-w"_s, u"-t"_s,
               u"30"_s, u"-o"_s, options, u"start"_s},
              40000))
