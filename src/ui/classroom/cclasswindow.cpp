@@ -133,6 +133,8 @@ CLearnerView::CLearnerView(QSqlDatabase db, const QString& learner, QDate from, 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(chart, 2);
     layout->addWidget(missed, 1);
+    // Room for the chart and the whole table beside it.
+    resize(900, 380);
 }
 
 CClassWindow::CClassWindow(QSqlDatabase db, QDate today, QWidget* parent)
