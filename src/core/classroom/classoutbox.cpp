@@ -133,13 +133,17 @@ bool ClassOutbox::Add(const QList<StatsBatch>& written, const QString& className
     auto write = [&]() -> bool {
         for (const StatsBatch& b : written) {
             const StatsRun& r = b.run;
-            if (r.id <= 0) continue;
-            find.addBindValue(r.id);
-            find.addBindValue(owner);
-            if (!find.exec()) return false;
+            // A run kept for the file's next open has no id yet if it was never
+            // written; nothing will add to it, so it is taken only finished.
+            if (r.id <= 0 && !r.finished) continue;
             QString runKey;
-            if (find.next()) runKey = find.value(0).toString();
-            find.finish();
+            if (r.id > 0) {
+                find.addBindValue(r.id);
+                find.addBindValue(owner);
+                if (!find.exec()) return false;
+                if (find.next()) runKey = find.value(0).toString();
+                find.finish();
+            }
             if (runKey.isEmpty()) {
                 runKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
                 insert.addBindValue(runKey);

@@ -40,8 +40,9 @@ public:
     QString Error() const { return error; }
 
     // Takes what one write of the statistics added (the runs carry their
-    // ids in the statistics file). False with Error(), nothing taken, when
-    // the file cannot be written.
+    // ids in the statistics file; a finished run kept for the file's next
+    // open may have none). False with Error(), nothing taken, when the file
+    // cannot be written.
     bool Add(const QList<StatsBatch>& written, const QString& className);
     // Up to `limit` runs ready to send, oldest first.
     QList<ClassRun> Ready(int limit);

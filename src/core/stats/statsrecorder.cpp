@@ -251,6 +251,7 @@ bool StatsRecorder::KeepUnsaved()
     if (recording) aggregate();
     if (pending.isEmpty()) return true;
     if (!store.WriteJournal(pending)) return false;
+    if (written) written(pending);
     // The run under way, if any, is in the journal as it stands now.
     pending.clear();
     recording = false;

@@ -66,9 +66,12 @@ private Q_SLOTS:
         for (const ClassRun& run : box.Ready(10))
             if (run.run.id == 9) QVERIFY(box.Remove(run.key));
         QCOMPARE(box.Count(), 2);
-        // Runs the statistics have not numbered yet are not taken.
-        QVERIFY(box.Add({batch(0, true, u'x', 1, 0)}, u"三年二班"_s));
+        // A run the statistics have not numbered yet is taken once finished
+        // (it went to their journal at close), each such run on its own.
+        QVERIFY(box.Add({batch(0, false, u'x', 1, 0)}, u"三年二班"_s));
         QCOMPARE(box.Count(), 2);
+        QVERIFY(box.Add({batch(0, true, u'x', 1, 0), batch(0, true, u'y', 1, 0)}, u"三年二班"_s));
+        QCOMPARE(box.Count(), 4);
     }
 
     // A run the program that typed it never finished (it died) goes once the

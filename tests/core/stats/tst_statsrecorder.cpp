@@ -484,6 +484,12 @@ private Q_SLOTS:
     void closeKeepsRefusedRunsForNextTime()
     {
         Typist t(CatEngText, u"abcabc"_s);
+        // The class queue gets the runs kept for next time too: the one
+        // written in part completed, the new one whole.
+        ClassOutbox box(t.dir.filePath(u"班级待发送.db"_s), u"me"_s);
+        t.recorder.written = [&](const QList<StatsBatch>& batches) {
+            QVERIFY(box.Add(batches, u"三年二班"_s));
+        };
         t.Play(u"1000:a"_s);
         QVERIFY(t.recorder.Flush()); // the run under way has its row
         t.store.Close();
@@ -494,6 +500,10 @@ private Q_SLOTS:
         QCOMPARE(t.recorder.UnsavedRuns(), 2);
         QVERIFY2(t.recorder.KeepUnsaved(), qPrintable(t.store.Error()));
         QCOMPARE(t.recorder.UnsavedRuns(), 0);
+        const QList<ClassRun> queued = box.Ready(10);
+        QCOMPARE(queued.size(), 2);
+        QCOMPARE(box.Count(), 2);
+        QCOMPARE(queued[0].run.characters + queued[1].run.characters, 3);
         const QString journal = t.store.JournalPath();
         QCOMPARE(journal, t.dir.filePath(u"统计-未保存.db"_s));
         QVERIFY(QFileInfo::exists(journal));
