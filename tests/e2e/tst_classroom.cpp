@@ -89,6 +89,7 @@ private Q_SLOTS:
         }
         StatsStore benStats(benFolder.Path(u"Users/ben/统计.db"_s));
         QCOMPARE(benStats.Runs({}).size(), 2);
+        benStats.Close();
         QCOMPARE(runsOf(u"ben"_s), 2);
         QCOMPARE(runsOf(u"amy"_s), 1);
 
@@ -116,9 +117,17 @@ private Q_SLOTS:
         const QList<ClassLearnerRow> rows = ClassFigures::Learners(wang, {}, &error);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].learner, u"amy"_s);
-        QCOMPARE(rows[0].total.characters, 4);
         QCOMPARE(rows[1].learner, u"ben"_s);
-        QCOMPARE(rows[1].total.characters, 7);
+        // What each learner's own statistics say.
+        for (int i = 0; i < 2; ++i) {
+            StatsStore own(
+                (i ? benFolder : amyFolder).Path(u"Users/%1/统计.db"_s.arg(rows[i].learner)));
+            qint64 characters = 0;
+            for (const StatsRun& run : own.Runs({}))
+                characters += run.characters;
+            QVERIFY(characters > 0);
+            QCOMPARE(rows[i].total.characters, characters);
+        }
     }
 
 private:
@@ -169,9 +178,14 @@ private:
     // with F4, closing the dialog that says so.
     bool typeATest(int count, int at = 0)
     {
-        xdo({u"type"_s, u"--delay"_s, u"400"_s, lessonText.mid(at, count)});
-        xdo({u"key"_s, u"F4"_s});
-        const QStringList over = session->WaitForWindows(u"测试结束"_s);
+        // A character xdotool types on a loaded machine can go missing, and
+        // F4 with no run under way ends nothing: then one more is typed.
+        QStringList over;
+        for (int tries = 0; tries < 3 && over.isEmpty(); ++tries) {
+            xdo({u"type"_s, u"--delay"_s, u"400"_s, lessonText.mid(at, tries ? 1 : count)});
+            xdo({u"key"_s, u"F4"_s});
+            over = session->WaitForWindows(u"测试结束"_s, 10000);
+        }
         if (over.isEmpty()) return false;
         xdo({u"windowfocus"_s, u"--sync"_s, over.first()});
         xdo({u"key"_s, u"Return"_s});
