@@ -1,7 +1,6 @@
 #include "classroom/classfigures.h"
 #include "classroom/classschema.h"
 #include "keywellprocess.h"
-#include "lessons/lessontext.h"
 #include "settings/profilestore.h"
 #include "stats/statsstore.h"
 #include "support/privatepostgres.h"
@@ -61,7 +60,7 @@ private Q_SLOTS:
             const QString window = signIn(ben, u"ben"_s);
             QVERIFY(!window.isEmpty());
             // The server goes in the middle of the run.
-            xdo({u"type"_s, u"--delay"_s, u"400"_s, lessonText.left(2)});
+            xdo({u"type"_s, u"--delay"_s, u"100"_s, u"ab"_s});
             QVERIFY(server->Stop());
             QVERIFY(typeATest(2, 2));
             // A second run while it is still down is not told again.
@@ -141,11 +140,6 @@ private:
             !QDir(folder.Path()).mkpath(u"Users"_s) ||
             !QFile::copy(QString::fromUtf8(KEYWELL_APP_DIR) + lesson, folder.Path(lesson)))
             return false;
-        QFile file(folder.Path(lesson));
-        QString encoding;
-        if (!file.open(QIODevice::ReadOnly) ||
-            !ReadLessonText(file, quint32(file.size()), false, lessonText, encoding))
-            return false;
         ProfileStore store;
         store.SetFile(folder.Path(u"Users/%1.tcfg"_s.arg(learner)));
         store.WriteProfileString(u"Class", u"Host", u"127.0.0.1"_s);
@@ -178,11 +172,14 @@ private:
     // with F4, closing the dialog that says so.
     bool typeATest(int count, int at = 0)
     {
-        // A character xdotool types on a loaded machine can go missing, and
-        // F4 with no run under way ends nothing: then one more is typed.
+        // Letters, typed wrong in a Chinese test but typed all the same:
+        // xdotool's Chinese (a spare key remapped for each character) now and
+        // then reaches the program as nothing. F4 with no run under way ends
+        // nothing: then one more is typed.
+        const QString letters = u"abcdefghij"_s;
         QStringList over;
         for (int tries = 0; tries < 3 && over.isEmpty(); ++tries) {
-            xdo({u"type"_s, u"--delay"_s, u"400"_s, lessonText.mid(at, tries ? 1 : count)});
+            xdo({u"type"_s, u"--delay"_s, u"100"_s, letters.mid(at, tries ? 1 : count)});
             xdo({u"key"_s, u"F4"_s});
             over = session->WaitForWindows(u"测试结束"_s, 10000);
         }
@@ -205,7 +202,6 @@ private:
     std::unique_ptr<XvfbSession> session;
     std::unique_ptr<PrivatePostgres> server;
     QSqlDatabase admin;
-    QString lessonText;
 };
 
 QTEST_GUILESS_MAIN(TstClassroom)

@@ -87,7 +87,10 @@ ClassSendResult ClassUpload::SendReady()
         return result;
     }
     if (!db.isValid()) db = ClassConnection(server, connection);
-    if (!db.isOpen() && !db.open()) {
+    // A connection kept from an earlier send may have died with a server
+    // restarted since: its first failure signs in again once.
+    bool fresh = !db.isOpen();
+    if (fresh && !db.open()) {
         result.detail = db.lastError().text();
         result.problem = ClassProblemOf(result.detail);
         result.waiting = int(runs.size());
@@ -97,7 +100,16 @@ ClassSendResult ClassUpload::SendReady()
     while (!runs.isEmpty()) {
         for (const ClassRun& run : runs) {
             QString detail;
-            if (!sendRun(run, detail)) {
+            bool sent = sendRun(run, detail);
+            if (!sent && !fresh) {
+                fresh = true;
+                db.close();
+                if (db.open())
+                    sent = sendRun(run, detail);
+                else
+                    detail = db.lastError().text();
+            }
+            if (!sent) {
                 result.problem = ClassProblemOf(detail);
                 result.detail = detail;
                 result.waiting = int(outbox.Ready(BatchSize).size());

@@ -302,6 +302,25 @@ private Q_SLOTS:
                  adminCount(u"SELECT count(*) FROM keywell.runs"_s));
     }
 
+    // A server restarted between two runs (a night's maintenance) is signed
+    // in to again at once: the run goes without waiting for a retry, and
+    // nothing is told.
+    void restartedServerIsSignedInAgain()
+    {
+        const int before = adminCount(u"SELECT count(*) FROM keywell.runs"_s);
+        Learner bob(server->Server(u"bob"_s, u"三年二班"_s));
+        QVERIFY(bob.Started());
+        bob.link->Queue({runOf(61, true, u'中', 2, 0)});
+        QTRY_COMPARE_WITH_TIMEOUT(bob.link->Sent(), 1, 20000);
+        QVERIFY(server->Stop());
+        QVERIFY2(server->Start(), qPrintable(server->Error()));
+        bob.link->Queue({runOf(62, true, u'中', 2, 0)});
+        QTRY_COMPARE_WITH_TIMEOUT(bob.attempts, 2, 20000);
+        QCOMPARE(bob.link->Sent(), 2);
+        QVERIFY2(bob.told.isEmpty(), qPrintable(bob.told.join(u'\n')));
+        QCOMPARE(adminCount(u"SELECT count(*) FROM keywell.runs"_s), before + 2);
+    }
+
     // What the teacher reads of a learner is what the learner's own
     // statistics say, day by day and character by character.
     void teacherFiguresMatchTheLearners()
