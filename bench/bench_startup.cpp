@@ -8,7 +8,10 @@
 // runs of each is compared. Prints the ratios of this run (targets: 1.3x
 // time and 1.5x memory to the sign-in dialog; the main window in less than
 // one bare start-up).
-// Usage: bench_startup [runs, default 9] [another build's keywell]
+// With --stats FILE first, the learner has that statistics file: the time to
+// the main window is printed with whether the file was open then (it must
+// not be: it opens on first use).
+// Usage: bench_startup [--stats FILE] [runs, default 9] [another build's keywell]
 #include "support/xvfbserver.h"
 
 #include <QCoreApplication>
@@ -16,11 +19,13 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <poll.h>
 #include <unistd.h>
@@ -38,10 +43,20 @@ constexpr xcb_keysym_t ReturnKey = 0xff0d;
 
 struct Sample
 {
-    double ms = 0;       // to the first window on the screen
-    double pssKiB = 0;   // then
-    double signInMs = 0; // from Enter in it to the next window painted; 0 when not asked
+    double ms = 0;          // to the first window on the screen
+    double pssKiB = 0;      // then
+    double signInMs = 0;    // from Enter in it to the next window painted; 0 when not asked
+    bool statsOpen = false; // the learner's statistics file was open then, or soon after
 };
+
+// Whether the process holds a file of that name open.
+bool holds(qint64 pid, const QString& name)
+{
+    QDirIterator it(u"/proc/%1/fd"_s.arg(pid), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        if (QFileInfo(it.next()).symLinkTarget().contains(name)) return true;
+    return false;
+}
 
 double pssOf(qint64 pid)
 {
@@ -212,6 +227,9 @@ Sample measure(Display& display, const QString& name, const QString& program, co
             display.PressReturn(dialog);
             if (display.WaitForAnyPaint(signInClock))
                 sample.signInMs = double(signInClock.nsecsElapsed()) / 1e6;
+            sample.statsOpen = holds(process.processId(), u"统计.db"_s);
+            usleep(300000); // and whatever the main window does once idle
+            sample.statsOpen = sample.statsOpen || holds(process.processId(), u"统计.db"_s);
         }
     }
     process.kill();
@@ -241,6 +259,12 @@ bool copyTree(const QString& from, const QString& to)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QString statsFile;
+    if (argc > 2 && std::strcmp(argv[1], "--stats") == 0) {
+        statsFile = QString::fromLocal8Bit(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     const QString build = QCoreApplication::applicationDirPath() + u'/';
     const QString appDir = QStringLiteral(KEYWELL_APP_DIR);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
@@ -268,6 +292,12 @@ int main(int argc, char** argv)
         return 1;
     }
     QFile(folder.filePath(u"Users/bench.tcfg"_s)).open(QIODevice::WriteOnly);
+    if (!statsFile.isEmpty() &&
+        (!QDir(folder.path()).mkpath(u"Users/bench"_s) ||
+         !QFile::copy(statsFile, folder.filePath(u"Users/bench/统计.db"_s)))) {
+        std::fprintf(stderr, "%s could not be copied\n", qPrintable(statsFile));
+        return 1;
+    }
     QFile config(folder.filePath(u"Config.ini"_s));
     if (!config.open(QIODevice::WriteOnly) || config.write("[Users]\r\nLastUserName=bench\r\n") < 0)
         return 1;
@@ -286,6 +316,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> ours, bare, oursPss, barePss, signIn;
+    int statsOpen = 0;
     // Alternate the two so that both see the same machine.
     for (int i = 0; i < runs; ++i) {
         const Sample a = measure(display, name, folder.filePath(u"keywell"_s), folder.path(), true);
@@ -303,6 +334,7 @@ int main(int argc, char** argv)
         oursPss.push_back(a.pssKiB);
         barePss.push_back(b.pssKiB);
         signIn.push_back(a.signInMs);
+        statsOpen += a.statsOpen;
     }
     const double t = median(ours), tb = median(bare);
     const double m = median(oursPss), mb = median(barePss);
@@ -316,6 +348,11 @@ int main(int argc, char** argv)
     std::printf("signing in to the main window painted: %.1f ms, %.2fx the bare dialog's "
                 "start-up (target: under 1x)\n",
                 s, s / tb);
+    if (!statsFile.isEmpty())
+        std::printf("with the statistics file %s (%.1f MB): the file open at the main window "
+                    "in %d of %d starts (target: 0)\n",
+                    qPrintable(QFileInfo(statsFile).fileName()),
+                    double(QFileInfo(statsFile).size()) / 1e6, statsOpen, runs);
     server.terminate();
     server.waitForFinished(5000);
     return 0;

@@ -18,6 +18,18 @@
 #    files: open, expand, preview, add, delete, and its heap (bench_library);
 #  - the records, test-finished and collection dialogs at their largest
 #    against a small run (bench_records);
+#  - the learning statistics after 1 day, 30 days, a year and five years of
+#    practice: the keystroke, the end-of-run write, the statistics window,
+#    its ranges and tabs, the CSV export and the lessons made from them
+#    (bench_statshistory), and start-up with the five-year file, which must
+#    stay closed (bench_startup --stats);
+#  - 50, 200 and 300 MB lessons opened to their first page: time, the
+#    longest wait of the window's events, peak memory against the cells; a
+#    relayout of the 200 MB lesson at once and in slices (bench_largelesson);
+#  - an hour of typing into the view: memory growth per 1,000 keys and the
+#    key-to-pixels cost of the first and last 1,000 keys (bench_session);
+#  - weak-spot lessons (English and Wubi) from five years of statistics
+#    against reading them once (bench_weakspots);
 #  - a class of 50 learners over a school year on a private PostgreSQL: a
 #    learner's year sent, and the teacher window's reads against one
 #    learner's own SQLite (bench_class).
@@ -35,7 +47,8 @@ else
   cmake -S "$top" -B "$build" -DKEYWELL_BENCH=ON >/dev/null
 fi
 cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
-  bench_stats bench_keypaint bench_library bench_records bench_class keywell_appdir
+  bench_stats bench_keypaint bench_library bench_records bench_statshistory bench_largelesson \
+  bench_session bench_weakspots bench_class keywell_appdir
 
 # nice -n -5 needs the right to raise priority; without it, run as is.
 timed=()
@@ -99,6 +112,27 @@ echo "== The course dialog over a grown library"
 echo
 echo "== The dialogs at the end of a run, at their largest"
 "${timed[@]}" "$build/bench/bench_records"
+
+echo
+echo "== The learning statistics after years of practice"
+"${timed[@]}" "$build/bench/bench_statshistory"
+"${timed[@]}" "$build/bench/bench_statshistory" --cpu
+for days in 1 1826; do
+  "${timed[@]}" "$build/bench/bench_startup" --stats "$build/bench/statshistory/$days-days.db" 5 |
+    tail -n 2
+done
+
+echo
+echo "== Large lessons (each in a process of its own)"
+"${timed[@]}" "$build/bench/bench_largelesson"
+
+echo
+echo "== An hour of typing"
+"${timed[@]}" "$build/bench/bench_session"
+
+echo
+echo "== Weak-spot lessons from five years of statistics"
+"${timed[@]}" "$build/bench/bench_weakspots"
 
 echo
 echo "== A class on a shared PostgreSQL, a school year of 50 learners"

@@ -87,6 +87,21 @@ add_custom_command(OUTPUT ${KEYWELL_APP_DIR}/Data/SOURCES
     VERBATIM)
 list(APPEND lesson_outputs ${KEYWELL_APP_DIR}/Data/SOURCES)
 
+# The English words weak-spot practice is made of: wamerican's, those the
+# novels use.
+set(KEYWELL_WORD_LIST /usr/share/dict/american-english CACHE INTERNAL
+    "The word list English weak-spot practice is made from")
+if(NOT EXISTS ${KEYWELL_WORD_LIST})
+    message(FATAL_ERROR "${KEYWELL_WORD_LIST} is missing: install the packages of scripts/packages.txt")
+endif()
+set(word_list ${KEYWELL_APP_DIR}/Data/words/english.txt)
+add_custom_command(OUTPUT ${word_list}
+    COMMAND keywell-datagen words ${KEYWELL_WORD_LIST} ${word_list} ${novels}
+    DEPENDS keywell-datagen ${KEYWELL_WORD_LIST} ${novels}
+    COMMENT "Writing the English word list"
+    VERBATIM)
+list(APPEND lesson_outputs ${word_list})
+
 add_custom_command(OUTPUT ${KEYWELL_APP_DIR}/Error.wav
     COMMAND keywell-datagen sound ${KEYWELL_APP_DIR}/Error.wav
     DEPENDS keywell-datagen

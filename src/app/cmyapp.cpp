@@ -59,7 +59,8 @@ bool CMyApp::InitInstance()
     // Windows come and go during start-up; the program ends with its main window.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (instance.ActivateRunningCopy()) return false;
+    // The launcher's token lets the running copy come forward on Wayland.
+    if (instance.ActivateRunningCopy(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) return false;
 
     RegisterFontSubstitutions();
     InstallQtTranslations();
@@ -145,12 +146,12 @@ void CMyApp::SignIn(const QString& name, const std::optional<WriteError>& lastUs
         WriteNotice::Report(nullptr, Profile().LastError());
 }
 
-void CMyApp::activate()
+void CMyApp::activate(const QString& activationToken)
 {
     noteActivation();
     QWidget* w = shownWindow;
     if (!w || !w->isVisible()) return;
-    BringToFront(w);
+    BringToFront(w, activationToken);
 }
 
 void CMyApp::SwitchUser()

@@ -46,7 +46,7 @@ public:
 private:
     // whole: every entry checked, else the headers only.
     static bool wubiDictionariesPresent(bool whole);
-    void activate();
+    void activate(const QString& activationToken);
 
     SingleInstance instance;
     LearnerLock learnerLock;       // held from sign-in until everything is saved

@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
 
     // A second start brings the running copy forward and ends.
     SingleInstance instance(u"chama-single-instance-854976258"_s);
-    if (instance.ActivateRunningCopy()) return 0;
+    if (instance.ActivateRunningCopy(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) return 0;
 
     CChamaDlg dlg;
     dlg.LoadDictionaries();

@@ -14,6 +14,12 @@
 //       the Wubi 86 and Wubi 98 dictionaries, most frequent first by the
 //       rime table FREQ, of characters of the standard list (kTGH in
 //       MAPPINGS) only (WubiDifferences)
+//   keywell-datagen words LIST FILE TEXT...
+//       the English words weak-spot practice is made of: the plain
+//       lower-case words of 2 to 10 letters of a word list (wamerican's
+//       /usr/share/dict/american-english) that the texts (the library's
+//       novels) use at least twice in lower case, one to a line in UTF-8,
+//       after comment lines ("#") naming the list and its licence
 //   keywell-datagen sound FILE      a short soft beep (RIFF WAVE, 16-bit PCM)
 //   keywell-datagen picture FILE    a calm, seamlessly tiling background (BMP)
 #include "dict/ccodedict.h"
@@ -421,6 +427,52 @@ int differences(const QStringList& args)
     return WriteFile(args[4], Utf16Lesson(lines), why) ? 0 : fail(why);
 }
 
+int words(const QStringList& args)
+{
+    if (args.size() < 3) return fail(u"usage: words LIST FILE TEXT..."_s);
+    // The words the texts use, as they use them in running text: a list
+    // word they never use lower-case (a name, an abbreviation, a numeral)
+    // or use only once is no word to drill.
+    QHash<QString, int> used;
+    static const QRegularExpression token(u"[A-Za-z]+"_s);
+    for (const QString& path : args.mid(2)) {
+        QFile text(path);
+        if (!text.open(QIODevice::ReadOnly)) return fail(path + u": cannot be read"_s);
+        const QString all = QString::fromUtf8(text.readAll());
+        for (const auto& m : token.globalMatch(all))
+            ++used[m.captured()];
+    }
+    QFile list(args[0]);
+    if (!list.open(QIODevice::ReadOnly)) return fail(args[0] + u": cannot be read"_s);
+    // Accented words and possessives are left out: a drill of the letter
+    // keys types plain words.
+    static const QRegularExpression plain(u"^[a-z]{2,10}$"_s);
+    QStringList kept;
+    while (!list.atEnd()) {
+        const QString word = QString::fromUtf8(list.readLine()).trimmed();
+        if (plain.match(word).hasMatch() && used.value(word) >= 2) kept << word;
+    }
+    if (list.error() != QFileDevice::NoError) return fail(args[0] + u": cannot be read"_s);
+    kept.removeDuplicates();
+    kept.sort();
+    if (kept.size() < 1000) return fail(args[0] + u": too few plain words in it"_s);
+    // SCOWL's licence asks for its notice in every copy.
+    const QString header =
+        u"# The plain lower-case words of SCOWL's American English list (Debian's wamerican)\n"
+        u"# that two public-domain novels use (see SOURCES).\n"
+        u"# Copyright 2000-2011 by Kevin Atkinson and the other authors named in\n"
+        u"# /usr/share/doc/wamerican/copyright. Permission to use, copy, modify,\n"
+        u"# distribute and sell these word lists, the associated scripts, the output\n"
+        u"# created from the scripts, and its documentation for any purpose is hereby\n"
+        u"# granted without fee, provided that the above copyright notice appears in all\n"
+        u"# copies and that both that copyright notice and this permission notice appear\n"
+        u"# in supporting documentation. Kevin Atkinson makes no representations about\n"
+        u"# the suitability of this array for any purpose. It is provided \"as is\"\n"
+        u"# without express or implied warranty.\n"_s;
+    QString why;
+    return WriteFile(args[1], (header + kept.join(u'\n') + u'\n').toUtf8(), why) ? 0 : fail(why);
+}
+
 // 0.18 s of a 660 Hz tone with a soft start and a long fade to silence,
 // mono 16-bit.
 int sound(const QString& path)
@@ -494,12 +546,13 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
-        return fail(u"usage: keywell-datagen wubi|library|differences|sound|picture ..."_s);
+        return fail(u"usage: keywell-datagen wubi|library|differences|words|sound|picture ..."_s);
     const QString command = args.takeFirst();
     if (command == u"wubi") return wubi(args);
     if (command == u"library") return WriteLibrary(args);
     if (command == u"differences") return differences(args);
+    if (command == u"words") return words(args);
     if (command == u"sound" && args.size() == 1) return sound(args[0]);
     if (command == u"picture" && args.size() == 1) return picture(args[0]);
-    return fail(u"usage: keywell-datagen wubi|library|differences|sound|picture ..."_s);
+    return fail(u"usage: keywell-datagen wubi|library|differences|words|sound|picture ..."_s);
 }

@@ -19,7 +19,9 @@ QString ResolveShortcut(const QString& path)
     if (info.isSymLink()) return info.canonicalFilePath();
     if (info.suffix().compare(u"desktop"_s, Qt::CaseInsensitive) != 0) return {};
     QFile file(path);
-    if (file.size() > 65536 || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    // A pipe named like a link would wait for a writer.
+    if (!info.isFile() || file.size() > 65536 || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
     bool inEntry = false, isLink = false;
     QString target;
     while (!file.atEnd()) {

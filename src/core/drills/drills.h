@@ -20,6 +20,7 @@ enum class Kind
     Differences, // "五笔86→98差异": made by the build, nothing to write
     Chosen,      // "练习这些字": the characters the statistics window shows
     ShortCodes,  // "简码练习": characters typed with more keys than their code
+    WeakSpots,   // "弱项练习": the keys, radicals or syllables the learner is weak on
 };
 
 // How far back the short-code drill looks, and how many characters it takes.
@@ -39,6 +40,9 @@ QString About(Kind kind);
 // practice of its version, whose keyboard shows each code; with pinyin,
 // 错字重练.
 int PracticeCategory(CodeType codeType);
+// The category weak-spot practice is typed in: English in the basic key
+// practice (its keyboard shows the keys), Chinese as PracticeCategory.
+int WeakSpotsCategory(int category, CodeType codeType);
 
 struct Written
 {
@@ -52,6 +56,8 @@ struct Written
     };
     Result result = Ok;
     QString file; // relative to the program folder
+    // Minutes of practice still needed before a weak-spot lesson is made.
+    int minutesNeeded = 0;
     QString message;
     WriteError error;
 };
@@ -68,6 +74,15 @@ Written WriteChosen(const QString& chars, StatsStore& store, const CCodeDict* di
 // "简码练习" from the statistics: the characters most often typed with more
 // keys than their shortest code over the last ShortCodeDays days.
 Written WriteShortCodes(StatsStore& store, QDate today, const QString& userName);
+
+// "弱项练习" for the practice of the learner's lesson category and code
+// type (WeakSpots::PracticeOf), from the statistics of the last
+// WeakSpots::Days days, with dict the code type's dictionary. Too little
+// practice of that kind gives NothingDue, its message saying how many more
+// minutes are needed. What it aims at is kept in the statistics
+// (StatsStore::WriteTargets), so the window can show how it went since.
+Written WriteWeakSpots(StatsStore& store, int category, CodeType codeType, const CCodeDict* dict,
+                       QDate today, const QString& userName);
 
 // "简码练习" of the given characters (Han ideographs, each once).
 Written WriteShortCodesOf(const QString& chars, QDate today, const QString& userName);

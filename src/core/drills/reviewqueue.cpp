@@ -1,6 +1,8 @@
 #include "reviewqueue.h"
 
 #include <QChar>
+#include <QDataStream>
+#include <QIODevice>
 #include <algorithm>
 #include <map>
 
@@ -83,6 +85,50 @@ private:
 ReviewQueue ReviewQueue::FromDays(const QList<StatsCharDay>& days)
 {
     ReviewQueue queue;
+    queue.Replay(days, QDate());
+    return queue;
+}
+
+QByteArray ReviewQueue::State() const
+{
+    QList<Card> sorted = cards.values();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Card& a, const Card& b) { return a.ch < b.ch; });
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << quint32(StateVersion) << quint32(sorted.size());
+    for (const Card& c : sorted)
+        out << quint16(c.ch) << quint8(c.box) << qint64(c.lastSeen.toJulianDay());
+    return bytes;
+}
+
+std::optional<ReviewQueue> ReviewQueue::FromState(const QByteArray& state)
+{
+    QDataStream in(state);
+    quint32 version = 0, count = 0;
+    in >> version >> count;
+    if (in.status() != QDataStream::Ok || version != StateVersion ||
+        qsizetype(count) > state.size())
+        return std::nullopt;
+    ReviewQueue queue;
+    for (quint32 i = 0; i < count; ++i) {
+        quint16 ch = 0;
+        quint8 box = 0;
+        qint64 day = 0;
+        in >> ch >> box >> day;
+        const QDate lastSeen = QDate::fromJulianDay(day);
+        if (in.status() != QDataStream::Ok || box < 1 || box > BoxCount || !lastSeen.isValid())
+            return std::nullopt;
+        queue.cards.insert(char16_t(ch), Card{char16_t(ch), box, lastSeen});
+    }
+    if (!in.atEnd()) return std::nullopt;
+    return queue;
+}
+
+void ReviewQueue::Replay(const QList<StatsCharDay>& days, QDate firstDay,
+                         const std::function<void(QDate)>& beforeDay)
+{
+    ReviewQueue& queue = *this;
     MedianWindow window;
     auto timedMs = [](const StatsCount& c) { return qint64(c.AverageMs() + 0.5); };
     qsizetype oldest = 0; // the first row still inside the window
@@ -97,6 +143,11 @@ ReviewQueue ReviewQueue::FromDays(const QList<StatsCharDay>& days)
         for (; oldest < first && days[oldest].day <= day.addDays(-MedianDays); ++oldest)
             if (Reviews(days[oldest].ch) && days[oldest].count.timed > 0)
                 window.Add(timedMs(days[oldest].count), days[oldest].count.timed, -1);
+        if (firstDay.isValid() && day < firstDay) {
+            first = end;
+            continue;
+        }
+        if (beforeDay) beforeDay(day);
         const double slowMs = window.Median() * SlowFactor;
         for (qsizetype i = first; i < end; ++i) {
             const StatsCharDay& d = days[i];
@@ -110,5 +161,4 @@ ReviewQueue ReviewQueue::FromDays(const QList<StatsCharDay>& days)
         }
         first = end;
     }
-    return queue;
 }

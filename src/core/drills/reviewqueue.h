@@ -2,9 +2,11 @@
 
 #include "stats/statsfigures.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <functional>
 #include <optional>
 
 // The spaced review of weak characters, in Leitner boxes. A character joins
@@ -57,10 +59,21 @@ public:
     // The queue the statistics make: every day's counts of the characters
     // that are Han ideographs, oldest day first.
     static ReviewQueue FromDays(const QList<StatsCharDay>& days);
+    // Goes on with the days of `days` from `first` on (invalid: all), which
+    // must hold the MedianDays days before it too: they give the median and
+    // nothing else. beforeDay is called before each day is observed.
+    void Replay(const QList<StatsCharDay>& days, QDate first,
+                const std::function<void(QDate)>& beforeDay = {});
+
+    // The cards as bytes, to go on from later; a queue from bytes that are
+    // not such is empty and says so.
+    QByteArray State() const;
+    static std::optional<ReviewQueue> FromState(const QByteArray& state);
 
     // Whether a character takes part: a Han ideograph (not punctuation).
     static bool Reviews(char16_t ch);
 
 private:
+    static constexpr quint32 StateVersion = 1;
     QHash<char16_t, Card> cards;
 };

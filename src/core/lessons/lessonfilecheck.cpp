@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +69,35 @@ bool IsTextFile(QIODevice& file)
 
 bool IsTextFile(const QString& path)
 {
-    QFile file(path);
-    return !file.open(QIODevice::ReadOnly) || IsTextFile(file);
+    QFile file;
+    switch (OpenLessonFile(file, path)) {
+    case LessonFileOpen::Opened:
+        return IsTextFile(file);
+    case LessonFileOpen::NotRegular:
+        return false;
+    case LessonFileOpen::Failed:
+        break;
+    }
+    return true;
+}
+
+LessonFileOpen OpenLessonFile(QFile& file, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    // Judged before opening, which is what would block.
+    if (::stat(name.constData(), &info) != 0) return LessonFileOpen::Failed;
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return LessonFileOpen::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) return LessonFileOpen::NotRegular;
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) return LessonFileOpen::Failed;
+    // Replaced since by something else? Then it is not read either.
+    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.close();
+        return LessonFileOpen::NotRegular;
+    }
+    return LessonFileOpen::Opened;
 }

@@ -156,9 +156,19 @@ QString codeTypeName(CodeType codeType)
 
 QByteArray StatsRunsCsv(const QList<StatsRun>& runs)
 {
+    return StatsRunsCsvHeader() + StatsRunsCsvRows(runs);
+}
+
+QByteArray StatsRunsCsvHeader()
+{
+    return u"\uFEFF开始时间,结束时间,课程,类别,视图模式,编码类型,字符数,错误数,退格数,"
+           u"用时(秒),速度(字符/分),正确率(%),暂停(秒),完成\r\n"_s.toUtf8();
+}
+
+QByteArray StatsRunsCsvRows(const QList<StatsRun>& runs)
+{
     const QString timeFormat = u"yyyy-MM-dd HH:mm:ss"_s;
-    QString text = u"\uFEFF开始时间,结束时间,课程,类别,视图模式,编码类型,字符数,错误数,退格数,"
-                   u"用时(秒),速度(字符/分),正确率(%),暂停(秒),完成\r\n"_s;
+    QString text;
     for (const StatsRun& r : runs) {
         const QString category = r.category >= 0 && r.category < CategoryCount
                                      ? StandardLessonCategories()[size_t(r.category)].caption

@@ -151,3 +151,7 @@ char16_t StatsKeyOf(int kind, char16_t ch);
 // The runs as CSV for a spreadsheet (完成: the text was typed to its end): UTF-8 with a byte-order
 // mark, a header row, CRLF line ends, fields quoted when they must be.
 QByteArray StatsRunsCsv(const QList<StatsRun>& runs);
+// The same in pieces: the byte-order mark and the header row, then the rows
+// of any runs, which follow each other as they would in one file.
+QByteArray StatsRunsCsvHeader();
+QByteArray StatsRunsCsvRows(const QList<StatsRun>& runs);

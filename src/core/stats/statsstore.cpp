@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QUrl>
 #include <QVariant>
 #include <atomic>
@@ -64,7 +65,8 @@ bool taken(const QString& file)
 
 const QString DayFormat = u"yyyy-MM-dd"_s;
 
-// The statements that bring a file of version n to n + 1.
+// The statements that bring a file of version n to n + 1, each ending its
+// line (a trigger holds statements of its own).
 const char* const Steps[] = {
     "CREATE TABLE runs ("
     " id INTEGER PRIMARY KEY,"
@@ -83,8 +85,8 @@ const char* const Steps[] = {
     " accuracy REAL NOT NULL,"
     " paused_ms INTEGER NOT NULL,"
     // 0 under way or cut off, 1 stopped, 2 typed to the text's end.
-    " finished INTEGER NOT NULL);"
-    "CREATE INDEX runs_by_day ON runs(day);"
+    " finished INTEGER NOT NULL);\n"
+    "CREATE INDEX runs_by_day ON runs(day);\n"
     "CREATE TABLE chars ("
     " day TEXT NOT NULL,"
     " ch INTEGER NOT NULL,"
@@ -92,7 +94,7 @@ const char* const Steps[] = {
     " missed INTEGER NOT NULL,"
     " timed INTEGER NOT NULL,"
     " total_ms INTEGER NOT NULL,"
-    " PRIMARY KEY (day, ch)) WITHOUT ROWID;"
+    " PRIMARY KEY (day, ch)) WITHOUT ROWID;\n"
     "CREATE TABLE keys ("
     " day TEXT NOT NULL,"
     " kind INTEGER NOT NULL,"
@@ -101,11 +103,146 @@ const char* const Steps[] = {
     " missed INTEGER NOT NULL,"
     " timed INTEGER NOT NULL,"
     " total_ms INTEGER NOT NULL,"
-    " PRIMARY KEY (day, kind, key)) WITHOUT ROWID;",
+    " PRIMARY KEY (day, kind, key)) WITHOUT ROWID;\n",
     // The keys of the characters typed through an input method.
-    "ALTER TABLE chars ADD COLUMN coded INTEGER NOT NULL DEFAULT 0;"
-    "ALTER TABLE chars ADD COLUMN code_keys INTEGER NOT NULL DEFAULT 0;"
-    "ALTER TABLE chars ADD COLUMN long_way INTEGER NOT NULL DEFAULT 0;",
+    "ALTER TABLE chars ADD COLUMN coded INTEGER NOT NULL DEFAULT 0;\n"
+    "ALTER TABLE chars ADD COLUMN code_keys INTEGER NOT NULL DEFAULT 0;\n"
+    "ALTER TABLE chars ADD COLUMN long_way INTEGER NOT NULL DEFAULT 0;\n",
+    // What the window and the lessons read over all time, kept as the
+    // history grows so that no read adds up years of rows: each day's runs
+    // and input-method keys (days), each character's and each key's counts
+    // over all days (char_totals, key_totals). Triggers keep them: every
+    // insert, update or delete of a run and every insert or update of a
+    // character's or a key's day changes them in
+    // the same statement, so they hold what the rows hold after any write,
+    // a journal's merge included, and a write rolled back takes its change
+    // with it. A file upgraded to this version gets them from its rows.
+    // Character and key rows are only ever added to, never deleted.
+    // checkpoints keeps what a reader worked out from the character rows up
+    // to a day (the review queue); a write to that day or an earlier one
+    // drops it, in the same statement.
+    "CREATE TABLE days ("
+    " day TEXT PRIMARY KEY,"
+    " runs INTEGER NOT NULL DEFAULT 0,"
+    " characters INTEGER NOT NULL DEFAULT 0,"
+    " right_chars INTEGER NOT NULL DEFAULT 0,"
+    // right characters of the runs that ran a second or more
+    " timed_right INTEGER NOT NULL DEFAULT 0,"
+    " seconds INTEGER NOT NULL DEFAULT 0,"
+    " coded INTEGER NOT NULL DEFAULT 0,"
+    " code_keys INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;\n"
+    "CREATE TABLE char_totals ("
+    " ch INTEGER PRIMARY KEY,"
+    " typed INTEGER NOT NULL,"
+    " missed INTEGER NOT NULL,"
+    " timed INTEGER NOT NULL,"
+    " total_ms INTEGER NOT NULL,"
+    " coded INTEGER NOT NULL,"
+    " code_keys INTEGER NOT NULL,"
+    " long_way INTEGER NOT NULL);\n"
+    "CREATE TABLE key_totals ("
+    " kind INTEGER NOT NULL,"
+    " key INTEGER NOT NULL,"
+    " typed INTEGER NOT NULL,"
+    " missed INTEGER NOT NULL,"
+    " timed INTEGER NOT NULL,"
+    " total_ms INTEGER NOT NULL,"
+    " PRIMARY KEY (kind, key)) WITHOUT ROWID;\n"
+    "INSERT INTO key_totals"
+    " SELECT kind, key, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms) FROM keys"
+    " GROUP BY kind, key;\n"
+    "CREATE TRIGGER keys_added AFTER INSERT ON keys BEGIN"
+    " INSERT INTO key_totals VALUES (NEW.kind, NEW.key, NEW.typed, NEW.missed, NEW.timed,"
+    " NEW.total_ms)"
+    " ON CONFLICT (kind, key) DO UPDATE SET typed = typed + excluded.typed,"
+    " missed = missed + excluded.missed, timed = timed + excluded.timed,"
+    " total_ms = total_ms + excluded.total_ms;"
+    " END;\n"
+    "CREATE TRIGGER keys_changed AFTER UPDATE ON keys BEGIN"
+    " UPDATE key_totals SET typed = typed - OLD.typed, missed = missed - OLD.missed,"
+    " timed = timed - OLD.timed, total_ms = total_ms - OLD.total_ms"
+    " WHERE kind = OLD.kind AND key = OLD.key;"
+    " INSERT INTO key_totals VALUES (NEW.kind, NEW.key, NEW.typed, NEW.missed, NEW.timed,"
+    " NEW.total_ms)"
+    " ON CONFLICT (kind, key) DO UPDATE SET typed = typed + excluded.typed,"
+    " missed = missed + excluded.missed, timed = timed + excluded.timed,"
+    " total_ms = total_ms + excluded.total_ms;"
+    " END;\n"
+    "CREATE INDEX runs_by_start ON runs(start_ms);\n"
+    "CREATE TABLE checkpoints ("
+    " name TEXT PRIMARY KEY,"
+    " through TEXT NOT NULL,"
+    " state BLOB NOT NULL) WITHOUT ROWID;\n"
+    "INSERT INTO days (day, runs, characters, right_chars, timed_right, seconds)"
+    " SELECT day, COUNT(*), SUM(characters), SUM(characters - errors),"
+    " SUM(CASE WHEN seconds > 0 THEN characters - errors ELSE 0 END), SUM(seconds)"
+    " FROM runs GROUP BY day;\n"
+    "INSERT INTO days (day, coded, code_keys)"
+    " SELECT day, SUM(coded), SUM(code_keys) FROM chars GROUP BY day"
+    " ON CONFLICT (day) DO UPDATE SET coded = excluded.coded, code_keys = excluded.code_keys;\n"
+    "INSERT INTO char_totals"
+    " SELECT ch, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms), SUM(coded),"
+    " SUM(code_keys), SUM(long_way) FROM chars GROUP BY ch;\n"
+    "CREATE TRIGGER runs_added AFTER INSERT ON runs BEGIN"
+    " INSERT INTO days (day, runs, characters, right_chars, timed_right, seconds)"
+    " VALUES (NEW.day, 1, NEW.characters, NEW.characters - NEW.errors,"
+    " CASE WHEN NEW.seconds > 0 THEN NEW.characters - NEW.errors ELSE 0 END, NEW.seconds)"
+    " ON CONFLICT (day) DO UPDATE SET runs = runs + 1,"
+    " characters = characters + excluded.characters,"
+    " right_chars = right_chars + excluded.right_chars,"
+    " timed_right = timed_right + excluded.timed_right, seconds = seconds + excluded.seconds;"
+    " END;\n"
+    "CREATE TRIGGER runs_removed AFTER DELETE ON runs BEGIN"
+    " UPDATE days SET runs = runs - 1, characters = characters - OLD.characters,"
+    " right_chars = right_chars - (OLD.characters - OLD.errors),"
+    " timed_right = timed_right -"
+    " (CASE WHEN OLD.seconds > 0 THEN OLD.characters - OLD.errors ELSE 0 END),"
+    " seconds = seconds - OLD.seconds WHERE day = OLD.day;"
+    " END;\n"
+    "CREATE TRIGGER runs_changed AFTER UPDATE ON runs BEGIN"
+    " UPDATE days SET runs = runs - 1, characters = characters - OLD.characters,"
+    " right_chars = right_chars - (OLD.characters - OLD.errors),"
+    " timed_right = timed_right -"
+    " (CASE WHEN OLD.seconds > 0 THEN OLD.characters - OLD.errors ELSE 0 END),"
+    " seconds = seconds - OLD.seconds WHERE day = OLD.day;"
+    " INSERT INTO days (day, runs, characters, right_chars, timed_right, seconds)"
+    " VALUES (NEW.day, 1, NEW.characters, NEW.characters - NEW.errors,"
+    " CASE WHEN NEW.seconds > 0 THEN NEW.characters - NEW.errors ELSE 0 END, NEW.seconds)"
+    " ON CONFLICT (day) DO UPDATE SET runs = runs + 1,"
+    " characters = characters + excluded.characters,"
+    " right_chars = right_chars + excluded.right_chars,"
+    " timed_right = timed_right + excluded.timed_right, seconds = seconds + excluded.seconds;"
+    " END;\n"
+    "CREATE TRIGGER chars_added AFTER INSERT ON chars BEGIN"
+    " INSERT INTO days (day, coded, code_keys) VALUES (NEW.day, NEW.coded, NEW.code_keys)"
+    " ON CONFLICT (day) DO UPDATE SET coded = coded + excluded.coded,"
+    " code_keys = code_keys + excluded.code_keys;"
+    " INSERT INTO char_totals VALUES (NEW.ch, NEW.typed, NEW.missed, NEW.timed, NEW.total_ms,"
+    " NEW.coded, NEW.code_keys, NEW.long_way)"
+    " ON CONFLICT (ch) DO UPDATE SET typed = typed + excluded.typed,"
+    " missed = missed + excluded.missed, timed = timed + excluded.timed,"
+    " total_ms = total_ms + excluded.total_ms, coded = coded + excluded.coded,"
+    " code_keys = code_keys + excluded.code_keys, long_way = long_way + excluded.long_way;"
+    " DELETE FROM checkpoints WHERE through >= NEW.day;"
+    " END;\n"
+    "CREATE TRIGGER chars_changed AFTER UPDATE ON chars BEGIN"
+    " UPDATE days SET coded = coded - OLD.coded, code_keys = code_keys - OLD.code_keys"
+    " WHERE day = OLD.day;"
+    " INSERT INTO days (day, coded, code_keys) VALUES (NEW.day, NEW.coded, NEW.code_keys)"
+    " ON CONFLICT (day) DO UPDATE SET coded = coded + excluded.coded,"
+    " code_keys = code_keys + excluded.code_keys;"
+    " UPDATE char_totals SET typed = typed - OLD.typed, missed = missed - OLD.missed,"
+    " timed = timed - OLD.timed, total_ms = total_ms - OLD.total_ms,"
+    " coded = coded - OLD.coded, code_keys = code_keys - OLD.code_keys,"
+    " long_way = long_way - OLD.long_way WHERE ch = OLD.ch;"
+    " INSERT INTO char_totals VALUES (NEW.ch, NEW.typed, NEW.missed, NEW.timed, NEW.total_ms,"
+    " NEW.coded, NEW.code_keys, NEW.long_way)"
+    " ON CONFLICT (ch) DO UPDATE SET typed = typed + excluded.typed,"
+    " missed = missed + excluded.missed, timed = timed + excluded.timed,"
+    " total_ms = total_ms + excluded.total_ms, coded = coded + excluded.coded,"
+    " code_keys = code_keys + excluded.code_keys, long_way = long_way + excluded.long_way;"
+    " DELETE FROM checkpoints WHERE through >= OLD.day OR through >= NEW.day;"
+    " END;\n",
 };
 static_assert(std::size(Steps) == StatsStore::SchemaVersion);
 
@@ -235,7 +372,9 @@ void StatsStore::mergeJournal()
     const QString columns = u"start_ms, end_ms, day, lesson, category, view_mode, code_type, "
                             u"characters, errors, backspaces, seconds, speed, accuracy, paused_ms, "
                             u"finished"_s;
-    bool ok = q.exec(u"PRAGMA j.user_version"_s) && q.next() && q.value(0).toInt() == SchemaVersion;
+    // A journal an earlier version left has the same runs, chars and keys.
+    bool ok = q.exec(u"PRAGMA j.user_version"_s) && q.next() &&
+              q.value(0).toInt() >= TotalsVersion - 1 && q.value(0).toInt() <= SchemaVersion;
     q.finish();
     if (ok) ok = q.exec(u"BEGIN IMMEDIATE"_s);
     if (ok) {
@@ -315,8 +454,10 @@ bool StatsStore::openDatabase()
         return fail(u"学习统计文件“%1”由更新版本的程序写成，它保持原样。"_s.arg(shown), {});
     if (version == 0 && tables != 0)
         return fail(u"学习统计文件“%1”已损坏或不是统计文件，它保持原样。"_s.arg(shown), {}, true);
-    // Nothing can be upgraded where nothing can be written.
-    if (readOnly && version != SchemaVersion)
+    // Nothing can be upgraded where nothing can be written; a file of the
+    // version before the kept totals is read from its rows.
+    schema = version;
+    if (readOnly && version < TotalsVersion - 1)
         return fail(u"学习统计文件“%1”是只读的，又是旧版本的程序写成的，无法读取。"_s.arg(shown),
                     {});
     return true;
@@ -339,12 +480,14 @@ bool StatsStore::migrate()
     q.finish();
     bool ok = version >= 0 && version <= SchemaVersion;
     for (int v = version; ok && v >= 0 && v < SchemaVersion; ++v) {
-        const QStringList statements = QString::fromUtf8(Steps[v]).split(u';', Qt::SkipEmptyParts);
+        const QStringList statements =
+            QString::fromUtf8(Steps[v]).split(u";\n"_s, Qt::SkipEmptyParts);
         for (const QString& statement : statements)
             if (ok && !statement.trimmed().isEmpty()) ok = q.exec(statement);
         if (ok) ok = q.exec(u"PRAGMA user_version = %1"_s.arg(v + 1));
     }
     if (ok) ok = q.exec(u"COMMIT"_s);
+    if (ok) schema = SchemaVersion;
     if (!ok) {
         const QString detail = codeOf(q.lastError());
         QSqlQuery(db).exec(u"ROLLBACK"_s);
@@ -580,20 +723,29 @@ QList<StatsPeriod> StatsStore::Days(QDate from)
 {
     QList<StatsPeriod> days;
     if (!startRead()) return days;
+    const auto period = [&days](const QSqlQuery& q) {
+        StatsPeriod d;
+        d.first = QDate::fromString(q.value(0).toString(), DayFormat);
+        d.runs = q.value(1).toInt();
+        d.characters = q.value(2).toLongLong();
+        d.right = q.value(3).toLongLong();
+        d.timedRight = q.value(4).toLongLong();
+        d.seconds = q.value(5).toLongLong();
+        d.coded = q.value(6).toLongLong();
+        d.codeKeys = q.value(7).toLongLong();
+        days.append(d);
+    };
+    if (HasTotals()) {
+        read(u"SELECT day, runs, characters, right_chars, timed_right, seconds, coded, code_keys "
+             u"FROM days WHERE day >= ? AND runs > 0 ORDER BY day"_s,
+             {dayFrom(from)}, period);
+        return days;
+    }
     const bool runsRead =
         read(u"SELECT day, COUNT(*), SUM(characters), SUM(characters - errors), "
-             u"SUM(CASE WHEN seconds > 0 THEN characters - errors ELSE 0 END), SUM(seconds) "
+             u"SUM(CASE WHEN seconds > 0 THEN characters - errors ELSE 0 END), SUM(seconds), 0, 0 "
              u"FROM runs WHERE day >= ? GROUP BY day ORDER BY day"_s,
-             {dayFrom(from)}, [&days](const QSqlQuery& q) {
-                 StatsPeriod d;
-                 d.first = QDate::fromString(q.value(0).toString(), DayFormat);
-                 d.runs = q.value(1).toInt();
-                 d.characters = q.value(2).toLongLong();
-                 d.right = q.value(3).toLongLong();
-                 d.timedRight = q.value(4).toLongLong();
-                 d.seconds = q.value(5).toLongLong();
-                 days.append(d);
-             });
+             {dayFrom(from)}, period);
     if (!runsRead) return days;
     // The input method's keys, from the characters of the same days.
     qsizetype at = 0;
@@ -614,23 +766,61 @@ QList<StatsCharRow> StatsStore::Chars(QDate from)
 {
     QList<StatsCharRow> rows;
     if (!startRead()) return rows;
+    const auto row = [&rows](const QSqlQuery& q) {
+        rows.append(StatsCharRow{char16_t(q.value(0).toInt()), charCountAt(q, 1)});
+    };
+    if (!from.isValid() && HasTotals()) {
+        read(u"SELECT ch, typed, missed, timed, total_ms, coded, code_keys, long_way "
+             u"FROM char_totals ORDER BY ch"_s,
+             {}, row);
+        return rows;
+    }
     read(u"SELECT ch, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms), SUM(coded), "
          u"SUM(code_keys), SUM(long_way) FROM chars WHERE day >= ? GROUP BY ch ORDER BY ch"_s,
-         {dayFrom(from)}, [&rows](const QSqlQuery& q) {
-             rows.append(StatsCharRow{char16_t(q.value(0).toInt()), charCountAt(q, 1)});
-         });
+         {dayFrom(from)}, row);
     return rows;
+}
+
+std::optional<StatsCheckpoint> StatsStore::Checkpoint(const QString& name)
+{
+    std::optional<StatsCheckpoint> kept;
+    if (!startRead() || !HasTotals()) return kept;
+    read(u"SELECT through, state FROM checkpoints WHERE name = ?"_s, {name},
+         [&kept](const QSqlQuery& q) {
+             kept = StatsCheckpoint{QDate::fromString(q.value(0).toString(), DayFormat),
+                                    q.value(1).toByteArray()};
+         });
+    if (kept && !kept->through.isValid()) kept.reset();
+    return kept;
+}
+
+bool StatsStore::SaveCheckpoint(const QString& name, const StatsCheckpoint& checkpoint)
+{
+    if (!Open() || readOnly || !HasTotals() || !checkpoint.through.isValid()) return false;
+    QSqlQuery q(db);
+    q.prepare(u"INSERT OR REPLACE INTO checkpoints (name, through, state) VALUES (?, ?, ?)"_s);
+    q.addBindValue(name);
+    q.addBindValue(checkpoint.through.toString(DayFormat));
+    q.addBindValue(checkpoint.state);
+    return q.exec();
 }
 
 QList<StatsCharDay> StatsStore::CharDays(QDate from)
 {
     QList<StatsCharDay> rows;
     if (!startRead()) return rows;
+    // Rows come a day at a time: each day's text is read once.
+    QString dayText;
+    QDate day;
     read(u"SELECT day, ch, typed, missed, timed, total_ms, coded, code_keys, long_way "
          u"FROM chars WHERE day >= ? ORDER BY day, ch"_s,
-         {dayFrom(from)}, [&rows](const QSqlQuery& q) {
-             rows.append(StatsCharDay{QDate::fromString(q.value(0).toString(), DayFormat),
-                                      char16_t(q.value(1).toInt()), charCountAt(q, 2)});
+         {dayFrom(from)}, [&](const QSqlQuery& q) {
+             const QString text = q.value(0).toString();
+             if (text != dayText) {
+                 dayText = text;
+                 day = QDate::fromString(text, DayFormat);
+             }
+             rows.append(StatsCharDay{day, char16_t(q.value(1).toInt()), charCountAt(q, 2)});
          });
     return rows;
 }
@@ -639,43 +829,90 @@ QList<StatsKeyRow> StatsStore::Keys(QDate from)
 {
     QList<StatsKeyRow> rows;
     if (!startRead()) return rows;
+    const auto row = [&rows](const QSqlQuery& q) {
+        rows.append(StatsKeyRow{q.value(0).toInt(), char16_t(q.value(1).toInt()), countAt(q, 2)});
+    };
+    if (!from.isValid() && HasTotals()) {
+        read(u"SELECT kind, key, typed, missed, timed, total_ms FROM key_totals "
+             u"ORDER BY kind, key"_s,
+             {}, row);
+        return rows;
+    }
     read(u"SELECT kind, key, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms) FROM keys "
          u"WHERE day >= ? GROUP BY kind, key ORDER BY kind, key"_s,
-         {dayFrom(from)}, [&rows](const QSqlQuery& q) {
-             rows.append(
-                 StatsKeyRow{q.value(0).toInt(), char16_t(q.value(1).toInt()), countAt(q, 2)});
-         });
+         {dayFrom(from)}, row);
     return rows;
 }
+
+namespace {
+
+const QString RunColumns = u"id, start_ms, end_ms, lesson, category, view_mode, code_type, "
+                           u"characters, errors, backspaces, seconds, speed, accuracy, paused_ms, "
+                           u"finished"_s;
+
+// Times in the system's zone through QTimeZone, which reads the zone once:
+// local time through the C library looks at /etc/localtime again for each
+// time, which made most of an export of years of runs.
+StatsRun runAt(const QSqlQuery& q, const QTimeZone& zone)
+{
+    StatsRun r;
+    r.id = q.value(0).toLongLong();
+    r.start = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), zone);
+    r.end = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), zone);
+    r.lesson = q.value(3).toString();
+    r.category = q.value(4).toInt();
+    r.viewMode = q.value(5).toInt();
+    r.codeType = CodeType(q.value(6).toInt());
+    r.characters = q.value(7).toLongLong();
+    r.errors = q.value(8).toLongLong();
+    r.backspaces = q.value(9).toLongLong();
+    r.seconds = q.value(10).toInt();
+    r.speed = q.value(11).toInt();
+    r.accuracy = q.value(12).toDouble();
+    r.pausedMs = q.value(13).toLongLong();
+    r.finished = q.value(14).toInt() != 0;
+    r.completed = q.value(14).toInt() == 2;
+    return r;
+}
+
+} // namespace
 
 QList<StatsRun> StatsStore::Runs(QDate from)
 {
     QList<StatsRun> runs;
     if (!startRead()) return runs;
-    read(u"SELECT id, start_ms, end_ms, lesson, category, view_mode, code_type, characters, "
-         u"errors, backspaces, seconds, speed, accuracy, paused_ms, finished FROM runs "
-         u"WHERE day >= ? ORDER BY start_ms, id"_s,
-         {dayFrom(from)}, [&runs](const QSqlQuery& q) {
-             StatsRun r;
-             r.id = q.value(0).toLongLong();
-             r.start = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
-             r.end = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong());
-             r.lesson = q.value(3).toString();
-             r.category = q.value(4).toInt();
-             r.viewMode = q.value(5).toInt();
-             r.codeType = CodeType(q.value(6).toInt());
-             r.characters = q.value(7).toLongLong();
-             r.errors = q.value(8).toLongLong();
-             r.backspaces = q.value(9).toLongLong();
-             r.seconds = q.value(10).toInt();
-             r.speed = q.value(11).toInt();
-             r.accuracy = q.value(12).toDouble();
-             r.pausedMs = q.value(13).toLongLong();
-             r.finished = q.value(14).toInt() != 0;
-             r.completed = q.value(14).toInt() == 2;
-             runs.append(r);
+    read(u"SELECT %1 FROM runs WHERE day >= ? ORDER BY start_ms, id"_s.arg(RunColumns),
+         {dayFrom(from)}, [&runs, zone = QTimeZone::systemTimeZone()](const QSqlQuery& q) {
+             runs.append(runAt(q, zone));
          });
     return runs;
+}
+
+QList<StatsRun> StatsStore::Runs(QDate from, int limit, const StatsRun* after)
+{
+    QList<StatsRun> runs;
+    if (!startRead()) return runs;
+    const qint64 startMs = after ? after->start.toMSecsSinceEpoch() : Q_INT64_C(-1) << 62;
+    const qint64 id = after ? after->id : 0;
+    // In the order of the start's index, so that each piece reads only its
+    // own rows (the day's index would sort every run of the range first).
+    read(u"SELECT %1 FROM runs WHERE +day >= ? AND (start_ms > ? OR (start_ms = ? AND id > ?)) "
+         u"ORDER BY start_ms, id LIMIT ?"_s.arg(RunColumns),
+         {dayFrom(from), startMs, startMs, id, qMax(1, limit)},
+         [&runs, zone = QTimeZone::systemTimeZone()](const QSqlQuery& q) {
+             runs.append(runAt(q, zone));
+         });
+    return runs;
+}
+
+qint64 StatsStore::RunCount(QDate from)
+{
+    qint64 count = 0;
+    if (!startRead()) return count;
+    read(HasTotals() ? u"SELECT SUM(runs) FROM days WHERE day >= ?"_s
+                     : u"SELECT COUNT(*) FROM runs WHERE day >= ?"_s,
+         {dayFrom(from)}, [&count](const QSqlQuery& q) { count = q.value(0).toLongLong(); });
+    return count;
 }
 
 QString StatsStore::AsidePath(const QDateTime& now) const

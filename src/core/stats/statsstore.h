@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/statsfigures.h"
+#include "stats/statstargets.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 // The learning statistics of one learner: an SQLite file in the learner's own
 // folder. It opens on first use, never at start-up. Every write is one
@@ -18,10 +20,21 @@
 // file is locked; nothing of it is ever overwritten or recreated.
 class QSqlQuery;
 
+// What a reader worked out from the character rows up to and including a
+// day, kept in the file to go on from there next time.
+struct StatsCheckpoint
+{
+    QDate through;
+    QByteArray state;
+};
+
 class StatsStore final
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
+    // The version from which the file keeps each day's and each
+    // character's totals as it grows.
+    static constexpr int TotalsVersion = 3;
 
     // Users/<name>/统计.db
     static QString PathFor(const QString& userName);
@@ -81,8 +94,31 @@ public:
     QList<StatsCharRow> Chars(QDate from);
     // Each character's counts day by day, oldest day first.
     QList<StatsCharDay> CharDays(QDate from);
+    // The same of the characters first to last (code units) alone.
+    QList<StatsCharDay> CharDays(QDate from, char16_t first, char16_t last);
     QList<StatsKeyRow> Keys(QDate from);
     QList<StatsRun> Runs(QDate from);
+    // The same runs a piece at a time: at most `limit` of them, those after
+    // `after` (a run read before) in their order.
+    QList<StatsRun> Runs(QDate from, int limit, const StatsRun* after);
+    qint64 RunCount(QDate from);
+    // Whether the file keeps the totals (not one of an older version open
+    // read-only): then the days and the characters of all time are read
+    // from them.
+    bool HasTotals() const { return open && schema >= TotalsVersion; }
+
+    // The checkpoint kept under name, if a write to its day or an earlier
+    // one has not dropped it since; none in a file without totals.
+    std::optional<StatsCheckpoint> Checkpoint(const QString& name);
+    // False when it cannot be kept (nothing else happens then).
+    bool SaveCheckpoint(const QString& name, const StatsCheckpoint& checkpoint);
+
+    // The keys and characters weak-spot lessons aimed at, with their counts
+    // when they were aimed at (statstargets.cpp). The first lesson of a day
+    // keeps its counts; false with Error() when they could not be written.
+    bool WriteTargets(const QList<StatsTarget>& targets);
+    // Oldest first; none in a file no lesson has written to.
+    QList<StatsTarget> Targets();
 
     // Called inside every write transaction just before it commits; tests
     // stop a writer there.
@@ -106,6 +142,7 @@ private:
     QSqlDatabase db;
     bool open = false;
     bool readOnly = false;
+    int schema = 0;       // the file's version
     bool journal = false; // this store is another file's journal
     int busyMs = 0;
     QString error;

@@ -1,6 +1,7 @@
 #include "lessonload.h"
 
 #include "common/errortext.h"
+#include "lessons/lessonfilecheck.h"
 #include "typing/pagelayout.h"
 
 #include <QFile>
@@ -36,8 +37,14 @@ LessonLoad::Status LessonLoad::Read()
 
 LessonLoad::Status LessonLoad::readCells()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    switch (OpenLessonFile(file, path)) {
+    case LessonFileOpen::Opened:
+        break;
+    case LessonFileOpen::NotRegular:
+        errorString = NotTextLine;
+        return OpenFailed;
+    case LessonFileOpen::Failed:
         errorString = ErrorText(OpenErrorCode(path), FileAccess::Read);
         return OpenFailed;
     }

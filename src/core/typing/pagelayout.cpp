@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -330,9 +331,12 @@ qsizetype PageLayout::lineEnd(const CHARDATA* cells, qsizetype start, qsizetype 
 // the cells go one at a time, and the cell that ends the line, or that has no
 // step, goes through CharWidth as in BreakLine. The quick walk adds the steps
 // to x and y side by side as a cell holds them, which needs x in 0..65535.
-qsizetype PageLayout::quickLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
+// With const cells the walk only finds where the line ends.
+template <typename Cell>
+qsizetype PageLayout::quickLine(Cell* cells, qsizetype start, qsizetype count, int x0, int y,
                                 bool blanksOnly, const quint32* steps, const quint8* classes)
 {
+    constexpr bool Place = !std::is_const_v<Cell>;
     const int right = textRect.right;
     const int extra = options.charExtra;
     const bool quickFits = x0 >= 0 && right >= x0 && right <= 0xFFFF;
@@ -345,36 +349,53 @@ qsizetype PageLayout::quickLine(CHARDATA* cells, qsizetype start, qsizetype coun
         if (quickFits && x >= 0) {
             quint64 xy = row + quint64(x);
             for (; count - i >= 4; i += 4) {
-                CHARDATA* c = cells + i;
+                Cell* c = cells + i;
                 const quint64 xy1 = xy + steps[c[0].target];
                 const quint64 xy2 = xy1 + steps[c[1].target];
                 const quint64 xy3 = xy2 + steps[c[2].target];
                 const quint64 xy4 = xy3 + steps[c[3].target];
                 if (xy4 > limit) break;
-                place(c[0], quint32(xy));
-                place(c[1], quint32(xy1));
-                place(c[2], quint32(xy2));
-                place(c[3], quint32(xy3));
+                if constexpr (Place) {
+                    place(c[0], quint32(xy));
+                    place(c[1], quint32(xy1));
+                    place(c[2], quint32(xy2));
+                    place(c[3], quint32(xy3));
+                }
                 xy = xy4;
             }
             for (; i < count; ++i) {
                 const quint64 next = xy + steps[cells[i].target];
                 if (next > limit) break;
-                place(cells[i], quint32(xy));
+                if constexpr (Place) place(cells[i], quint32(xy));
                 xy = next;
             }
             if (i == count) return count;
             x = qint64(xy - row);
         }
-        CHARDATA& cell = cells[i];
+        Cell& cell = cells[i];
         const char16_t t = cell.target;
-        cell.x = quint16(x);
-        cell.y = quint16(y);
+        if constexpr (Place) {
+            cell.x = quint16(x);
+            cell.y = quint16(y);
+        }
         x += qint64(CharWidth(t)) + extra;
         if (t == Return) return i + 1;
         if (x > right) return lineEnd(cells, start, i, count, blanksOnly, classes);
         if (++i == count) return count;
     }
+}
+
+void PageLayout::reservePageStarts(std::vector<qsizetype>& starts, qsizetype at, qsizetype count)
+{
+    // Once a thousand pages are laid, the rest of the text is reckoned to
+    // hold as many cells a page: a list grown by doubling would hold up to
+    // three times its pages for a moment (the old room, the new one twice
+    // as large), which for a text of hundreds of MB is tens of MB.
+    constexpr size_t Sample = 1024;
+    if (starts.size() != Sample || at <= 0) return;
+    const double perPage = double(at) / double(Sample);
+    const double rest = double(count - at) / perPage;
+    starts.reserve(Sample + size_t(rest * 1.05) + 16);
 }
 
 bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
@@ -397,6 +418,7 @@ bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
                     pageStarts.clear();
                     return false;
                 }
+                reservePageStarts(pageStarts, i, count);
                 pageStarts.push_back(i);
             }
             i = quickLine(cells, i, count, left, y, blanksOnly, steps, classes);
@@ -408,11 +430,49 @@ bool PageLayout::Paginate(CHARDATA* cells, qsizetype count, int category,
             }
         }
         pageStarts.push_back(count);
-        pageStarts.shrink_to_fit();
+        // A shrink copies the list: only for room well beyond the estimate.
+        if (pageStarts.capacity() > pageStarts.size() + pageStarts.size() / 8)
+            pageStarts.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         pageStarts.clear();
         pageStarts.shrink_to_fit();
         return false;
     }
     return true;
+}
+
+qsizetype PageLayout::FindPageStarts(const CHARDATA* cells, qsizetype count, int category,
+                                     qsizetype from, qsizetype most, std::vector<qsizetype>& starts)
+{
+    const bool blanksOnly = BreaksOnlyAtBlanks(category);
+    const int perPage = std::max(linesPerPage, 1);
+    const int left = textRect.left;
+    const int top = textRect.top;
+    const quint32* steps = stepTable();
+    const quint8* classes = charClasses().data();
+    qsizetype i = std::max<qsizetype>(from, 0);
+    const qsizetype until = most >= count - i ? count : i + most;
+    while (i < count) {
+        if (i >= until) return i;
+        reservePageStarts(starts, i, count);
+        starts.push_back(i);
+        int y = top;
+        for (int line = 0; line < perPage && i < count; ++line, y += linePitch)
+            i = quickLine<const CHARDATA>(cells, i, count, left, y, blanksOnly, steps, classes);
+    }
+    starts.push_back(count);
+    return count;
+}
+
+qsizetype PageLayout::PlacePage(CHARDATA* cells, qsizetype count, int category, qsizetype start)
+{
+    const bool blanksOnly = BreaksOnlyAtBlanks(category);
+    const int perPage = std::max(linesPerPage, 1);
+    const quint32* steps = stepTable();
+    const quint8* classes = charClasses().data();
+    qsizetype i = std::max<qsizetype>(start, 0);
+    int y = textRect.top;
+    for (int line = 0; line < perPage && i < count; ++line, y += linePitch)
+        i = quickLine(cells, i, count, textRect.left, y, blanksOnly, steps, classes);
+    return i;
 }

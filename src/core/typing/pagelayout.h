@@ -117,6 +117,16 @@ public:
     // this for every line.
     qsizetype BreakLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
                         bool blanksOnly);
+    // Paginate in steps, for a text too long to lay out at once: walks the
+    // pages from from (a page's first cell) without placing a cell, adding
+    // each page's first cell to starts, until at least most cells are
+    // walked; returns where the next page starts, or count (added to starts
+    // too) at the text's end. The pages come out as Paginate's.
+    qsizetype FindPageStarts(const CHARDATA* cells, qsizetype count, int category, qsizetype from,
+                             qsizetype most, std::vector<qsizetype>& starts);
+    // Places the cells of the page from start as Paginate would; returns
+    // where the page ends.
+    qsizetype PlacePage(CHARDATA* cells, qsizetype count, int category, qsizetype start);
     // The first cell of each page, then the text end.
     const std::vector<qsizetype>& PageStarts() const { return pageStarts; }
     int PageCount() const { return int(pageStarts.empty() ? 0 : pageStarts.size() - 1); }
@@ -144,8 +154,11 @@ public:
 private:
     int measure(char16_t c);
     const quint32* stepTable();
-    qsizetype quickLine(CHARDATA* cells, qsizetype start, qsizetype count, int x0, int y,
+    template <typename Cell>
+    qsizetype quickLine(Cell* cells, qsizetype start, qsizetype count, int x0, int y,
                         bool blanksOnly, const quint32* steps, const quint8* classes);
+    // Room for the pages a long text will need, reckoned from the first.
+    static void reservePageStarts(std::vector<qsizetype>& starts, qsizetype at, qsizetype count);
     static qsizetype lineEnd(const CHARDATA* cells, qsizetype start, qsizetype last,
                              qsizetype count, bool blanksOnly, const quint8* classes);
 

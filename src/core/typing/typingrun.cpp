@@ -78,6 +78,7 @@ bool TypingRun::BuildCells(QStringView text)
     focusEnd = 1;
     pageStart = pageEnd = NoPosition;
     currentPage = 0;
+    stopRelayout();
     layout.ClearPages();
     layout.MeasureBlank(language);
     return true;
@@ -108,6 +109,7 @@ void TypingRun::AdoptLesson(CellBuffer fresh, qsizetype count, TextLanguage text
     focusEnd = 1;
     layout.MeasureBlank(language);
     layout.SetPageStarts(std::move(pageStarts));
+    allPlaced = true;
     currentPage = 0;
     pageStart = layout.PageStarts()[0];
     pageEnd = layout.PageStarts()[1];
@@ -120,6 +122,7 @@ void TypingRun::DropLesson()
     language = TextLanguage::Other;
     runStart = caret = focusStart = focusEnd = pageStart = pageEnd = NoPosition;
     currentPage = 0;
+    stopRelayout();
     layout.ClearPages();
     running = false;
     paused = false;
@@ -162,7 +165,79 @@ void TypingRun::ApplyViewMode(int mode, QSize client, int kbKind, int digitWidth
 bool TypingRun::Paginate()
 {
     if (!HasLesson()) return true;
+    stopRelayout();
+    allPlaced = true;
     return layout.Paginate(cells.get(), textLength, category);
+}
+
+void TypingRun::stopRelayout()
+{
+    relayingOut = false;
+    relayoutNext = 0;
+    newStarts = {};
+}
+
+RunOutcome TypingRun::BeginRelayout()
+{
+    if (!HasLesson()) return {};
+    stopRelayout();
+    relayingOut = true;
+    // The page shown meanwhile: from where the one shown began, or, when a
+    // run's caret falls past that, from the caret.
+    qsizetype from = std::clamp<qsizetype>(pageStart, 0, textLength - 1);
+    qsizetype end = layout.PlacePage(cells.get(), textLength, category, from);
+    if (running && caret >= end && caret < textLength) {
+        from = caret;
+        end = layout.PlacePage(cells.get(), textLength, category, from);
+    }
+    pageStart = from;
+    pageEnd = end;
+    allPlaced = false;
+    if (isFocusValid()) FocusLookup();
+    pending.repaint = true;
+    return takeOutcome();
+}
+
+RunOutcome TypingRun::ContinueRelayout(qsizetype most)
+{
+    if (relayingOut) stepRelayout(std::max<qsizetype>(most, 1));
+    return takeOutcome();
+}
+
+bool TypingRun::stepRelayout(qsizetype most)
+{
+    try {
+        relayoutNext =
+            layout.FindPageStarts(cells.get(), textLength, category, relayoutNext, most, newStarts);
+    } catch (const std::bad_alloc&) {
+        stopRelayout();
+        if (running) endRun(false);
+        if (keyboard) keyboard->Clear();
+        DropLesson();
+        pending.repaint = true;
+        return false;
+    }
+    if (relayoutNext < textLength) return true;
+    relayingOut = false;
+    layout.SetPageStarts(std::exchange(newStarts, {}));
+    // The caret's page; a run ended at the text's end shows the last one.
+    const std::vector<qsizetype>& starts = layout.PageStarts();
+    const qsizetype at = std::clamp<qsizetype>(caret, 0, textLength - 1);
+    currentPage = int(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+    pageStart = starts[size_t(currentPage)];
+    pageEnd = starts[size_t(currentPage) + 1];
+    placeShownPage();
+    if (!running && caret < textLength && !awaitingResult)
+        caret = runStart = focusStart = pageStart;
+    if (isFocusValid()) FocusLookup();
+    pending.repaint = true;
+    return true;
+}
+
+void TypingRun::placeShownPage()
+{
+    if (!allPlaced && HasLesson() && pageStart >= 0)
+        layout.PlacePage(cells.get(), textLength, category, pageStart);
 }
 
 RunOutcome TypingRun::Relayout()
@@ -187,6 +262,7 @@ void TypingRun::findCaretPage()
     currentPage = int(after - starts.begin()) - 1;
     pageStart = starts[size_t(currentPage)];
     pageEnd = starts[size_t(currentPage) + 1];
+    placeShownPage();
     if (!running) caret = runStart = focusStart = pageStart;
     FocusLookup();
     pending.repaint = true;
@@ -200,6 +276,7 @@ RunOutcome TypingRun::GoToPage(int page, int offset, bool moveCaret)
 
 void TypingRun::turnPage(int page, int offset, bool moveCaret)
 {
+    if (!finishRelayout()) return;
     const int count = PageCount();
     if (!HasLesson() || count == 0) {
         pending.repaint = true;
@@ -225,6 +302,7 @@ void TypingRun::turnPage(int page, int offset, bool moveCaret)
     currentPage = page;
     pageStart = layout.PageStarts()[size_t(page)];
     pageEnd = layout.PageStarts()[size_t(page) + 1];
+    placeShownPage();
     if (moveCaret) {
         const qsizetype last = pageEnd - pageStart - 1;
         const qsizetype at = std::clamp<qsizetype>(offset, 0, last);
@@ -364,6 +442,10 @@ RunOutcome TypingRun::TypeChar(char16_t ch)
         if (caret < pageEnd) {
             FocusLookup();
             pending.repaint = true;
+        } else if (relayingOut) {
+            // The new pages decide which page the caret is on.
+            if (!stepRelayout(textLength)) return takeOutcome();
+            stroke.pageTurned = true;
         } else {
             turnPage(NextPage, 0, false);
             stroke.pageTurned = true;
@@ -395,10 +477,15 @@ RunOutcome TypingRun::TypeBackspace()
         if (wrongChineseCount > 0) --wrongChineseCount;
     }
     const bool turn = caret < pageStart;
-    if (turn) turnPage(PreviousPage, 0, false);
+    const CHARDATA undone = cell;
+    if (turn && relayingOut) {
+        if (!stepRelayout(textLength)) return takeOutcome();
+    } else if (turn) {
+        turnPage(PreviousPage, 0, false);
+    }
     pending.keystroke = RunOutcome::Keystroke{.kind = RunOutcome::Keystroke::Undone,
-                                              .target = cell.target,
-                                              .typed = cell.typed,
+                                              .target = undone.target,
+                                              .typed = undone.typed,
                                               .pageTurned = turn,
                                               .cell = caret};
     pending.repaint = true;
@@ -525,6 +612,7 @@ RunOutcome TypingRun::FinishTestOver(int result)
         pending.openNextLesson = true;
         break;
     case TestOverRestart: {
+        if (!finishRelayout()) break;
         // The page the run began on (a random one in a test), from its start.
         const std::vector<qsizetype>& starts = layout.PageStarts();
         const auto after = std::upper_bound(starts.begin(), starts.end(), runStart);

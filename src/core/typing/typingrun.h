@@ -109,6 +109,17 @@ public:
     // memory runs out, a running run stops quietly and the lesson is dropped
     // (HasLesson tells).
     [[nodiscard]] RunOutcome Relayout();
+    // Relayout in steps, for a lesson too long to lay out at once: the page
+    // from the first cell of the one shown is placed at once and shown, the
+    // new pages are found a slice at a time by ContinueRelayout without
+    // touching it, and the last step puts them in and shows the caret's
+    // page. The run goes on meanwhile; a page turn, by typing or by a
+    // command, finishes the relayout first. Afterwards only the page shown
+    // has its cells placed: each page is placed as it is turned to.
+    [[nodiscard]] RunOutcome BeginRelayout();
+    // Walks at least most cells of the text further.
+    [[nodiscard]] RunOutcome ContinueRelayout(qsizetype most);
+    bool IsRelayingOut() const { return relayingOut; }
     enum PageCommand
     {
         FirstPage = -1,
@@ -169,6 +180,13 @@ public:
 private:
     RunOutcome takeOutcome() { return std::exchange(pending, RunOutcome{}); }
     void findCaretPage();
+    // The relayout in steps: a slice further, or to its end. False when
+    // memory ran out and the lesson was dropped.
+    bool stepRelayout(qsizetype most);
+    bool finishRelayout() { return !relayingOut || stepRelayout(textLength); }
+    void stopRelayout();
+    // Places the page shown when not every cell is.
+    void placeShownPage();
     // The steps behind GoToPage, RandomPage, StopRun and ContinueAfterResult:
     // each adds to the outcome being gathered, so that another operation can
     // take one as part of its own.
@@ -220,6 +238,14 @@ private:
 
     // What the call under way has to report.
     RunOutcome pending;
+
+    // The relayout in steps under way: where its walk goes on and the pages
+    // found so far.
+    bool relayingOut = false;
+    qsizetype relayoutNext = 0;
+    std::vector<qsizetype> newStarts;
+    // Every cell placed, not just the page shown.
+    bool allPlaced = true;
 
     std::vector<const DT*> codeList;
     int codeCount = 0;

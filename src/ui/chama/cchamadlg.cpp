@@ -158,10 +158,10 @@ bool CChamaDlg::LoadDictionaries()
     return ok;
 }
 
-void CChamaDlg::BringForward()
+void CChamaDlg::BringForward(const QString& activationToken)
 {
     show();
-    BringToFront(this);
+    BringToFront(this, activationToken);
 }
 
 void CChamaDlg::ShowAbout()

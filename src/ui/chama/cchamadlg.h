@@ -30,8 +30,9 @@ public:
     // user when any of them failed; the dialog works without it.
     bool LoadDictionaries();
 
-    // Shows the dialog in front, restored when it was minimised.
-    void BringForward();
+    // Shows the dialog in front, restored when it was minimised; the token
+    // is a second start's, for Wayland (see BringToFront).
+    void BringForward(const QString& activationToken = {});
 
     void ShowAbout();
 

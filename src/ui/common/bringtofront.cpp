@@ -29,13 +29,17 @@ bool hasWindowManager(xcb_connection_t* c, xcb_window_t root)
 
 } // namespace
 
-void BringToFront(QWidget* window)
+void BringToFront(QWidget* window, const QString& activationToken)
 {
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || !window->windowHandle()) {
+        // Qt's Wayland activation takes the token from the environment (and
+        // clears it once used), as it does for the launcher's own at start.
+        if (!activationToken.isEmpty() && QGuiApplication::platformName().startsWith(u"wayland"))
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
         window->activateWindow();
         return;
     }

@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QByteArrayView Request = "activate\n";
+constexpr QByteArrayView Request = "activate";
 constexpr QByteArrayView Reply = "ok\n";
 constexpr int ConnectTimeout = 1000; // ms
 // A copy with a window answers at once; this only bounds the wait on one
@@ -124,11 +124,12 @@ QByteArray readUpTo(int fd, qsizetype want, QDeadlineTimer deadline)
     return got;
 }
 
-// One copy that connected to the listening one; it says "activate" on lines.
+// One copy that connected to the listening one; it says "activate", or
+// "activate <token>", on lines.
 class Connection final : public QObject
 {
 public:
-    Connection(int fd, QObject* parent, std::function<void()> activate)
+    Connection(int fd, QObject* parent, std::function<void(const QString&)> activate)
         : QObject(parent), fd(fd), notifier(fd, QSocketNotifier::Read, this),
           activate(std::move(activate))
     {
@@ -151,11 +152,13 @@ private:
         while ((end = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(end).trimmed();
             pending.remove(0, end + 1);
-            if (line == "activate") {
+            const qsizetype blank = line.indexOf(' ');
+            if ((blank < 0 ? line : line.first(blank)) == Request) {
                 writeAll(fd, Reply);
+                const QByteArray token = blank < 0 ? QByteArray() : line.mid(blank + 1);
                 // Whoever is told may stop the listening, and this with it.
                 const QPointer<Connection> alive(this);
-                activate();
+                activate(SingleInstance::IsToken(token) ? QString::fromLatin1(token) : QString());
                 if (!alive) return;
             }
         }
@@ -170,7 +173,7 @@ private:
 
     int fd;
     QSocketNotifier notifier;
-    std::function<void()> activate;
+    std::function<void(const QString&)> activate;
     QByteArray pending;
 };
 
@@ -190,7 +193,15 @@ SingleInstance::~SingleInstance()
     Release();
 }
 
-bool SingleInstance::ActivateRunningCopy()
+bool SingleInstance::IsToken(QByteArrayView token)
+{
+    if (token.isEmpty() || token.size() > MaxTokenLength) return false;
+    for (char c : token)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
+
+bool SingleInstance::ActivateRunningCopy(const QString& token)
 {
     // Ask first: the copy with a window need not be the one holding the
     // lock (two copies may have started together).
@@ -198,7 +209,12 @@ bool SingleInstance::ActivateRunningCopy()
         const QDeadlineTimer deadline(ReplyTimeout);
         // Only the answer counts: a copy that is ending still has its socket
         // open (the system takes the connection) but never reads from it.
-        if (writeAll(socket.get(), Request) &&
+        QByteArray request = Request.toByteArray();
+        // One that is no token is left out, not cut: the request stays one line.
+        if (const QByteArray bytes = token.toUtf8(); bytes.size() == token.size() && IsToken(bytes))
+            request += ' ' + bytes;
+        request += '\n';
+        if (writeAll(socket.get(), request) &&
             readUpTo(socket.get(), Reply.size(), deadline) == Reply)
             return true;
     }
@@ -255,7 +271,8 @@ void SingleInstance::accept()
             return;
         }
         // Connections live under the notifier, so they end with the listening.
-        new Connection(fd, server, [this] { Q_EMIT ActivateRequested(); });
+        new Connection(fd, server,
+                       [this](const QString& token) { Q_EMIT ActivateRequested(token); });
     }
 }
 

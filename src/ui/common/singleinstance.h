@@ -15,6 +15,9 @@ class QSocketNotifier;
 // that finds nobody listening or gets no answer (the running copy has no
 // window yet, or is ending) carries on, as a second copy.
 //
+// A start may carry the activation token its launcher gave it (Wayland's
+// xdg-activation): the running copy needs it to be let to the front.
+//
 // Both live in the user's runtime folder, named after the program and the
 // display, so each desktop session has its own copy.
 class SingleInstance final : public QObject
@@ -25,10 +28,10 @@ public:
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // When another copy listens and answers, asks it to activate and returns
-    // true: this copy should end. Otherwise takes the lock if it is free and
-    // returns false.
-    bool ActivateRunningCopy();
+    // When another copy listens and answers, asks it to activate, handing it
+    // token, and returns true: this copy should end. Otherwise takes the lock
+    // if it is free and returns false.
+    bool ActivateRunningCopy(const QString& token = {});
     bool HoldsLock() const;
 
     // Listen for "activate" while a window of this copy exists. The name is
@@ -45,7 +48,13 @@ public:
     QString LockPath() const { return lockPath; }
 
 Q_SIGNALS:
-    void ActivateRequested();
+    // token: what the starting copy handed over, when it is one (printable
+    // ASCII without blanks, at most MaxTokenLength); else empty.
+    void ActivateRequested(const QString& token);
+
+public:
+    static constexpr qsizetype MaxTokenLength = 200;
+    static bool IsToken(QByteArrayView token);
 
 private:
     void accept();

@@ -404,18 +404,20 @@ void CFileSelDlg::clearPreview()
 void CFileSelDlg::preview(const QString& nativePath)
 {
     clearPreview();
-    QFile file(nativePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    const LessonFileOpen opened = OpenLessonFile(file, nativePath);
+    if (opened == LessonFileOpen::Failed) {
         MessageBox::Warning(this, u"无法打开文件“%1”。\n%2"_s.arg(
                                       QDir::toNativeSeparators(nativePath),
                                       ErrorText(OpenErrorCode(nativePath), FileAccess::Read)));
         return;
     }
-    const qint64 length = file.size();
-    if (!IsTextFile(file)) {
+    const bool regular = opened == LessonFileOpen::Opened;
+    const qint64 length = regular ? file.size() : 0;
+    if (!regular || !IsTextFile(file)) {
         // Said in place of the text: browsing the tree asks nothing.
-        sizeLabel->setText(FormatFileSize(quint64(length)));
-        previewEdit->setPlainText(QFileInfo(nativePath).fileName() + u"\n不是文本文件"_s);
+        if (regular) sizeLabel->setText(FormatFileSize(quint64(length)));
+        previewEdit->setPlainText(QFileInfo(nativePath).fileName() + u'\n' + NotTextLine);
         return;
     }
     QString text, encoding;

@@ -63,7 +63,7 @@ LessonImport LessonImporter::AddFiles(const QStringList& files, const QString& r
 void LessonImporter::ReportFailures(const LessonImport& import) const
 {
     if (!import.notText.isEmpty())
-        MessageBox::Warning(parent, import.notText.join(u'\n') + u"\n不是文本文件"_s);
+        MessageBox::Warning(parent, import.notText.join(u'\n') + u'\n' + NotTextLine);
     if (import.failed > 0)
         MessageBox::Plain(
             parent,
@@ -72,11 +72,13 @@ void LessonImporter::ReportFailures(const LessonImport& import) const
 
 bool LessonImporter::MayOpen(const QString& nativePath, bool askSize) const
 {
-    QFile file(nativePath);
-    if (!file.open(QIODevice::ReadOnly)) return true;
+    QFile file;
+    const LessonFileOpen opened = OpenLessonFile(file, nativePath);
+    // What cannot be opened, the load says why.
+    if (opened == LessonFileOpen::Failed) return true;
     const QString name = QFileInfo(nativePath).fileName();
-    if (!IsTextFile(file)) {
-        MessageBox::Warning(parent, name + u"\n不是文本文件"_s);
+    if (opened == LessonFileOpen::NotRegular || !IsTextFile(file)) {
+        MessageBox::Warning(parent, name + u'\n' + NotTextLine);
         return false;
     }
     const qint64 size = file.size();

@@ -6,6 +6,7 @@
 #include "dict/ccodedict.h"
 #include "stats/ckeyheatmap.h"
 #include "stats/statsstore.h"
+#include "stats/weakprogress.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -13,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
@@ -20,13 +22,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimeZone>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -70,9 +76,11 @@ QChartView* trendChart(const QString& title, const QString& objectName)
     return view;
 }
 
-qreal atNoon(QDate day)
+// Through QTimeZone, which reads the system's zone once: local time through
+// the C library looks at /etc/localtime again for each of years of days.
+qreal atNoon(QDate day, const QTimeZone& zone)
 {
-    return qreal(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
+    return qreal(QDateTime(day, QTime(12, 0), zone).toMSecsSinceEpoch());
 }
 
 // Fills a trend chart with one point per period, from `first` to `last`.
@@ -83,9 +91,10 @@ void fillTrend(QChartView* view, const QList<StatsPeriod>& periods, QDate first,
     auto* accuracy = static_cast<QLineSeries*>(chart->series()[1]);
     QList<QPointF> speeds, accuracies;
     double top = 0;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const StatsPeriod& p : periods) {
-        speeds.append(QPointF(atNoon(p.first), p.Speed()));
-        accuracies.append(QPointF(atNoon(p.first), p.Accuracy()));
+        speeds.append(QPointF(atNoon(p.first, zone), p.Speed()));
+        accuracies.append(QPointF(atNoon(p.first, zone), p.Accuracy()));
         top = qMax(top, p.Speed());
     }
     speed->replace(speeds);
@@ -281,6 +290,8 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     codesGrid->setColumnStretch(0, 3);
     codesGrid->setColumnStretch(1, 2);
     tabs->addTab(codesPage, u"简码(&J)"_s);
+    weakProgress = new WeakProgress;
+    tabs->addTab(weakProgress, u"弱项进步(&B)"_s);
 
     pages = new QStackedWidget;
     pages->addWidget(empty);
@@ -292,6 +303,7 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
+    buttons->addWidget(weakProgress->PractiseButton());
     buttons->addStretch(1);
     buttons->addWidget(close);
 
@@ -308,6 +320,9 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     });
     connect(shortCodesButton, &QPushButton::clicked, this, [this] {
         if (practise && practise(StatisticsPractice::ShortCodes, LongWayChars())) accept();
+    });
+    connect(weakProgress->PractiseButton(), &QPushButton::clicked, this, [this] {
+        if (practise && practise(StatisticsPractice::WeakSpots, {})) accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     reload();
@@ -451,6 +466,8 @@ void CStatsDlg::reload()
     fillKeys(store.Keys(from));
     note();
     fillShortCodes(days, chars);
+    weakProgress->Load(store);
+    note();
     showProblem(false);
 }
 
@@ -552,6 +569,7 @@ void CStatsDlg::SetPractise(StatisticsPracticeFn practiseChars)
     practiseButton->setEnabled(!ShownChars().isEmpty());
     shortCodesButton->setVisible(bool(practise));
     shortCodesButton->setEnabled(!LongWayChars().isEmpty());
+    weakProgress->PractiseButton()->setVisible(bool(practise));
 }
 
 void CStatsDlg::fillShortCodes(const QList<StatsPeriod>& days, const QList<StatsCharRow>& chars)
@@ -560,9 +578,10 @@ void CStatsDlg::fillShortCodes(const QList<StatsPeriod>& days, const QList<Stats
     auto* series = static_cast<QLineSeries*>(chart->series()[0]);
     QList<QPointF> points;
     double top = 0;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const StatsPeriod& d : days) {
         if (d.coded == 0) continue;
-        points.append(QPointF(atNoon(d.first), d.KeysPerChar()));
+        points.append(QPointF(atNoon(d.first, zone), d.KeysPerChar()));
         top = qMax(top, d.KeysPerChar());
     }
     series->replace(points);
@@ -598,15 +617,49 @@ bool CStatsDlg::ExportCsv()
     request.filter = u"CSV 文件 (*.csv)"_s;
     const QString file = boxes.SaveFile(this, request);
     if (file.isEmpty()) return false;
-    const QList<StatsRun> runs = store.Runs(from);
-    // Never a file that leaves runs out without a word.
-    if (!store.Error().isEmpty()) {
-        boxes.Show(this, QMessageBox::Warning, u"没有导出。\n%1"_s.arg(store.Error()),
-                   QMessageBox::Ok, QMessageBox::Ok);
-        return false;
+    // Years of runs are read a piece at a time, the window answering in
+    // between; the file is written only once every run is in, so a cancel
+    // leaves nothing behind (and a file of that name as it was).
+    const qint64 total = store.RunCount(from);
+    QProgressDialog progress(u"正在导出学习统计……"_s, u"取消"_s, 0,
+                             int(qMin<qint64>(total, INT_MAX)), this);
+    progress.setWindowTitle(u"导出 CSV"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    // Shown at once when it takes more than a piece, never for a moment.
+    progress.setMinimumDuration(total > ExportPiece ? 0 : INT_MAX);
+    QByteArray bytes = StatsRunsCsvHeader();
+    std::optional<StatsRun> last;
+    qint64 done = 0;
+    for (;;) {
+        const QList<StatsRun> runs = store.Runs(from, ExportPiece, last ? &*last : nullptr);
+        // Never a file that leaves runs out without a word.
+        if (!store.Error().isEmpty()) {
+            progress.close();
+            boxes.Show(this, QMessageBox::Warning, u"没有导出。\n%1"_s.arg(store.Error()),
+                       QMessageBox::Ok, QMessageBox::Ok);
+            return false;
+        }
+        if (runs.isEmpty()) break;
+        bytes += StatsRunsCsvRows(runs);
+        last = runs.last();
+        done += runs.size();
+        progress.setValue(int(qMin<qint64>(done, progress.maximum())));
+        if (total > ExportPiece) QCoreApplication::processEvents();
+        if (progress.wasCanceled()) {
+            progress.close();
+            boxes.Show(this, QMessageBox::Information,
+                       u"导出已取消，没有写入文件“%1”。"_s.arg(QDir::toNativeSeparators(file)),
+                       QMessageBox::Ok, QMessageBox::Ok);
+            return false;
+        }
     }
+    progress.setLabelText(u"正在写入文件……"_s);
     WriteError error;
-    if (!CheckedFile::Write(file, StatsRunsCsv(runs), &error)) {
+    const bool written = CheckedFile::Write(file, bytes, &error);
+    progress.close();
+    if (!written) {
         boxes.Show(this, QMessageBox::Warning, error.Message(), QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }

@@ -20,13 +20,15 @@ class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 class StatsStore;
+class WeakProgress;
 
 // "学习统计": the learner's speed and accuracy by day and by week, the time
 // practised each day, the slowest and the most missed characters with their
 // codes in the current code type, the keys per character typed through an
 // input method and the characters typed with more keys than their shortest
 // code, and the missed keys of the keyboard drills, over the last 7 days,
-// the last 30 days or all time; the runs can be exported as CSV.
+// the last 30 days or all time; the runs can be exported as CSV. How the
+// keys and characters of weak-spot lessons went is shown whatever the range.
 class CStatsDlg final : public QDialog
 {
     Q_OBJECT
@@ -60,8 +62,11 @@ public:
     // deleted); true when it was set aside.
     bool SetAsideDamagedFile();
     // Asks boxes for a file and writes the runs of the range there; false
-    // when cancelled or failed (a failure is shown).
+    // when cancelled or failed (a failure is shown). More than ExportPiece
+    // runs show a progress dialog whose 取消 stops the export with no file
+    // written.
     bool ExportCsv();
+    static constexpr int ExportPiece = 1000;
 
     // The Chinese characters of the slowest and the most missed lists, in
     // their order, each once.
@@ -118,5 +123,6 @@ private:
     QLabel* noCodes;
     QTableWidget* longWay;
     QPushButton* shortCodesButton;
+    WeakProgress* weakProgress;
     StatisticsPracticeFn practise;
 };

@@ -18,6 +18,7 @@ enum class StatisticsPractice
 {
     Chars,      // "练习这些字": the slowest and most missed characters
     ShortCodes, // "练习简码": the characters typed the long way
+    WeakSpots,  // "弱项练习": the program's weak-spot lesson, no characters handed
 };
 using StatisticsPracticeFn = std::function<bool(StatisticsPractice, const QString&)>;
 

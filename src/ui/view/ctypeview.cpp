@@ -46,6 +46,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+qsizetype relayoutSlice = CTypeView::RelayoutSlice;
+
 // The outside-change question is asked by one view at a time.
 bool questionOpen = false;
 
@@ -84,6 +86,7 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
         statsTimer->Stop();
         flushStats(false);
     });
+    relayoutTimer = clock.MakeTimer([this] { continueRelayout(); });
     statsRecorder.context = [this] {
         StatsContext c;
         c.lesson = lesson.file;
@@ -201,14 +204,42 @@ void CTypeView::Relayout()
     run.SetCategory(lesson.category);
     run.ApplyViewMode(Category().viewMode, size(), shownKeyboardKind(), CKB::DigitWidth());
     prepareSurface();
-    if (run.HasLesson()) {
+    relayoutTimer->Stop();
+    if (run.HasLesson() && run.TextLength() > relayoutSlice) {
+        // Too long to lay out between two keys: the page shown at once, the
+        // rest a slice at each tick.
+        relayoutCaret = caret;
+        Apply(run.BeginRelayout());
+        relayoutTimer->Start(1);
+    } else if (run.HasLesson()) {
         Apply(run.Relayout());
-        if (!run.HasLesson())
-            UpdateCaption();
-        else if (caret > run.PageStart() && caret < run.PageEnd())
-            Apply(run.GoToPage(run.CurrentPage(), int(caret - run.PageStart()), true));
+        keepCaret(caret);
     }
     Refresh();
+}
+
+void CTypeView::SetRelayoutSlice(qsizetype cells)
+{
+    relayoutSlice = cells > 0 ? cells : RelayoutSlice;
+}
+
+void CTypeView::continueRelayout()
+{
+    // A page turn may have finished it already; the caret is the run's then.
+    const bool byTicks = run.IsRelayingOut();
+    if (byTicks) Apply(run.ContinueRelayout(relayoutSlice));
+    if (run.IsRelayingOut()) return;
+    relayoutTimer->Stop();
+    if (byTicks) keepCaret(run.IsRunning() ? -1 : relayoutCaret);
+    Refresh();
+}
+
+void CTypeView::keepCaret(qsizetype caret)
+{
+    if (!run.HasLesson())
+        UpdateCaption();
+    else if (caret > run.PageStart() && caret < run.PageEnd())
+        Apply(run.GoToPage(run.CurrentPage(), int(caret - run.PageStart()), true));
 }
 
 void CTypeView::prepareSurface()

@@ -92,6 +92,13 @@ public:
     void ApplyRunOptions();
     // A new look: fonts, surface and layout made again where it changed.
     void ApplyLook(const ViewSettings::Look& chosen);
+    // A lesson of more cells than a slice is laid out again a slice at a
+    // time between the window's events, the page shown first (see
+    // TypingRun::BeginRelayout); true until the new pages are in.
+    bool IsLayingOut() const { return run.IsRelayingOut(); }
+    static constexpr qsizetype RelayoutSlice = 4 * 1024 * 1024;
+    // Test seam: the cells of a slice; 0 or less puts RelayoutSlice back.
+    static void SetRelayoutSlice(qsizetype cells);
     // Takes the dictionary of the code type in Settings(): new codes for the
     // run, the short-code advice and the panel.
     void TakeCodeDictionary();
@@ -220,6 +227,9 @@ private:
     void followWindowMoves();
     // The background, frames and keyboard picture for the view's size.
     void prepareSurface();
+    void continueRelayout();
+    // After the new pages are in: the caret back on its character.
+    void keepCaret(qsizetype caret);
     QString fullPath() const { return lesson.FullPath(); }
 
     KeyPaint* keyPaint = nullptr;
@@ -233,9 +243,11 @@ private:
     std::unique_ptr<WindowTimer> secondTimer;
     StatsStore stats;
     StatsRecorder statsRecorder{stats, clock};
-    std::unique_ptr<WindowTimer> statsTimer; // a write soon after a page turn
-    std::unique_ptr<ClassLink> classLink;    // set while the learner is in a class
-    QString classNotice;                     // waits for the run under way to end
+    std::unique_ptr<WindowTimer> statsTimer;    // a write soon after a page turn
+    std::unique_ptr<WindowTimer> relayoutTimer; // the next slice of a relayout
+    qsizetype relayoutCaret = -1;               // the caret to keep on its character
+    std::unique_ptr<ClassLink> classLink;       // set while the learner is in a class
+    QString classNotice;                        // waits for the run under way to end
     bool statsWarned = false;
     QString encodingName;
     QDateTime lastWrite;

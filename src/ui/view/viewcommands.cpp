@@ -179,6 +179,7 @@ void ViewCommands::runCourseDialog()
     // teach nothing.
     if (IsWubi(settings.practice.codeType))
         kinds << Drills::Kind::Differences << Drills::Kind::ShortCodes;
+    kinds << Drills::Kind::WeakSpots;
     for (const Drills::Kind kind : kinds)
         drills.append({int(kind), Drills::Caption(kind), Drills::File(kind, Session::UserName()),
                        Drills::About(kind)});
@@ -282,10 +283,18 @@ void ViewCommands::statisticsDialog()
     std::optional<Drills::Written> chosen;
     const auto practise = [this, &clock, &chosen](StatisticsPractice what, const QString& chars) {
         const QDate today = clock.Now().date();
-        chosen = what == StatisticsPractice::ShortCodes
-                     ? Drills::WriteShortCodesOf(chars, today, Session::UserName())
-                     : Drills::WriteChosen(chars, view.Statistics(), view.CodeDictionary(), today,
-                                           Session::UserName());
+        switch (what) {
+        case StatisticsPractice::ShortCodes:
+            chosen = Drills::WriteShortCodesOf(chars, today, Session::UserName());
+            break;
+        case StatisticsPractice::WeakSpots:
+            chosen = writeWeakSpots();
+            break;
+        case StatisticsPractice::Chars:
+            chosen = Drills::WriteChosen(chars, view.Statistics(), view.CodeDictionary(), today,
+                                         Session::UserName());
+            break;
+        }
         return drillWritten(*chosen);
     };
     ShowStatisticsWindow(view.Statistics(), view.CodeDictionary(), clock, &view, practise);
@@ -305,6 +314,9 @@ bool ViewCommands::OpenDrill(Drills::Kind kind)
         view.FlushStatistics();
         return openWrittenDrill(
             Drills::WriteShortCodes(view.Statistics(), today, Session::UserName()));
+    case Drills::Kind::WeakSpots:
+        view.FlushStatistics();
+        return openWrittenDrill(writeWeakSpots());
     case Drills::Kind::Differences:
     case Drills::Kind::Chosen:
         break;
@@ -334,11 +346,24 @@ bool ViewCommands::drillWritten(const Drills::Written& written)
     return false;
 }
 
+Drills::Written ViewCommands::writeWeakSpots()
+{
+    // For the practice under way: the lesson's category, else the code type.
+    return Drills::WriteWeakSpots(view.Statistics(), view.Lesson().category,
+                                  view.Settings().practice.codeType, view.CodeDictionary(),
+                                  view.TimeSource().Now().date(), Session::UserName());
+}
+
 bool ViewCommands::openWrittenDrill(const Drills::Written& written)
 {
     if (!drillWritten(written)) return false;
+    const CodeType codeType = view.Settings().practice.codeType;
+    // Weak-spot practice of English keys is typed where the keyboard shows them.
+    const int category = written.file == Drills::File(Drills::Kind::WeakSpots, Session::UserName())
+                             ? Drills::WeakSpotsCategory(view.Lesson().category, codeType)
+                             : Drills::PracticeCategory(codeType);
     view.Course().Clear();
-    view.ChangeLesson(written.file, Drills::PracticeCategory(view.Settings().practice.codeType));
+    view.ChangeLesson(written.file, category);
     return view.Run().HasLesson();
 }
 

@@ -48,6 +48,7 @@ private:
     // Tells the learner why a drill was not written; true when it was.
     bool drillWritten(const Drills::Written& written);
     bool openWrittenDrill(const Drills::Written& written);
+    Drills::Written writeWeakSpots();
 
     CTypeView& view;
 };

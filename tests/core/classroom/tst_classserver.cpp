@@ -338,7 +338,8 @@ private Q_SLOTS:
         batches[2].run.start = batches[2].run.start.addDays(3);
         batches[3].run.start = batches[3].run.start.addDays(3);
         batches[3].run.seconds = 0;
-        batches[3].chars[u'a'].coded = 0;
+        batches[3].chars[u'a'].coded = 0; // typed without an input method: no keys either
+        batches[3].chars[u'a'].codeKeys = 0;
         QVERIFY(store.Write(batches));
         QVERIFY(box.Add(batches, u"三年二班"_s));
         ClassUpload upload(box, server->Server(u"erin"_s, u"三年二班"_s), u"upload"_s);

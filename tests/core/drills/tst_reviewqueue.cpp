@@ -2,6 +2,7 @@
 // days, the slow rule against the learner's 30-day median, and "今日复习"
 // written from real statistics.
 #include "common/programfolder.h"
+#include "drills/drilllesson.h"
 #include "drills/drills.h"
 #include "drills/reviewqueue.h"
 #include "lessons/lessontext.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -185,6 +187,66 @@ private Q_SLOTS:
             std::sort(sorted.begin(), sorted.end());
             QCOMPARE(mixed, sorted);
         }
+    }
+
+    // The queue kept in the file up to yesterday, gone on from each day,
+    // gives what all the days give; a write to a day it has seen drops it.
+    void keptQueueGoesOn()
+    {
+        StatsStore store(dir.filePath(u"kept.db"_s));
+        std::mt19937 random(7);
+        const QString chars = u"的一是不了人我在有他这中大来上国个到说们"_s;
+        const auto writeDay = [&](QDate day) {
+            QList<StatsBatch> runs(1);
+            runs[0].run.start = QDateTime(day, QTime(9, 0));
+            runs[0].run.end = runs[0].run.start.addSecs(60);
+            runs[0].run.lesson = u"Data\\中文测试\\春.txt"_s;
+            for (QChar c : chars) {
+                const qint64 typed = 1 + random() % 4, timed = typed;
+                runs[0].chars[c.unicode()] = StatsCount{typed, random() % 9 == 0 ? 1 : 0, timed,
+                                                        timed * qint64(600 + random() % 700)};
+            }
+            const bool written = store.Write(runs);
+            if (!written) qWarning("%s", qPrintable(store.Error()));
+            return written;
+        };
+        // The lesson the review writes, and the one of the queue made from
+        // every day.
+        const auto reviewed = [&](QDate today) {
+            const Drills::Written w = Drills::WriteReview(store, nullptr, today, u"kept"_s);
+            return w.result == Drills::Written::NothingDue ? QByteArray()
+                                                           : ReadFileBytes(NativePath(w.file));
+        };
+        const auto expectedOn = [&](QDate today) {
+            const QString due = dueChars(ReviewQueue::FromDays(store.CharDays({})), today);
+            QHash<char16_t, qint64> familiar;
+            for (const StatsCharRow& row : store.Chars({}))
+                familiar.insert(row.ch, row.count.typed);
+            return due.isEmpty()
+                       ? QByteArray()
+                       : DrillLesson::Bytes(DrillLesson::Lines(due, nullptr, today, familiar));
+        };
+        QDate today = day0;
+        int dueDays = 0;
+        for (int step = 0; step < 70; ++step, today = today.addDays(1)) {
+            if (step % 3 != 1) QVERIFY(writeDay(today));
+            // Now and then a run of an earlier day reaches the file late.
+            if (step % 17 == 16) QVERIFY(writeDay(today.addDays(-5)));
+            if (step < 35 && step % 2 == 0) continue;
+            const QByteArray expected = expectedOn(today);
+            dueDays += !expected.isEmpty();
+            QVERIFY2(reviewed(today) == expected, qPrintable(u"day %1"_s.arg(step)));
+            const std::optional<StatsCheckpoint> kept = store.Checkpoint(u"review"_s);
+            QVERIFY(kept);
+            QCOMPARE(kept->through, today.addDays(-1));
+        }
+        QVERIFY(dueDays > 10);
+        QVERIFY(!ReviewQueue::FromState("not a queue"));
+        const ReviewQueue all = ReviewQueue::FromDays(store.CharDays({}));
+        const std::optional<ReviewQueue> again = ReviewQueue::FromState(all.State());
+        QVERIFY(again);
+        QCOMPARE(dueChars(*again, today.addDays(30)), dueChars(all, today.addDays(30)));
+        QVERIFY(!dueChars(all, today.addDays(30)).isEmpty());
     }
 
     // Nothing due: a message and no lesson file.

@@ -4,9 +4,13 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +99,47 @@ private Q_SLOTS:
 
         QVERIFY(IsTextFile(u"/no/such/lesson.txt"_s));
         QVERIFY(!IsTextFile(QCoreApplication::applicationFilePath()));
+    }
+
+    // Only a regular file is opened, as itself; nothing here may wait (a
+    // pipe without a writer would, for ever, if it were opened).
+    void openingOnlyRegularFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString lesson = dir.filePath(u"课文.txt"_s);
+        const QString pipe = dir.filePath(u"管道.txt"_s);
+        const QString device = dir.filePath(u"设备.txt"_s);
+        const QString linked = dir.filePath(u"链接.txt"_s);
+        {
+            QFile f(lesson);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("abc");
+        }
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(u"/dev/zero"_s, device));
+        QVERIFY(QFile::link(lesson, linked));
+
+        for (const QString& path : {lesson, linked}) {
+            QFile file;
+            QCOMPARE(OpenLessonFile(file, path), LessonFileOpen::Opened);
+            QCOMPARE(file.fileName(), path);
+            QCOMPARE(file.size(), 3);
+            QCOMPARE(file.readAll(), "abc");
+            QVERIFY(file.seek(1));
+            QVERIFY(QFileInfo(file).lastModified().isValid());
+        }
+        for (const QString& path : {pipe, device}) {
+            QFile file;
+            QCOMPARE(OpenLessonFile(file, path), LessonFileOpen::NotRegular);
+            QVERIFY(!file.isOpen());
+            QVERIFY(!IsTextFile(path));
+        }
+        QFile file;
+        QCOMPARE(OpenLessonFile(file, dir.path()), LessonFileOpen::Failed);
+        QCOMPARE(errno, EISDIR);
+        QCOMPARE(OpenLessonFile(file, dir.filePath(u"无.txt"_s)), LessonFileOpen::Failed);
+        QCOMPARE(errno, ENOENT);
     }
 };
 

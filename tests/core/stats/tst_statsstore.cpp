@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,95 @@ QString chars(const QList<StatsCharRow>& rows)
     for (const StatsCharRow& r : rows)
         s += StatsCharText(r.ch) + u' ';
     return s.trimmed();
+}
+
+// Each day's runs and keys, each character's and each key's counts over all
+// time, added up from the rows of a file the store has closed, as text.
+QString totalsFromRows(const QString& path)
+{
+    QStringList lines;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"rows"_s);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            const auto all = [&](const QString& sql) {
+                if (!q.exec(sql)) lines << u"(failed) "_s + sql;
+                while (q.next()) {
+                    QStringList values;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        values << q.value(i).toString();
+                    lines << values.join(u' ');
+                }
+            };
+            all(u"SELECT r.day, COUNT(*), SUM(characters), SUM(characters - errors), "
+                u"SUM(CASE WHEN seconds > 0 THEN characters - errors ELSE 0 END), SUM(seconds), "
+                u"(SELECT COALESCE(SUM(coded), 0) FROM chars c WHERE c.day = r.day), "
+                u"(SELECT COALESCE(SUM(code_keys), 0) FROM chars c WHERE c.day = r.day) "
+                u"FROM runs r GROUP BY r.day ORDER BY r.day"_s);
+            all(u"SELECT ch, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms), SUM(coded), "
+                u"SUM(code_keys), SUM(long_way) FROM chars GROUP BY ch ORDER BY ch"_s);
+            all(u"SELECT kind, key, SUM(typed), SUM(missed), SUM(timed), SUM(total_ms) FROM keys "
+                u"GROUP BY kind, key ORDER BY kind, key"_s);
+        }
+    }
+    QSqlDatabase::removeDatabase(u"rows"_s);
+    return lines.join(u'\n');
+}
+
+// The same as the store reads it.
+QString totalsRead(StatsStore& store)
+{
+    QStringList lines;
+    for (const StatsPeriod& d : store.Days({}))
+        lines << u"%1 %2 %3 %4 %5 %6 %7 %8"_s.arg(d.first.toString(u"yyyy-MM-dd"_s))
+                     .arg(d.runs)
+                     .arg(d.characters)
+                     .arg(d.right)
+                     .arg(d.timedRight)
+                     .arg(d.seconds)
+                     .arg(d.coded)
+                     .arg(d.codeKeys);
+    for (const StatsCharRow& r : store.Chars({}))
+        lines << u"%1 %2 %3 %4 %5 %6 %7 %8"_s.arg(int(r.ch))
+                     .arg(r.count.typed)
+                     .arg(r.count.missed)
+                     .arg(r.count.timed)
+                     .arg(r.count.totalMs)
+                     .arg(r.count.coded)
+                     .arg(r.count.codeKeys)
+                     .arg(r.count.longWay);
+    for (const StatsKeyRow& k : store.Keys({}))
+        lines << u"%1 %2 %3 %4 %5 %6"_s.arg(k.kind)
+                     .arg(int(k.key))
+                     .arg(k.count.typed)
+                     .arg(k.count.missed)
+                     .arg(k.count.timed)
+                     .arg(k.count.totalMs);
+    return lines.join(u'\n');
+}
+
+// Takes a file back to the version before the kept totals, as an earlier
+// program left it.
+bool toVersionWithoutTotals(const QString& path)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& sql :
+             {u"DROP TABLE days"_s, u"DROP TABLE char_totals"_s, u"DROP TABLE key_totals"_s,
+              u"DROP TABLE checkpoints"_s, u"DROP INDEX runs_by_start"_s,
+              u"DROP TRIGGER runs_added"_s, u"DROP TRIGGER runs_removed"_s,
+              u"DROP TRIGGER runs_changed"_s, u"DROP TRIGGER chars_added"_s,
+              u"DROP TRIGGER chars_changed"_s, u"DROP TRIGGER keys_added"_s,
+              u"DROP TRIGGER keys_changed"_s, u"PRAGMA user_version = 2"_s})
+            ok = ok && q.exec(sql);
+    }
+    QSqlDatabase::removeDatabase(u"older"_s);
+    return ok;
 }
 
 // --- the child processes -------------------------------------------------
@@ -141,7 +231,8 @@ private Q_SLOTS:
             QVERIFY(store.Days({}).isEmpty());
             QVERIFY(store.Chars({}).isEmpty());
         }
-        QCOMPARE(scalar(file, u"PRAGMA user_version"_s), u"2"_s);
+        QCOMPARE(scalar(file, u"PRAGMA user_version"_s),
+                 QString::number(StatsStore::SchemaVersion));
         QCOMPARE(scalar(file, u"PRAGMA journal_mode"_s), u"wal"_s);
     }
 
@@ -416,7 +507,109 @@ private Q_SLOTS:
             QCOMPARE(days[0].coded, 3);
             QCOMPARE(days[0].KeysPerChar(), 8.0 / 3);
         }
-        QCOMPARE(scalar(file, u"PRAGMA user_version"_s), u"2"_s);
+        QCOMPARE(scalar(file, u"PRAGMA user_version"_s),
+                 QString::number(StatsStore::SchemaVersion));
+    }
+
+    // The totals the file keeps are what its rows add up to, after every
+    // kind of write and after an older file's upgrade.
+    void totalsAreTheRows_data()
+    {
+        QTest::addColumn<QString>("history");
+        QTest::newRow("runs of several days") << u"fixture"_s;
+        QTest::newRow("a run rewritten at each page") << u"rewritten"_s;
+        QTest::newRow("runs merged from the journal") << u"journal"_s;
+        QTest::newRow("runs merged from an earlier version's journal") << u"older journal"_s;
+        QTest::newRow("an older file upgraded") << u"older"_s;
+        QTest::newRow("an older file upgraded, then written") << u"older, written"_s;
+    }
+    void totalsAreTheRows()
+    {
+        QFETCH(QString, history);
+        const QString file =
+            path(u"totals-%1.db"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+        {
+            StatsStore store(file);
+            QVERIFY(StatsFixture::Write(store));
+            if (history == u"rewritten") {
+                // A page turned, then the run stopped: its row changes twice.
+                QList<StatsBatch> run(1);
+                run[0].run = plainRun(30);
+                run[0].chars[u'国'] = StatsCount{3, 1, 2, 800, 2, 6, 1};
+                QVERIFY(store.Write(run));
+                run[0].run.characters = 40;
+                run[0].run.errors = 4;
+                run[0].run.seconds = 0;
+                run[0].chars[u'国'] = StatsCount{2, 0, 2, 500, 2, 4, 0};
+                run[0].keys[StatsKeyId(0, u'a')] = StatsCount{5, 1, 4, 1000};
+                QVERIFY(store.Write(run));
+                run[0].run.start = run[0].run.start.addDays(-20);
+                QVERIFY(store.Write(run));
+            }
+            if (history.endsWith(u"journal"_s)) {
+                QList<StatsBatch> kept = StatsFixture::Batches();
+                for (StatsBatch& b : kept)
+                    b.run.id = 0;
+                kept[1].run = plainRun(40);
+                QVERIFY(store.WriteJournal(kept));
+            }
+        }
+        const QString journal = file.chopped(3) + u"-未保存.db"_s;
+        if (history == u"older journal")
+            QVERIFY(toVersionWithoutTotals(journal));
+        else if (history.startsWith(u"older"_s))
+            QVERIFY(toVersionWithoutTotals(file));
+        {
+            StatsStore store(file);
+            QVERIFY2(store.Open(), qPrintable(store.Error()));
+            QVERIFY(store.HasTotals());
+            if (history == u"older, written") QVERIFY(writeRun(store, plainRun(45), u'一'));
+        }
+        QVERIFY(!QFileInfo::exists(journal));
+        const QString rows = totalsFromRows(file);
+        QVERIFY(rows.count(u'\n') > 10);
+        StatsStore store(file);
+        QCOMPARE(totalsRead(store), rows);
+        QCOMPARE(store.RunCount({}), store.Runs({}).size());
+        // A range is read from the rows: the same where it covers them all.
+        const QDate before(2000, 1, 1);
+        QCOMPARE(chars(store.Chars(before)), chars(store.Chars({})));
+        QCOMPARE(store.RunCount(before), store.RunCount({}));
+    }
+
+    // A checkpoint stays until a write reaches its day.
+    void checkpointGoesWithAnEarlierWrite()
+    {
+        StatsStore store(path(u"checkpoint.db"_s));
+        QVERIFY(StatsFixture::Write(store));
+        const QDate day = plainRun(0).start.date();
+        QVERIFY(store.SaveCheckpoint(u"review"_s, StatsCheckpoint{day, "state"}));
+        QVERIFY(writeRun(store, StatsFixture::Run(day.addDays(1), 9, 0, 8, 10, 1, 30)));
+        const std::optional<StatsCheckpoint> kept = store.Checkpoint(u"review"_s);
+        QVERIFY(kept);
+        QCOMPARE(kept->through, day);
+        QCOMPARE(kept->state, "state");
+        QVERIFY(!store.Checkpoint(u"other"_s));
+        QVERIFY(writeRun(store, StatsFixture::Run(day, 23, 0, 8, 10, 1, 30)));
+        QVERIFY(!store.Checkpoint(u"review"_s));
+    }
+
+    // A piece-by-piece read gives the runs of one read, in their order.
+    void runsInPieces()
+    {
+        StatsStore store(path(u"pieces.db"_s));
+        QVERIFY(StatsFixture::Write(store));
+        // Two runs at the same moment: their ids keep them apart.
+        QVERIFY(writeRun(store, plainRun(7)));
+        QVERIFY(writeRun(store, plainRun(7)));
+        for (const QDate from : {QDate(), QDate(2016, 4, 1)}) {
+            QList<StatsRun> pieces;
+            for (QList<StatsRun> piece = store.Runs(from, 2, nullptr); !piece.isEmpty();
+                 piece = store.Runs(from, 2, &pieces.last()))
+                pieces += piece;
+            QCOMPARE(pieces, store.Runs(from));
+            QCOMPARE(store.RunCount(from), pieces.size());
+        }
     }
 
     void refusesWhatItCannotRead_data()
@@ -465,12 +658,15 @@ private Q_SLOTS:
 
     // A table damaged after the file was opened: each read of it says so
     // and hands back what could be read; the reads of the other tables go
-    // on and say nothing.
+    // on and say nothing. All time is read from the totals, a range from
+    // the rows.
     void damagedTableIsReported_data()
     {
         QTest::addColumn<QString>("table");
         QTest::newRow("runs") << u"runs"_s;
         QTest::newRow("chars") << u"chars"_s;
+        QTest::newRow("days") << u"days"_s;
+        QTest::newRow("char_totals") << u"char_totals"_s;
     }
     void damagedTableIsReported()
     {
@@ -490,30 +686,29 @@ private Q_SLOTS:
             return store.Error().contains(u"已损坏"_s) && store.Damaged();
         };
         const auto fine = [&store] { return store.Error().isEmpty() && !store.Damaged(); };
+        const QDate before(2000, 1, 1);
 
         const QList<StatsPeriod> days = store.Days({});
-        QVERIFY2(failed(), qPrintable(store.Error()));
-        QVERIFY(store.Error().contains(QDir::toNativeSeparators(file)));
-        const QList<StatsCharRow> chars = store.Chars({});
-        if (table == u"runs") {
+        if (table == u"days") {
+            QVERIFY2(failed(), qPrintable(store.Error()));
+            QVERIFY(store.Error().contains(QDir::toNativeSeparators(file)));
             QVERIFY(days.isEmpty());
-            QVERIFY2(fine(), qPrintable(store.Error()));
-            QCOMPARE(chars.size(), 10);
-            QVERIFY(store.Runs({}).isEmpty());
-            QVERIFY(failed());
         } else {
-            // The runs were read: the days are there, without their keys.
+            QVERIFY2(fine(), qPrintable(store.Error()));
             QCOMPARE(days.size(), 5);
             QCOMPARE(days[4].runs, 1);
             QCOMPARE(days[4].characters, 150);
-            QVERIFY(chars.isEmpty());
-            QVERIFY(failed());
-            QVERIFY(store.CharDays({}).isEmpty());
-            QVERIFY(failed());
-            QVERIFY(store.HasRuns());
-            QVERIFY(fine());
-            QCOMPARE(store.Runs({}).size(), 6);
         }
+        const QList<StatsCharRow> chars = store.Chars({});
+        QCOMPARE(chars.isEmpty(), table == u"char_totals");
+        QCOMPARE(failed(), table == u"char_totals");
+        const QList<StatsCharRow> ranged = store.Chars(before);
+        QCOMPARE(ranged.isEmpty(), table == u"chars");
+        QCOMPARE(failed(), table == u"chars");
+        QCOMPARE(store.CharDays({}).isEmpty(), table == u"chars");
+        QCOMPARE(failed(), table == u"chars");
+        QCOMPARE(store.Runs({}).size(), table == u"runs" ? 0 : 6);
+        QCOMPARE(failed(), table == u"runs");
         QCOMPARE(store.Keys({}).size(), 4);
         QVERIFY(fine());
         QVERIFY(store.IsOpen());
@@ -529,7 +724,7 @@ private Q_SLOTS:
             StatsStore writer(file);
             QVERIFY(writer.Write(batches));
         }
-        const StatsFixture::TablePage page = StatsFixture::PageOf(file, u"chars"_s);
+        const StatsFixture::TablePage page = StatsFixture::PageOf(file, u"char_totals"_s);
         StatsStore store(file);
         QVERIFY(store.Open());
         QVERIFY(StatsFixture::Damage(file, page));

@@ -398,6 +398,24 @@ private Q_SLOTS:
                                          .arg(expected[i].x)
                                          .arg(expected[i].y)));
             }
+
+            // In slices, as a relayout between events goes: the same pages,
+            // and each page placed on its own as Paginate placed it.
+            std::vector<qsizetype> found;
+            qsizetype next = 0;
+            int slices = 0;
+            for (; next < count && slices <= count; ++slices)
+                next = layout.FindPageStarts(cells.data(), count, category, next, 7, found);
+            QCOMPARE(found, starts);
+            QVERIFY(slices > 1 || starts.size() <= 2);
+            std::vector<CHARDATA> paged = cells;
+            for (CHARDATA& c : paged)
+                c.x = c.y = 0;
+            for (size_t p = 0; p + 1 < starts.size(); ++p)
+                QCOMPARE(layout.PlacePage(paged.data(), count, category, starts[p]), starts[p + 1]);
+            for (qsizetype i = 0; i < count; ++i)
+                QVERIFY2(paged[i].x == expected[i].x && paged[i].y == expected[i].y,
+                         qPrintable(QString::number(i)));
         }
     }
 

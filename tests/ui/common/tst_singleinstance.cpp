@@ -34,7 +34,7 @@ int runChild(int argc, char** argv, const char* mode)
     const bool listen = std::strcmp(mode, "quiet") != 0;
     QCoreApplication app(argc, argv);
     SingleInstance instance(Name);
-    if (instance.ActivateRunningCopy()) {
+    if (instance.ActivateRunningCopy(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) {
         say("activated another copy");
         return 3;
     }
@@ -42,7 +42,9 @@ int runChild(int argc, char** argv, const char* mode)
     if (listen) {
         if (!instance.Listen()) return 5;
         QObject::connect(&instance, &SingleInstance::ActivateRequested, &app,
-                         [] { say("activate"); });
+                         [](const QString& token) {
+                             say(token.isEmpty() ? "activate" : qPrintable(u"activate "_s + token));
+                         });
         say("listening");
     }
     if (std::strcmp(mode, "ending") == 0) {
@@ -63,13 +65,15 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void secondStartActivatesTheFirst();
+    void secondStartHandsOverItsToken_data();
+    void secondStartHandsOverItsToken();
     void firstWithoutWindowLetsSecondRun();
     void crashedCopyLeavesNothingInTheWay();
     void releaseLetsANewCopyStart();
     void copyThatNoLongerAnswersLetsANewCopyStart();
 
 private:
-    QProcess* start(const QString& mode);
+    QProcess* start(const QString& mode, const QString& token = {});
     static bool waitForLine(QProcess* p, const QByteArray& line);
 
     std::unique_ptr<QTemporaryDir> runtime;
@@ -97,10 +101,14 @@ void TstSingleInstance::cleanup()
     }
 }
 
-QProcess* TstSingleInstance::start(const QString& mode)
+QProcess* TstSingleInstance::start(const QString& mode, const QString& token)
 {
     auto* p = new QProcess;
     children << p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"XDG_ACTIVATION_TOKEN"_s);
+    if (!token.isNull()) environment.insert(u"XDG_ACTIVATION_TOKEN"_s, token);
+    p->setProcessEnvironment(environment);
     p->start(QCoreApplication::applicationFilePath(), {u"--child"_s, mode});
     p->waitForStarted();
     return p;
@@ -137,6 +145,38 @@ void TstSingleInstance::secondStartActivatesTheFirst()
     QVERIFY(third->waitForFinished(10000));
     QCOMPARE(third->exitCode(), 3);
     QVERIFY(waitForLine(first, "activate"));
+}
+
+void TstSingleInstance::secondStartHandsOverItsToken_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QByteArray>("heard");
+    QTest::newRow("launcher's") << u"gnome-shell/Keywell/2518-4-host_TIME83457"_s
+                                << QByteArray("activate gnome-shell/Keywell/2518-4-host_TIME83457");
+    QTest::newRow("none") << QString() << QByteArray("activate");
+    // What is no token is left out; the request still comes, once.
+    QTest::newRow("a second line") << u"x\nactivate y"_s << QByteArray("activate");
+    QTest::newRow("blank") << u"a b"_s << QByteArray("activate");
+    QTest::newRow("not ASCII") << u"令牌"_s << QByteArray("activate");
+    QTest::newRow("too long") << QString(SingleInstance::MaxTokenLength + 1, u'a')
+                              << QByteArray("activate");
+}
+
+void TstSingleInstance::secondStartHandsOverItsToken()
+{
+    QFETCH(QString, token);
+    QFETCH(QByteArray, heard);
+    QProcess* first = start(u"listen"_s);
+    QVERIFY(waitForLine(first, "listening"));
+    QProcess* second = start(u"quiet"_s, token);
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitCode(), 3);
+    QVERIFY(waitForLine(first, heard));
+    QProcess* third = start(u"quiet"_s);
+    QVERIFY(third->waitForFinished(10000));
+    // Nothing came between the two requests.
+    QTRY_VERIFY_WITH_TIMEOUT(first->canReadLine(), 10000);
+    QCOMPARE(first->readLine().trimmed(), QByteArray("activate"));
 }
 
 void TstSingleInstance::firstWithoutWindowLetsSecondRun()

@@ -8,6 +8,7 @@
 #include "stats/cstatsdlg.h"
 #include "stats/statsstore.h"
 #include "support/answeringboxes.h"
+#include "support/filebytes.h"
 #include "support/manualclock.h"
 #include "support/statsfixture.h"
 
@@ -22,12 +23,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 #include <cerrno>
 
@@ -368,7 +371,7 @@ private Q_SLOTS:
             QVERIFY2(!keys.contains(key), qPrintable(text));
             keys.insert(key);
         }
-        QCOMPARE(keys.size(), 14);
+        QCOMPARE(keys.size(), 18);
         QTest::keyClick(&dlg, Qt::Key_Z, Qt::AltModifier);
         QCOMPARE(tabs->currentIndex(), 3);
 
@@ -417,6 +420,68 @@ private Q_SLOTS:
         QVERIFY(boxes.texts.isEmpty());
     }
 
+    // Years of runs: the export shows its progress and its 取消 stops it
+    // with no file written, and an earlier export left as it was.
+    void longExportShowsProgressAndCancels()
+    {
+        StatsStore many(dir.filePath(u"many/统计.db"_s));
+        QList<StatsBatch> runs(CStatsDlg::ExportPiece * 3 + 17);
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            runs[i].run = StatsFixture::Run(QDate(2012, 1, 1).addDays(i / 3), 8 + int(i % 3), 0, 8,
+                                            100 + i, i % 7, 60);
+        QVERIFY2(many.Write(runs), qPrintable(many.Error()));
+        CStatsDlg dlg(many, &wubi86(), clock, boxes);
+        dlg.SetRange(CStatsDlg::AllTime);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+        // Watches the export from inside its loop; cancels when asked to.
+        bool cancel = false;
+        int shown = 0;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* progress = dlg.findChild<QProgressDialog*>();
+            if (!progress || !progress->isVisible()) return;
+            ++shown;
+            if (!cancel) return;
+            auto* button = progress->findChild<QPushButton*>();
+            if (button && button->text() == u"取消"_s) QTest::mouseClick(button, Qt::LeftButton);
+        });
+        watch.start();
+
+        const QString file = dir.filePath(u"many/all.csv"_s);
+        boxes.fileToSave = file;
+        boxes.texts.clear();
+        QVERIFY(dlg.ExportCsv());
+        QVERIFY(shown > 0);
+        QVERIFY(boxes.texts.isEmpty());
+        const QByteArray whole = ReadFileBytes(file);
+        QCOMPARE(whole, StatsRunsCsv(many.Runs({})));
+        QCOMPARE(whole.count("\r\n"), runs.size() + 1);
+
+        const auto folder = [&] {
+            return QDir(dir.filePath(u"many"_s)).entryList(QDir::Files | QDir::Hidden);
+        };
+        const QStringList before = folder();
+        for (const QString& target : {file, dir.filePath(u"many/new.csv"_s)}) {
+            cancel = true;
+            shown = 0;
+            boxes.texts.clear();
+            boxes.fileToSave = target;
+            QVERIFY(!dlg.ExportCsv());
+            QVERIFY(shown > 0);
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts[0].startsWith(u"导出已取消，没有写入文件"_s),
+                     qPrintable(boxes.texts[0]));
+            QCOMPARE(folder(), before);
+            QCOMPARE(ReadFileBytes(file), whole);
+            QVERIFY(!dlg.findChild<QProgressDialog*>() ||
+                    !dlg.findChild<QProgressDialog*>()->isVisible());
+        }
+        boxes.fileToSave.clear();
+    }
+
     void newLearnerSeesWhatWillCome()
     {
         StatsStore fresh(dir.filePath(u"new/统计.db"_s));
@@ -438,10 +503,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<int>("points");
         QTest::addColumn<int>("slowest");
-        QTest::newRow("runs") << u"runs"_s << u"读不出这段时间的练习记录。"_s << 0 << 9;
-        QTest::newRow("chars") << u"chars"_s
-                               << u"练习 6 次，共 9 分钟，平均速度 91 字符/分，正确率 93.8 %"_s << 5
-                               << 0;
+        // All time is read from the totals the file keeps.
+        QTest::newRow("days") << u"days"_s << u"读不出这段时间的练习记录。"_s << 0 << 9;
+        QTest::newRow("char_totals")
+            << u"char_totals"_s << u"练习 6 次，共 9 分钟，平均速度 91 字符/分，正确率 93.8 %"_s
+            << 5 << 0;
     }
     void damagedFileShowsWhatCouldBeRead()
     {

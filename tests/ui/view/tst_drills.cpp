@@ -7,6 +7,7 @@
 #include "common/programfolder.h"
 #include "dict/ccodedict.h"
 #include "drills/drills.h"
+#include "drills/weakspots.h"
 #include "lessons/cfileseldlg.h"
 #include "lessons/cmytreectrl.h"
 #include "lessons/lessoncategory.h"
@@ -96,6 +97,10 @@ private Q_SLOTS:
         QVERIFY(
             QFile::copy(QStringLiteral(KEYWELL_APP_DIR) + QString(differences).replace(u'\\', u'/'),
                         WritablePath(differences)));
+        // The English words as the build ships them.
+        QVERIFY(QDir().mkpath(WritablePath(u"Data\\words\\"_s)));
+        QVERIFY(QFile::copy(QStringLiteral(KEYWELL_APP_DIR) + u"Data/words/english.txt"_s,
+                            WritablePath(u"Data\\words\\english.txt"_s)));
         SetModuleFolder(QStringLiteral(KEYWELL_APP_DIR));
         OpenLearnerProfile(false);
         Profile().WriteProfileInt(u"TestExercise", u"CodeType", 0);
@@ -175,7 +180,8 @@ private Q_SLOTS:
             QTest::keyClick(tree, Qt::Key_Return);
         });
         QTest::keyClick(v, Qt::Key_F2);
-        QCOMPARE(drills, (QStringList{u"今日复习"_s, u"五笔86→98差异"_s, u"简码练习"_s}));
+        QCOMPARE(drills,
+                 (QStringList{u"今日复习"_s, u"五笔86→98差异"_s, u"简码练习"_s, u"弱项练习"_s}));
         QCOMPARE(view->Lesson().file, review);
         QCOMPARE(view->Lesson().category, int(CatWbBase98));
         QVERIFY(view->Run().HasLesson());
@@ -242,6 +248,96 @@ private Q_SLOTS:
         QCOMPARE(firsts.size(), 3 * qMin<qsizetype>(shown.size(), 4));
         for (qsizetype i = 0; i < firsts.size() / 3; ++i)
             QCOMPARE(firsts[3 * i], shown[i]);
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    // In an English lesson, "弱项练习" from the course dialog first says how
+    // many more minutes are needed; after twelve minutes in which k and v
+    // were missed it opens in the basic key practice, k and v all over it.
+    // The statistics window's button makes it too, and shows the two keys
+    // among those practised.
+    void weakSpots()
+    {
+        WriteUtf16File(NativePath(u"Data\\英文测试\\test.txt"_s), u"The quick brown fox."_s);
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", u"Data\\英文测试\\test.txt"_s);
+        Profile().WriteProfileInt(u"ItemInfo", u"EntryIndex", CatEngTest);
+        auto view = makeView();
+        QVERIFY(view);
+        CTypeView* v = view.get();
+        ViewCommands::AddAccelerators(v, [c = commands](int id) { c->OnCommand(id); });
+        const QDate today = clock.Now().date();
+        const int needed = WeakSpots::MinutesNeeded(WeakSpots::Practice::English,
+                                                    view->Statistics().Runs(today.addDays(-29)));
+        QVERIFY(needed > 0);
+
+        const auto chooseWeakSpots = [v] {
+            onNextModal([](QWidget* w) {
+                auto* dlg = qobject_cast<CFileSelDlg*>(w);
+                if (!dlg) return;
+                QTest::keyClick(dlg->Tree(), Qt::Key_End);
+                QTest::keyClick(dlg->Tree(), Qt::Key_Right);
+                QTest::keyClick(dlg->Tree(), Qt::Key_End);
+                QTest::keyClick(dlg->Tree(), Qt::Key_Return);
+            });
+            QTest::keyClick(v, Qt::Key_F2);
+        };
+        boxes.texts.clear();
+        chooseWeakSpots();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(u"再练习 %1 分钟"_s.arg(needed)),
+                 qPrintable(boxes.texts[0]));
+        QCOMPARE(view->Lesson().file, u"Data\\英文测试\\test.txt"_s);
+        boxes.texts.clear();
+
+        // Twelve minutes of the key drill: every letter met forty times in
+        // a fifth of a second, k and v missed one time in three.
+        QList<StatsBatch> batches(1);
+        batches[0].run = StatsFixture::Run(today, 9, 0, CatBaseKey, 1040, 30, 720);
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            batches[0].chars[c] =
+                StatsFixture::Count(40, c == u'k' || c == u'v' ? 14 : 0, 40, 8000);
+        QVERIFY(view->Statistics().Write(batches));
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        chooseWeakSpots();
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'|')));
+        QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\弱项练习.txt"_s);
+        QCOMPARE(view->Lesson().category, int(CatBaseKey));
+        QString text;
+        for (qsizetype i = 0; i < view->Run().TextLength(); ++i)
+            text += QChar(view->Run().Cells()[i].target);
+        QVERIFY(text.size() >= WeakSpots::PageChars);
+        // k and v, under two in a hundred letters of English, are one in five.
+        qsizetype letters = 0, weak = 0;
+        for (QChar c : text) {
+            letters += c.isLetter();
+            weak += c == u'k' || c == u'v';
+        }
+        QVERIFY2(weak * 5 >= letters, qPrintable(text));
+
+        // The statistics window: the two keys under 弱项进步, and its button
+        // makes the lesson again and closes the window.
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        QFile::remove(NativePath(view->Lesson().file));
+        QStringList practised;
+        bool clicked = false;
+        onNextModal([&practised, &clicked](QWidget* w) {
+            const auto* targets = w->findChild<QTableWidget*>(u"weakTargets"_s);
+            for (int r = 0; targets && r < targets->rowCount(); ++r)
+                practised << targets->item(r, 0)->text() + u' ' + targets->item(r, 3)->text();
+            auto* button = w->findChild<QPushButton*>(u"weakSpots"_s);
+            if (!button || !button->isVisible()) return;
+            clicked = true;
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QTest::keyClick(v, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(clicked);
+        QVERIFY2(practised.contains(u"k 35.0 %"_s) && practised.contains(u"v 35.0 %"_s),
+                 qPrintable(practised.join(u'|')));
+        QVERIFY(QFile::exists(NativePath(view->Lesson().file)));
+        QCOMPARE(view->Lesson().file, u"Users\\learner\\专项练习\\弱项练习.txt"_s);
+        QVERIFY(view->Run().HasLesson());
         QVERIFY(boxes.texts.isEmpty());
     }
 

@@ -1,6 +1,7 @@
 // Large and strange lesson files, opened from the typing view and from the
 // course dialog: a large one is asked about first and loads behind a
-// progress dialog that can be cancelled; one that is no text is refused.
+// progress dialog that can be cancelled; one that is no text (a picture, a
+// pipe, a device) is refused without waiting on it.
 // Whatever is declined, refused or cancelled, the lesson on show stays.
 // The limits are made small here, so that the files stay a few MB.
 #include "common/messagebox.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -37,8 +39,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +108,27 @@ QPushButton* cancelButton(QWidget* modal)
     return buttons.isEmpty() ? nullptr : buttons.first();
 }
 
+// Files that are no lesson text, by name: a picture named as a lesson, a
+// pipe (opening it for reading would wait for a writer for ever) and a link
+// to a device that never ends. Made under folder as each test needs.
+bool makeNoText(const QString& path, const QString& kind)
+{
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) return true;
+    if (kind == u"picture") return WriteFileBytes(path, pngBytes);
+    if (kind == u"pipe") return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return QFile::link(u"/dev/zero"_s, path);
+}
+
+void noTextKinds(const QStringList& kinds = {u"picture"_s, u"pipe"_s, u"device"_s})
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    const QHash<QString, QString> names{
+        {u"picture"_s, u"图片.txt"_s}, {u"pipe"_s, u"管道.txt"_s}, {u"device"_s, u"设备.txt"_s}};
+    for (const QString& kind : kinds)
+        QTest::newRow(qPrintable(kind)) << names[kind] << kind;
+}
+
 // The learner's answer to "open it?" as a data column.
 void yesOrNo()
 {
@@ -154,7 +180,6 @@ private Q_SLOTS:
         LessonLoader::SetBackgroundSize(Limit);
         WriteUtf16File(NativePath(folder + shownName), u"practice one two three"_s);
         WriteUtf16File(NativePath(folder + u"大课文.txt"_s), largeText());
-        QVERIFY(WriteFileBytes(NativePath(folder + u"图片.txt"_s), pngBytes));
     }
 
     void cleanupTestCase()
@@ -264,16 +289,42 @@ private Q_SLOTS:
         QVERIFY(view->Run().IsRunning());
     }
 
-    // A dropped "lesson" that is a picture is not copied, and says so.
+    // A dropped link is taken for what it links to: no lesson by its name.
+    void droppedNoTextIsRefused_data() { noTextKinds({u"picture"_s, u"pipe"_s}); }
+
+    // A dropped "lesson" that is no text is not copied, and says so.
     void droppedNoTextIsRefused()
     {
-        const QString file = outsideFile(u"照片.txt"_s, pngBytes);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        const QString file = outside.filePath(name);
+        QVERIFY(makeNoText(file, kind));
         const Shown before = shown();
         drop(view.get(), file);
-        QCOMPARE(boxes.texts, QStringList{u"照片.txt\n不是文本文件"_s});
+        QCOMPARE(boxes.texts, QStringList{name + u"\n不是文本文件"_s});
         QCOMPARE(boxes.lastIcon, QMessageBox::Warning);
-        QVERIFY(!QFile::exists(NativePath(folder + u"照片.txt"_s)));
+        QVERIFY(!QFileInfo::exists(NativePath(folder + name)));
         QCOMPARE(shown(), before);
+    }
+
+    void startupOnNoTextGoesOn_data() { noTextKinds(); }
+
+    // The lesson of the last session became no text: the window still
+    // comes up, says why, and shows no lesson.
+    void startupOnNoTextGoesOn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QVERIFY(makeNoText(NativePath(folder + name), kind));
+        view.reset();
+        boxes.texts.clear();
+        Profile().WriteProfileString(u"ItemInfo", u"FileName", folder + name);
+        view = std::make_unique<CTypeView>();
+        view->resize(560, 420);
+        view->show();
+        view->StartupLoad();
+        QCOMPARE(boxes.texts, QStringList{name + u"\n不是文本文件"_s});
+        QVERIFY(!view->Run().HasLesson());
     }
 
     // The lesson on show, changed outside into something that is no text:
@@ -372,15 +423,21 @@ private Q_SLOTS:
     }
 
     // Browsing shows why instead of the text; OK refuses and stays.
+    // The dialog lists no pipe.
+    void courseDialogRefusesNoText_data() { noTextKinds({u"picture"_s, u"device"_s}); }
+
     void courseDialogRefusesNoText()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QVERIFY(makeNoText(NativePath(folder + name), kind));
         const Shown before = shown();
         QString preview;
         bool stayedOpen = false;
         const ModalWatcher watcher([&](QWidget* w) {
             auto* dlg = qobject_cast<CFileSelDlg*>(w);
             if (!dlg) return;
-            const auto found = dlg->Tree()->findItems(u"图片.txt"_s, Qt::MatchRecursive);
+            const auto found = dlg->Tree()->findItems(name, Qt::MatchRecursive);
             if (found.size() != 1) return;
             dlg->Tree()->setCurrentItem(found.first());
             preview = dlg->PreviewText();
@@ -389,10 +446,102 @@ private Q_SLOTS:
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QTest::keyClick(view.get(), Qt::Key_F2);
-        QCOMPARE(preview, u"图片.txt\n不是文本文件"_s);
+        QCOMPARE(preview, name + u"\n不是文本文件"_s);
         QVERIFY(stayedOpen);
-        QCOMPARE(boxes.texts, QStringList{u"图片.txt\n不是文本文件"_s});
+        QCOMPARE(boxes.texts, QStringList{name + u"\n不是文本文件"_s});
         QCOMPARE(shown(), before);
+    }
+
+    // A lesson longer than a slice is laid out again between the window's
+    // events (slices of 40 cells here): the call returns with the page shown
+    // placed, typing goes on meanwhile, a second change starts it afresh,
+    // and the pages and every cell end where a relayout at once puts them.
+    void relayoutInSlices()
+    {
+        const QString name = u"分片.txt"_s;
+        WriteUtf16File(NativePath(folder + name),
+                       u"the quick brown fox jumps over the lazy dog. "_s.repeated(60));
+        QVERIFY(view->OpenCourseLesson(folder + name));
+        TypingRun& run = view->Run();
+        (void)run.GoToPage(3, 0, true);
+        QTest::keyClicks(view.get(), run.Cells()[run.Caret()].target == u't' ? u"th"_s : u"xx"_s);
+        QVERIFY(run.IsRunning());
+        const qsizetype caret = run.Caret(), start = run.PageStart();
+        const QString typed =
+            QString(QChar(run.Cells()[caret - 2].typed)) + QChar(run.Cells()[caret - 1].typed);
+
+        CTypeView::SetRelayoutSlice(40);
+        ViewSettings::Look look = view->Settings().look;
+        look.charExtra = 4;
+        view->ApplyLook(look);
+        QVERIFY(view->IsLayingOut());
+        // The page shown is placed already, from where it began.
+        QCOMPARE(run.PageStart(), start);
+        QCOMPARE(run.Caret(), caret);
+        QCOMPARE(int(run.Cells()[start].x), run.Layout().TextRect().left);
+        QVERIFY(run.Cells()[start + 1].x >= run.Cells()[start].x + 4);
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QTest::keyClicks(view.get(), u"q"_s);
+        QCOMPARE(run.Caret(), caret);
+        QVERIFY(run.IsRunning());
+
+        // Changed again before it ended.
+        look.charExtra = 7;
+        view->ApplyLook(look);
+        QVERIFY(view->IsLayingOut());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->IsLayingOut(), 10000);
+        QVERIFY(run.IsRunning());
+        QCOMPARE(run.Caret(), caret);
+        QCOMPARE(QChar(run.Cells()[caret - 2].typed), typed[0]);
+        QCOMPARE(QChar(run.Cells()[caret - 1].typed), u'q');
+        QVERIFY(run.PageStart() <= caret && caret < run.PageEnd());
+
+        // Each page placed as it is turned to, as a relayout at once places it.
+        const std::vector<qsizetype> starts = run.Layout().PageStarts();
+        QVERIFY(starts.size() > 5);
+        std::vector<CHARDATA> sliced(run.Cells(), run.Cells() + run.TextLength());
+        for (int p = 0; p + 1 < int(starts.size()); ++p) {
+            (void)run.GoToPage(p, 0, false);
+            std::copy(run.Cells() + run.PageStart(), run.Cells() + run.PageEnd(),
+                      sliced.begin() + run.PageStart());
+        }
+        CTypeView::SetRelayoutSlice(std::numeric_limits<qsizetype>::max());
+        view->Relayout();
+        CTypeView::SetRelayoutSlice(0);
+        QVERIFY(!view->IsLayingOut());
+        QCOMPARE(run.Layout().PageStarts(), starts);
+        for (qsizetype i = 0; i < run.TextLength(); ++i)
+            QVERIFY2(sliced[size_t(i)].x == run.Cells()[i].x &&
+                         sliced[size_t(i)].y == run.Cells()[i].y,
+                     qPrintable(QString::number(i)));
+    }
+
+    // Typing past the page shown while the relayout goes on finishes it: the
+    // caret goes on on the page the new layout puts it on.
+    void pageTurnFinishesTheRelayout()
+    {
+        const QString name = u"翻页.txt"_s;
+        WriteUtf16File(NativePath(folder + name), u"abcdefghij "_s.repeated(300));
+        QVERIFY(view->OpenCourseLesson(folder + name));
+        TypingRun& run = view->Run();
+        (void)run.GoToPage(2, 0, true);
+        CTypeView::SetRelayoutSlice(40);
+        ViewSettings::Look look = view->Settings().look;
+        look.charExtra = 3;
+        view->ApplyLook(look);
+        CTypeView::SetRelayoutSlice(0);
+        QVERIFY(view->IsLayingOut());
+        const qsizetype end = run.PageEnd();
+        QString keys;
+        for (qsizetype i = run.Caret(); i <= end; ++i)
+            keys += QChar(run.Cells()[i].target);
+        QTest::keyClicks(view.get(), keys);
+        QVERIFY(!view->IsLayingOut());
+        QCOMPARE(run.Caret(), end + 1);
+        QVERIFY(run.PageStart() <= run.Caret() && run.Caret() < run.PageEnd());
+        const std::vector<qsizetype>& starts = run.Layout().PageStarts();
+        QCOMPARE(run.PageStart(), starts[size_t(run.CurrentPage())]);
+        QCOMPARE(int(run.Cells()[run.PageStart()].x), run.Layout().TextRect().left);
     }
 };
 
