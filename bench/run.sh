@@ -29,7 +29,10 @@
 #  - an hour of typing into the view: memory growth per 1,000 keys and the
 #    key-to-pixels cost of the first and last 1,000 keys (bench_session);
 #  - weak-spot lessons (English and Wubi) from five years of statistics
-#    against reading them once (bench_weakspots).
+#    against reading them once (bench_weakspots);
+#  - a class of 50 learners over a school year on a private PostgreSQL: a
+#    learner's year sent, and the teacher window's reads against one
+#    learner's own SQLite (bench_class).
 # The machine may be shared: the timings run at a raised priority where that
 # is allowed, and the load average is printed with them.
 # Usage: bench/run.sh [build folder]     (default: build/)
@@ -45,7 +48,7 @@ else
 fi
 cmake --build "$build" --target bench_startup bench_dict bench_paginate bench_render bench_typing \
   bench_stats bench_keypaint bench_library bench_records bench_statshistory bench_largelesson \
-  bench_session bench_weakspots keywell_appdir
+  bench_session bench_weakspots bench_class keywell_appdir
 
 # nice -n -5 needs the right to raise priority; without it, run as is.
 timed=()
@@ -130,6 +133,10 @@ echo "== An hour of typing"
 echo
 echo "== Weak-spot lessons from five years of statistics"
 "${timed[@]}" "$build/bench/bench_weakspots"
+
+echo
+echo "== A class on a shared PostgreSQL, a school year of 50 learners"
+"${timed[@]}" "$build/bench/bench_class"
 
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

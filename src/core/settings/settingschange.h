@@ -12,6 +12,7 @@ struct SheetOutcome
     std::optional<PracticeSettings> practice;
     std::optional<int> layoutMode;
     std::optional<ViewSettings::Look> look = std::nullopt; // the interface page's values
+    std::optional<ViewSettings::Classroom> classroom = std::nullopt;
 };
 
 // What the view does after the sheet's OK, in the order it does it.

@@ -15,6 +15,7 @@ namespace {
 constexpr QStringView InterFace = u"InterFace";
 constexpr QStringView TestExercise = u"TestExercise";
 constexpr QStringView ItemInfo = u"ItemInfo";
+constexpr QStringView ClassSection = u"Class";
 
 using Look = ViewSettings::Look;
 using Window = ViewSettings::Window;
@@ -55,6 +56,8 @@ template <typename Visit> void ForEachKey(Visit&& visit)
     constexpr auto look = &ViewSettings::look;
     constexpr auto practice = &ViewSettings::practice;
     constexpr auto window = &ViewSettings::window;
+    constexpr auto classroom = &ViewSettings::classroom;
+    using C = ViewSettings::Classroom;
     using E = Effect;
     visit(Key{InterFace, u"ShowCurrentLineBack", look, &Look::showCurrentLineBack, E::Appearance});
     visit(Key{InterFace, u"FocusCharTip", look, &Look::focusCharTip, E::Appearance});
@@ -99,6 +102,13 @@ template <typename Visit> void ForEachKey(Visit&& visit)
     visit(Key{ItemInfo, u"FileName", window, &Window::fileName});
     visit(Key{ItemInfo, u"EntryIndex", window, &Window::entryIndex});
     visit(Key{ItemInfo, u"GuideTyped", window, &Window::guideTyped, Effect::None, false, true});
+
+    // Only a learner who joined a class has these in the file.
+    visit(Key{ClassSection, u"Host", classroom, &C::host, E::None, false, true});
+    visit(Key{ClassSection, u"Port", classroom, &C::port, E::None, false, true});
+    visit(Key{ClassSection, u"Database", classroom, &C::database, E::None, false, true});
+    visit(Key{ClassSection, u"User", classroom, &C::user, E::None, false, true});
+    visit(Key{ClassSection, u"ClassName", classroom, &C::className, E::None, false, true});
 }
 
 template <typename K> auto& ValueOf(ViewSettings& s, const K& key)
@@ -207,7 +217,11 @@ bool ViewSettings::Save(ProfileStore& store) const
     const ProfileStore::Batch batch(store);
     const ViewSettings def;
     ForEachKey([&](const auto& key) {
-        if (key.writtenOnceSet && ValueOf(*this, key) == ValueOf(def, key)) return;
+        // Back to its default, such a key is still written over a value the
+        // file holds: a learner who left a class stays out of it.
+        if (key.writtenOnceSet && ValueOf(*this, key) == ValueOf(def, key) &&
+            Read(store, key.section, key.name, ValueOf(def, key)) == ValueOf(def, key))
+            return;
         Write(store, key.section, key.name, ValueOf(*this, key));
     });
     for (const LessonCategory& category : categories) {

@@ -107,9 +107,25 @@ public:
         bool guideTyped = false;
     };
 
+    // The class whose server the learner's runs also go to; none while the
+    // database or the class name is empty. Never a password: libpq finds
+    // that in ~/.pgpass or the file PGPASSFILE names.
+    struct Classroom
+    {
+        QString host;
+        int port = 5432;
+        QString database;
+        QString user;
+        QString className;
+
+        bool IsSet() const { return !database.isEmpty() && !className.isEmpty(); }
+        bool operator==(const Classroom&) const = default;
+    };
+
     Look look;
     PracticeSettings practice;
     Window window;
+    Classroom classroom;
     // Each category's view mode and keyboard switch (ViewMode, ShowKB) and,
     // for the wrong-character category, the learner's folder.
     LessonCategoryTable categories = StandardLessonCategories();

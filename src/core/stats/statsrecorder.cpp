@@ -232,6 +232,7 @@ bool StatsRecorder::Flush()
         return false;
     }
     if (retry) retry->Stop();
+    if (written) written(pending);
     // Written: the counts start again from nothing; the run under way keeps
     // its row (now with an id) for the next write.
     if (recording) {
@@ -250,6 +251,7 @@ bool StatsRecorder::KeepUnsaved()
     if (recording) aggregate();
     if (pending.isEmpty()) return true;
     if (!store.WriteJournal(pending)) return false;
+    if (written) written(pending);
     // The run under way, if any, is in the journal as it stands now.
     pending.clear();
     recording = false;

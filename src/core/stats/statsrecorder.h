@@ -51,6 +51,10 @@ public:
     ~StatsRecorder();
 
     std::function<StatsContext()> context;
+    // After each write that went through, to the file or to its journal:
+    // the batches it wrote, each run with its id in the file, 0 for a run
+    // the file has not had yet (a class queues them to send).
+    std::function<void(const QList<StatsBatch>&)> written;
 
     Wanted Observe(const TypingRun& run, const RunOutcome& outcome);
     // The keystrokes observed between these came from one input-method

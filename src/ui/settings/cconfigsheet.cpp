@@ -1,5 +1,6 @@
 #include "cconfigsheet.h"
 
+#include "cclasspage.h"
 #include "cinterfacepage.h"
 #include "ctestexercisepage.h"
 #include "cwindowspage.h"
@@ -33,6 +34,8 @@ CConfigSheet::CConfigSheet(ProfileStore& store, const QString& schemeFile, QWidg
     tabs->addTab(practice, u"测试与练习"_s);
     windows = new CWindowsPage(tabs);
     tabs->addTab(windows, u"窗口布局"_s);
+    classPage = new CClassPage(tabs);
+    tabs->addTab(classPage, u"班级"_s);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
@@ -72,6 +75,7 @@ SheetOutcome CConfigSheet::Outcome() const
     if (shown[InterfacePage]) outcome.look = interfacePage->Values();
     if (shown[PracticePage]) outcome.practice = practice->Values();
     if (shown[WindowsPage]) outcome.layoutMode = windows->LayoutMode();
+    if (shown[ClassPage]) outcome.classroom = classPage->Values();
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 
+class CClassPage;
 class CInterFacePage;
 class CTestExercisePage;
 class CWindowsPage;
@@ -25,7 +26,8 @@ public:
         InterfacePage = 0,
         PracticePage = 1,
         WindowsPage = 2,
-        PageCount = 3
+        ClassPage = 3,
+        PageCount = 4
     };
 
     // schemeFile: the learner's colour-scheme file, which the interface page
@@ -36,6 +38,7 @@ public:
     CInterFacePage* Interface() const { return interfacePage; }
     CTestExercisePage* Practice() const { return practice; }
     CWindowsPage* Windows() const { return windows; }
+    CClassPage* Class() const { return classPage; }
     bool PageShown(int index) const;
 
     // The values of the pages that were shown; meaningful after OK.
@@ -55,5 +58,6 @@ private:
     CInterFacePage* interfacePage;
     CTestExercisePage* practice;
     CWindowsPage* windows;
+    CClassPage* classPage;
     std::array<bool, PageCount> shown{};
 };

@@ -2,6 +2,8 @@
 
 #include "aids/ckb.h"
 #include "aids/keyboardmodel.h"
+#include "classroom/classlink.h"
+#include "classroom/classoutbox.h"
 #include "common/checkedfile.h"
 #include "common/clock.h"
 #include "common/droppedtext.h"
@@ -97,6 +99,11 @@ CTypeView::CTypeView(QWidget* parent, Clock& clock)
                 kind == KbNumber && settings.practice.numKbType == 1 ? int(KbEnglish) : kind;
         return c;
     };
+
+    statsRecorder.written = [this](const QList<StatsBatch>& batches) {
+        if (classLink) classLink->Queue(batches);
+    };
+    JoinClass(settings.classroom);
 
     ApplyRunOptions();
     makeFonts();
@@ -564,6 +571,7 @@ void CTypeView::recordStats(const RunOutcome& o)
         statsTimer->Stop();
         // No message while the view is going away.
         flushStats(!saved);
+        tellClassNotice();
         break;
     case StatsRecorder::Wanted::FlushSoon:
         // After the keystroke has been painted.
@@ -585,6 +593,33 @@ void CTypeView::flushStats(bool report)
 void CTypeView::FlushStatistics()
 {
     flushStats(false);
+}
+
+void CTypeView::JoinClass(const ViewSettings::Classroom& classroom)
+{
+    settings.classroom = classroom;
+    classLink.reset();
+    classNotice.clear();
+    if (!classroom.IsSet()) return;
+    ClassServer server;
+    server.host = classroom.host;
+    server.port = classroom.port;
+    server.database = classroom.database;
+    server.user = classroom.user;
+    server.className = classroom.className;
+    classLink =
+        std::make_unique<ClassLink>(server, ClassOutbox::PathFor(Session::UserName()), clock);
+    classLink->onProblem = [this](const QString& message) {
+        classNotice = message;
+        tellClassNotice();
+    };
+}
+
+void CTypeView::tellClassNotice()
+{
+    // A box in the middle of a run would take the keys the learner types.
+    if (classNotice.isEmpty() || run.IsRunning() || saved) return;
+    MessageBox::Warning(this, std::exchange(classNotice, QString()));
 }
 
 const CCodeDict* CTypeView::CodeDictionary() const

@@ -24,6 +24,8 @@
 #include <QWidget>
 #include <memory>
 
+class ClassLink;
+
 class HoverTip;
 class LessonLoad;
 
@@ -103,6 +105,10 @@ public:
     // Writes the runs counted so far to the statistics, quietly: what fails
     // stays for the next write.
     void FlushStatistics();
+    // Joins the class (its runs go to its server from now on) or, with an
+    // empty one, leaves it; the settings keep it.
+    void JoinClass(const ViewSettings::Classroom& classroom);
+    ClassLink* Class() const { return classLink.get(); }
 
     TypingRun& Run() { return run; }
     const TypingRun& Run() const { return run; }
@@ -196,6 +202,8 @@ private:
     // Hands an outcome to the statistics before anything acts on it.
     void recordStats(const RunOutcome& outcome);
     void flushStats(bool report);
+    // Tells a problem with the class server, once no run is under way.
+    void tellClassNotice();
     int runTestOverDialog(const TestOverInfo& info);
     enum class Opening
     {
@@ -238,6 +246,8 @@ private:
     std::unique_ptr<WindowTimer> statsTimer;    // a write soon after a page turn
     std::unique_ptr<WindowTimer> relayoutTimer; // the next slice of a relayout
     qsizetype relayoutCaret = -1;               // the caret to keep on its character
+    std::unique_ptr<ClassLink> classLink;       // set while the learner is in a class
+    QString classNotice;                        // waits for the run under way to end
     bool statsWarned = false;
     QString encodingName;
     QDateTime lastWrite;

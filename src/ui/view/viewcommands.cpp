@@ -8,6 +8,7 @@
 #include "lessons/lessonimporter.h"
 #include "results/crecorddlg.h"
 #include "settings/caboutdlg.h"
+#include "settings/cclasspage.h"
 #include "settings/cconfigsheet.h"
 #include "settings/cinterfacepage.h"
 #include "settings/ctestexercisepage.h"
@@ -382,10 +383,13 @@ void ViewCommands::settingsDialog()
         sheet.Interface()->SetValues(settings.look, view.width());
         sheet.Practice()->SetValues(current);
         sheet.Windows()->SetLayoutMode(layout);
+        sheet.Class()->SetValues(settings.classroom);
         if (sheet.exec() != QDialog::Accepted) return;
         outcome = sheet.Outcome();
     }
     if (outcome.look) view.ApplyLook(*outcome.look);
+    if (outcome.classroom && *outcome.classroom != settings.classroom)
+        view.JoinClass(*outcome.classroom);
     for (SettingsStep step : SettingsSteps(current, layout, view.Lesson().category, outcome))
         applySettingsStep(step, outcome);
     view.update();

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void handEdited();
     void paraExtraFollowsRowExtraOnSave();
     void saveKeepsTheRestOfTheFile();
+    void classroomKeys();
     void colourConversion();
 
 private:
@@ -267,6 +268,34 @@ void TstViewSettings::saveKeepsTheRestOfTheFile()
     QCOMPARE(store.GetProfileInt(u"TestExercise", u"CurPage", -1), 3);
     QCOMPARE(store.GetProfileInt(u"TestExercise", u"CharOffset", -1), 41);
     QCOMPARE(store.GetProfileInt(u"BaseKey", u"ShowKB", -1), 0);
+}
+
+// The class keys reach the file only once a class is joined, read back as
+// written, and leaving the class is kept too.
+void TstViewSettings::classroomKeys()
+{
+    ViewSettings s;
+    s.Load(store);
+    QVERIFY(!s.classroom.IsSet());
+    s.classroom.host = u"10.1.2.3"_s;
+    s.classroom.port = 5433;
+    s.classroom.database = u"school"_s;
+    s.classroom.user = u"xiaoming"_s;
+    s.classroom.className = u"三年二班"_s;
+    s.Save(store);
+    QCOMPARE(store.GetProfileString(u"Class", u"ClassName", {}), u"三年二班"_s);
+    QCOMPARE(store.GetProfileInt(u"Class", u"Port", 0), 5433);
+    ViewSettings joined;
+    joined.Load(store);
+    QVERIFY(joined.classroom == s.classroom);
+    QVERIFY(joined.classroom.IsSet());
+
+    joined.classroom = {};
+    joined.Save(store);
+    ViewSettings left;
+    left.Load(store);
+    QVERIFY(!left.classroom.IsSet());
+    QVERIFY(left.classroom == ViewSettings::Classroom{});
 }
 
 void TstViewSettings::colourConversion()

@@ -1,3 +1,4 @@
+#include "classroom/classoutbox.h"
 #include "lessons/lessoncategory.h"
 #include "stats/statsrecorder.h"
 #include "stats/statsstore.h"
@@ -319,6 +320,50 @@ private Q_SLOTS:
         QCOMPARE(runs[0].characters, pageEnd + 1);
     }
 
+    // Each write hands what it wrote to the class queue: a run written at a
+    // page turn and at its stop is queued once, with all its counts, and is
+    // ready to send when it stopped.
+    void writesReachTheClassQueue()
+    {
+        QString text;
+        for (int line = 0; line < 40; ++line)
+            text += u"abcdefghij\r\n"_s;
+        Typist t(CatEngText, text, QSize(200, 120));
+        ClassOutbox box(t.dir.filePath(u"班级待发送.db"_s), u"me"_s);
+        int writes = 0;
+        t.recorder.written = [&](const QList<StatsBatch>& batches) {
+            ++writes;
+            QVERIFY(box.Add(batches, u"三年二班"_s));
+        };
+        const qsizetype pageEnd = t.run.PageEnd();
+        QString firstPage;
+        for (qsizetype i = 0; i < pageEnd; ++i)
+            firstPage += u"100:"_s + QChar(t.run.Cells()[i].target) + u' ';
+        t.Play(firstPage);
+        QVERIFY(t.recorder.Flush());
+        QCOMPARE(writes, 1);
+        QCOMPARE(box.Count(), 1);
+        QVERIFY(box.Ready(10).isEmpty());
+
+        t.Play(u"100:a 100:stop"_s);
+        QCOMPARE(writes, 2);
+        const QList<ClassRun> ready = box.Ready(10);
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready[0].run.id, t.store.Runs({}).value(0).id);
+        QCOMPARE(ready[0].run.characters, pageEnd + 1);
+        qint64 typed = 0;
+        for (const StatsCount& c : ready[0].chars)
+            typed += c.typed;
+        QCOMPARE(typed, pageEnd + 1);
+        // A failed write hands nothing on.
+        t.store.Close();
+        StatsStore holder(t.store.Path());
+        QVERIFY(holder.Open());
+        t.Play(u"1000:a 100:stop"_s);
+        QVERIFY(t.flushFailed);
+        QCOMPARE(writes, 2);
+    }
+
     // Nothing typed, nothing written; a pause and ticks without a run are
     // no run either.
     void idleIsNoRun()
@@ -439,6 +484,12 @@ private Q_SLOTS:
     void closeKeepsRefusedRunsForNextTime()
     {
         Typist t(CatEngText, u"abcabc"_s);
+        // The class queue gets the runs kept for next time too: the one
+        // written in part completed, the new one whole.
+        ClassOutbox box(t.dir.filePath(u"班级待发送.db"_s), u"me"_s);
+        t.recorder.written = [&](const QList<StatsBatch>& batches) {
+            QVERIFY(box.Add(batches, u"三年二班"_s));
+        };
         t.Play(u"1000:a"_s);
         QVERIFY(t.recorder.Flush()); // the run under way has its row
         t.store.Close();
@@ -449,6 +500,10 @@ private Q_SLOTS:
         QCOMPARE(t.recorder.UnsavedRuns(), 2);
         QVERIFY2(t.recorder.KeepUnsaved(), qPrintable(t.store.Error()));
         QCOMPARE(t.recorder.UnsavedRuns(), 0);
+        const QList<ClassRun> queued = box.Ready(10);
+        QCOMPARE(queued.size(), 2);
+        QCOMPARE(box.Count(), 2);
+        QCOMPARE(queued[0].run.characters + queued[1].run.characters, 3);
         const QString journal = t.store.JournalPath();
         QCOMPARE(journal, t.dir.filePath(u"统计-未保存.db"_s));
         QVERIFY(QFileInfo::exists(journal));

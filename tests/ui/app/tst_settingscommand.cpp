@@ -3,11 +3,13 @@
 #include "aids/cctrlwnd.h"
 #include "aids/keyboardmodel.h"
 #include "app/ctypeframe.h"
+#include "classroom/classlink.h"
 #include "common/messagebox.h"
 #include "common/programfolder.h"
 #include "dict/ccodedict.h"
 #include "lessons/cfileseldlg.h"
 #include "lessons/lessoncategory.h"
+#include "settings/cclasspage.h"
 #include "settings/cconfigsheet.h"
 #include "settings/ctestexercisepage.h"
 #include "settings/cwindowspage.h"
@@ -105,6 +107,63 @@ private Q_SLOTS:
     {
         boxes.texts.clear();
         boxes.answer = QMessageBox::Yes;
+    }
+
+    // The class page joins the class at OK: the view's runs go to that
+    // server from then on; emptied, it leaves the class again.
+    void classPageJoinsAndLeaves()
+    {
+        useLesson(han, CatChiTest, CConfigSheet::ClassPage);
+        auto frame = openFrame();
+        QVERIFY(frame);
+        CTypeView* view = frame->View();
+        QVERIFY(!view->Class());
+
+        bool seen = false;
+        onNextModal([&seen](QWidget* w) {
+            auto* sheet = qobject_cast<CConfigSheet*>(w);
+            if (!sheet) return;
+            seen = true;
+            QTest::keyClick(sheet, Qt::Key_S, Qt::AltModifier);
+            QTest::keyClicks(QApplication::focusWidget(), u"127.0.0.1"_s);
+            QTest::keyClick(sheet, Qt::Key_D, Qt::AltModifier);
+            QTest::keyClicks(QApplication::focusWidget(), u"school"_s);
+            QTest::keyClick(sheet, Qt::Key_C, Qt::AltModifier);
+            QInputMethodEvent commit;
+            commit.setCommitString(u"三年二班"_s);
+            QApplication::sendEvent(QApplication::focusWidget(), &commit);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(seen);
+        QVERIFY(view->Class());
+        QCOMPARE(view->Class()->Server().host, u"127.0.0.1"_s);
+        QCOMPARE(view->Class()->Server().database, u"school"_s);
+        QCOMPARE(view->Class()->Server().className, u"三年二班"_s);
+        QCOMPARE(view->Settings().classroom.className, u"三年二班"_s);
+
+        // Kept in the settings: the next window is in the class too.
+        frame.reset();
+        frame = openFrame();
+        QVERIFY(frame);
+        view = frame->View();
+        QVERIFY(view->Class());
+        QCOMPARE(view->Class()->Server().className, u"三年二班"_s);
+        seen = false;
+        onNextModal([&seen](QWidget* w) {
+            auto* sheet = qobject_cast<CConfigSheet*>(w);
+            if (!sheet) return;
+            // The page shows the class joined.
+            seen = sheet->Class()->ClassName()->text() == u"三年二班"_s;
+            QTest::keyClick(sheet, Qt::Key_C, Qt::AltModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(seen);
+        QVERIFY(!view->Class());
+        QVERIFY(!view->Settings().classroom.IsSet());
     }
 
     // Opening the sheet in a run, changing things and cancelling changes

@@ -1,3 +1,4 @@
+#include "settings/cclasspage.h"
 #include "settings/cconfigsheet.h"
 #include "settings/ctestexercisepage.h"
 #include "settings/cwindowspage.h"
@@ -6,7 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,7 +51,8 @@ private Q_SLOTS:
         QTest::newRow("none stored") << -99 << 0;
         QTest::newRow("practice") << 1 << 1;
         QTest::newRow("windows") << 2 << 2;
-        QTest::newRow("past the last") << 3 << 0;
+        QTest::newRow("class") << 3 << 3;
+        QTest::newRow("past the last") << 4 << 0;
         QTest::newRow("negative") << -1 << 0;
     }
     void opensOnTheStoredPage()
@@ -57,10 +62,11 @@ private Q_SLOTS:
         CConfigSheet sheet(store, store.File() + u".dat"_s);
         QVERIFY(showActive(sheet));
         QCOMPARE(sheet.windowTitle(), u"设置"_s);
-        QCOMPARE(sheet.Tabs()->count(), 3);
+        QCOMPARE(sheet.Tabs()->count(), 4);
         QCOMPARE(sheet.Tabs()->tabText(0), u"界面"_s);
         QCOMPARE(sheet.Tabs()->tabText(1), u"测试与练习"_s);
         QCOMPARE(sheet.Tabs()->tabText(2), u"窗口布局"_s);
+        QCOMPARE(sheet.Tabs()->tabText(3), u"班级"_s);
         QTEST(sheet.Tabs()->currentIndex(), "opened");
     }
 
@@ -92,6 +98,47 @@ private Q_SLOTS:
         again.Tabs()->setCurrentIndex(1);
         again.close();
         QCOMPARE(storedPage(), 1);
+    }
+
+    // The class page: each field by its label's key, typed into, and Enter
+    // for OK hands the values back trimmed; a sheet that never showed the
+    // page hands back no class at all.
+    void classPageByKeys()
+    {
+        store.WriteProfileInt(u"ConfigSheet", u"CurPage", 3);
+        CConfigSheet sheet(store, store.File() + u".dat"_s);
+        ViewSettings::Classroom given;
+        given.database = u"school"_s;
+        sheet.Class()->SetValues(given);
+        QVERIFY(showActive(sheet));
+        const QList<std::pair<Qt::Key, QString>> typed = {
+            {Qt::Key_S, u" 10.1.2.3 "_s}, {Qt::Key_U, u"xiaoming"_s}, {Qt::Key_C, u"三年二班"_s}};
+        for (const auto& [key, text] : typed) {
+            QTest::keyClick(&sheet, key, Qt::AltModifier);
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            // Chinese comes as an input method's commit.
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(QApplication::focusWidget(), &commit);
+        }
+        QTest::keyClick(&sheet, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), sheet.Class()->Port());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        ViewSettings::Classroom expected;
+        expected.host = u"10.1.2.3"_s;
+        expected.port = 5433;
+        expected.database = u"school"_s;
+        expected.user = u"xiaoming"_s;
+        expected.className = u"三年二班"_s;
+        QVERIFY(sheet.Outcome().classroom == expected);
+        QVERIFY(sheet.Outcome().classroom->IsSet());
+
+        store.WriteProfileInt(u"ConfigSheet", u"CurPage", 0);
+        CConfigSheet other(store, store.File() + u".dat"_s);
+        QVERIFY(showActive(other));
+        QVERIFY(!other.Outcome().classroom);
     }
 
     // Every label of the practice page by its own key, then Enter for OK.
