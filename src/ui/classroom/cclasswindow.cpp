@@ -1,81 +1,30 @@
 #include "cclasswindow.h"
 
-#include <QChart>
+#include "stats/trendchart.h"
+
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString SpeedName = u"速度(字/分)"_s;
-const QString AccuracyName = u"正确率(%)"_s;
-
-// Speed on the left axis and accuracy on the right, one point a day.
 QChartView* dayChart(const QString& title)
 {
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    auto* speed = new QLineSeries;
-    speed->setName(SpeedName);
-    speed->setPointsVisible(true);
-    auto* accuracy = new QLineSeries;
-    accuracy->setName(AccuracyName);
-    accuracy->setPointsVisible(true);
-    chart->addSeries(speed);
-    chart->addSeries(accuracy);
-    auto* x = new QDateTimeAxis;
-    x->setFormat(u"MM-dd"_s);
-    chart->addAxis(x, Qt::AlignBottom);
-    auto* left = new QValueAxis;
-    left->setTitleText(SpeedName);
-    left->setLabelFormat(u"%d"_s);
-    chart->addAxis(left, Qt::AlignLeft);
-    auto* right = new QValueAxis;
-    right->setTitleText(AccuracyName);
-    right->setLabelFormat(u"%d"_s);
-    right->setRange(0, 100);
-    chart->addAxis(right, Qt::AlignRight);
-    speed->attachAxis(x);
-    speed->attachAxis(left);
-    accuracy->attachAxis(x);
-    accuracy->attachAxis(right);
-    auto* view = new QChartView(chart);
-    view->setRenderHint(QPainter::Antialiasing);
+    QChartView* view = TrendChart(title);
     view->setMinimumSize(480, 280);
     return view;
 }
 
 void fillDays(QChartView* view, const QList<StatsPeriod>& days, QDate from, QDate today)
 {
-    QChart* chart = view->chart();
-    auto* speed = static_cast<QLineSeries*>(chart->series()[0]);
-    auto* accuracy = static_cast<QLineSeries*>(chart->series()[1]);
-    QList<QPointF> speeds, accuracies;
-    double top = 0;
-    for (const StatsPeriod& d : days) {
-        const qreal at = qreal(QDateTime(d.first, QTime(12, 0)).toMSecsSinceEpoch());
-        speeds.append(QPointF(at, d.Speed()));
-        accuracies.append(QPointF(at, d.Accuracy()));
-        top = qMax(top, d.Speed());
-    }
-    speed->replace(speeds);
-    accuracy->replace(accuracies);
     const QDate first = from.isValid() ? from : (days.isEmpty() ? today : days.first().first);
-    static_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal)[0])
-        ->setRange(QDateTime(first, QTime(0, 0)), QDateTime(today, QTime(23, 59)));
-    auto* speedAxis = static_cast<QValueAxis*>(chart->axes(Qt::Vertical)[0]);
-    speedAxis->setRange(0, qMax(10.0, top * 1.1));
-    speedAxis->applyNiceNumbers();
+    FillTrend(view, days, first, today);
 }
 
 QTableWidget* table(const QStringList& headers)
@@ -148,8 +97,8 @@ CClassWindow::CClassWindow(QSqlDatabase db, QDate today, QWidget* parent)
     problemLabel = new QLabel(this);
     problemLabel->setWordWrap(true);
     problemLabel->setVisible(false);
-    learners = table(
-        {u"学员"_s, u"练习时间(分)"_s, SpeedName, AccuracyName, u"练习次数"_s, u"最后练习"_s});
+    learners = table({u"学员"_s, u"练习时间(分)"_s, TrendSpeedName, TrendAccuracyName,
+                      u"练习次数"_s, u"最后练习"_s});
     learners->setParent(this);
     learners->setToolTip(u"双击学员，看他自己的情况"_s);
     missed = missedTable();

@@ -6,6 +6,7 @@
 #include "dict/ccodedict.h"
 #include "stats/ckeyheatmap.h"
 #include "stats/statsstore.h"
+#include "stats/trendchart.h"
 #include "stats/weakprogress.h"
 
 #include <QBarSeries>
@@ -37,77 +38,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString SpeedName = u"速度(字符/分)"_s;
-const QString AccuracyName = u"正确率(%)"_s;
-
-// A chart of speed (left axis) and accuracy (right axis) over dates.
-QChartView* trendChart(const QString& title, const QString& objectName)
-{
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    auto* speed = new QLineSeries;
-    speed->setName(SpeedName);
-    speed->setPointsVisible(true);
-    auto* accuracy = new QLineSeries;
-    accuracy->setName(AccuracyName);
-    accuracy->setPointsVisible(true);
-    chart->addSeries(speed);
-    chart->addSeries(accuracy);
-    auto* x = new QDateTimeAxis;
-    x->setFormat(u"MM-dd"_s);
-    chart->addAxis(x, Qt::AlignBottom);
-    auto* left = new QValueAxis;
-    left->setTitleText(SpeedName);
-    left->setLabelFormat(u"%d"_s);
-    chart->addAxis(left, Qt::AlignLeft);
-    auto* right = new QValueAxis;
-    right->setTitleText(AccuracyName);
-    right->setLabelFormat(u"%d"_s);
-    chart->addAxis(right, Qt::AlignRight);
-    speed->attachAxis(x);
-    speed->attachAxis(left);
-    accuracy->attachAxis(x);
-    accuracy->attachAxis(right);
-    auto* view = new QChartView(chart);
-    view->setObjectName(objectName);
-    view->setRenderHint(QPainter::Antialiasing);
-    return view;
-}
-
-// Through QTimeZone, which reads the system's zone once: local time through
-// the C library looks at /etc/localtime again for each of years of days.
-qreal atNoon(QDate day, const QTimeZone& zone)
-{
-    return qreal(QDateTime(day, QTime(12, 0), zone).toMSecsSinceEpoch());
-}
-
-// Fills a trend chart with one point per period, from `first` to `last`.
-void fillTrend(QChartView* view, const QList<StatsPeriod>& periods, QDate first, QDate last)
-{
-    QChart* chart = view->chart();
-    auto* speed = static_cast<QLineSeries*>(chart->series()[0]);
-    auto* accuracy = static_cast<QLineSeries*>(chart->series()[1]);
-    QList<QPointF> speeds, accuracies;
-    double top = 0;
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    for (const StatsPeriod& p : periods) {
-        speeds.append(QPointF(atNoon(p.first, zone), p.Speed()));
-        accuracies.append(QPointF(atNoon(p.first, zone), p.Accuracy()));
-        top = qMax(top, p.Speed());
-    }
-    speed->replace(speeds);
-    accuracy->replace(accuracies);
-    const QList<QAbstractAxis*> x = chart->axes(Qt::Horizontal);
-    static_cast<QDateTimeAxis*>(x[0])->setRange(QDateTime(first, QTime(0, 0)),
-                                                QDateTime(last, QTime(23, 59)));
-    const QList<QAbstractAxis*> y = chart->axes(Qt::Vertical);
-    auto* speedAxis = static_cast<QValueAxis*>(y[0]);
-    speedAxis->setRange(0, qMax(10.0, top * 1.1));
-    speedAxis->applyNiceNumbers();
-    static_cast<QValueAxis*>(y[1])->setRange(0, 100);
-}
 
 QTableWidget* charTable(const QString& objectName, const QStringList& headers)
 {
@@ -180,8 +110,8 @@ CStatsDlg::CStatsDlg(StatsStore& store, const CCodeDict* dict, const Clock& cloc
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
 
-    daily = trendChart(u"每天的速度与正确率"_s, u"daily"_s);
-    weekly = trendChart(u"每周的速度与正确率（按周一所在的日期）"_s, u"weekly"_s);
+    daily = TrendChart(u"每天的速度与正确率"_s, u"daily"_s);
+    weekly = TrendChart(u"每周的速度与正确率（按周一所在的日期）"_s, u"weekly"_s);
 
     auto* bars = new QChart;
     bars->setTitle(u"每天的练习时间"_s);
@@ -475,9 +405,9 @@ void CStatsDlg::fillCharts(const QList<StatsPeriod>& days)
 {
     const QDate today = clock.Now().date();
     const QDate first = from.isValid() ? from : (days.isEmpty() ? today : days.first().first);
-    fillTrend(daily, days, first, today);
+    FillTrend(daily, days, first, today);
     const QList<StatsPeriod> weeks = StatsByWeek(days);
-    fillTrend(weekly, weeks, StatsWeekOf(first), StatsWeekOf(today).addDays(6));
+    FillTrend(weekly, weeks, StatsWeekOf(first), StatsWeekOf(today).addDays(6));
 
     // Every day of a short range, so the days without practice show too;
     // all time lists the days practised.
@@ -581,7 +511,7 @@ void CStatsDlg::fillShortCodes(const QList<StatsPeriod>& days, const QList<Stats
     const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const StatsPeriod& d : days) {
         if (d.coded == 0) continue;
-        points.append(QPointF(atNoon(d.first, zone), d.KeysPerChar()));
+        points.append(QPointF(AtNoon(d.first, zone), d.KeysPerChar()));
         top = qMax(top, d.KeysPerChar());
     }
     series->replace(points);
