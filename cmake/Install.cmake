@@ -3,7 +3,7 @@
 # so the folders are fixed here rather than taken from GNUInstallDirs.
 set(KEYWELL_INSTALL_DATA share/keywell)
 
-install(TARGETS keywell chama zigen RUNTIME DESTINATION bin)
+install(TARGETS keywell chama zigen keywell-class RUNTIME DESTINATION bin)
 # The statistics window and the error sound, each loaded on first use.
 install(TARGETS keywell-statistics keywell-sound LIBRARY DESTINATION ${KEYWELL_INSTALL_MODULES})
 install(FILES ${KEYWELL_APP_DIR}/winwb86U.dat ${KEYWELL_APP_DIR}/winwb98U.dat
@@ -44,7 +44,7 @@ endforeach()
 # (gzip -n stores no name or time, so every build makes the same bytes).
 set(docs ${CMAKE_BINARY_DIR}/packaging)
 set(compressed "")
-foreach(file changelog man/keywell.1 man/chama.1 man/zigen.1)
+foreach(file changelog man/keywell.1 man/chama.1 man/zigen.1 man/keywell-class.1)
     get_filename_component(name ${file} NAME)
     add_custom_command(OUTPUT ${docs}/${name}.gz
         COMMAND ${CMAKE_COMMAND} -E copy ${packaging}/${file} ${docs}/${name}
@@ -55,4 +55,5 @@ foreach(file changelog man/keywell.1 man/chama.1 man/zigen.1)
 endforeach()
 add_custom_target(keywell_package_docs ALL DEPENDS ${compressed})
 install(FILES ${packaging}/copyright ${docs}/changelog.gz DESTINATION share/doc/keywell)
-install(FILES ${docs}/keywell.1.gz ${docs}/chama.1.gz ${docs}/zigen.1.gz DESTINATION share/man/man1)
+install(FILES ${docs}/keywell.1.gz ${docs}/chama.1.gz ${docs}/zigen.1.gz
+    ${docs}/keywell-class.1.gz DESTINATION share/man/man1)

@@ -48,13 +48,14 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(u"command"_s, u"setup, add-class 或 add-learner"_s);
     const bool parsed = parser.parse(arguments);
     const QString command = parser.positionalArguments().value(0);
-    // Only the teacher's window needs a screen.
-    std::unique_ptr<QCoreApplication> app = command.isEmpty()
+    // Only the teacher's window needs a screen (the help goes to the terminal).
+    const bool help = parsed && parser.isSet(u"help"_s);
+    std::unique_ptr<QCoreApplication> app = command.isEmpty() && !help
                                                 ? std::make_unique<QApplication>(argc, argv)
                                                 : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(u"keywell-class"_s);
     if (!parsed) return fail(parser.errorText());
-    if (parser.isSet(u"help"_s)) {
+    if (help) {
         QTextStream(stdout) << parser.helpText();
         return 0;
     }

@@ -48,8 +48,8 @@ void TstInstall::layout()
 {
     // Programs in bin, nothing else beside them.
     QCOMPARE(QDir(installed(u"bin"_s)).entryList(QDir::Files),
-             (QStringList{u"chama"_s, u"keywell"_s, u"zigen"_s}));
-    for (const QString& program : {u"keywell"_s, u"chama"_s, u"zigen"_s})
+             (QStringList{u"chama"_s, u"keywell"_s, u"keywell-class"_s, u"zigen"_s}));
+    for (const QString& program : {u"keywell"_s, u"chama"_s, u"zigen"_s, u"keywell-class"_s})
         QVERIFY(QFileInfo(installed(u"bin/"_s + program)).isExecutable());
     QCOMPARE(QDir(prefix.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{u"bin"_s, u"lib"_s, u"share"_s}));

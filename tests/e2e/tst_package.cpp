@@ -79,11 +79,18 @@ void TstPackage::files()
         QVERIFY2(line.contains(u" root/root "_s), qPrintable(line));
     }
     for (const QString& expected :
-         {u"./usr/bin/keywell"_s, u"./usr/bin/chama"_s, u"./usr/bin/zigen"_s,
+         {u"./usr/bin/keywell"_s,
+          u"./usr/bin/chama"_s,
+          u"./usr/bin/zigen"_s,
+          u"./usr/bin/keywell-class"_s,
+          u"./usr/share/man/man1/keywell-class.1.gz"_s,
           u"./usr/" KEYWELL_INSTALL_MODULES "/keywell-sound.so"_s,
-          u"./usr/share/keywell/winwb86U.dat"_s, u"./usr/share/keywell/winwb98U.dat"_s,
-          u"./usr/share/keywell/winqpU.dat"_s, u"./usr/share/keywell/Error.wav"_s,
-          u"./usr/share/keywell/BackPic.bmp"_s, u"./usr/share/keywell/Data/提示/提示.txt"_s,
+          u"./usr/share/keywell/winwb86U.dat"_s,
+          u"./usr/share/keywell/winwb98U.dat"_s,
+          u"./usr/share/keywell/winqpU.dat"_s,
+          u"./usr/share/keywell/Error.wav"_s,
+          u"./usr/share/keywell/BackPic.bmp"_s,
+          u"./usr/share/keywell/Data/提示/提示.txt"_s,
           u"./usr/share/keywell/Data/中文测试/如何使用.txt"_s,
           u"./usr/share/applications/org.keywell.Keywell.desktop"_s,
           u"./usr/share/applications/org.keywell.Chama.desktop"_s,
