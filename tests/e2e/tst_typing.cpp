@@ -3,6 +3,7 @@
 #include "lessons/lessontext.h"
 #include "results/recordstore.h"
 #include "settings/profilestore.h"
+#include "signin.h"
 #include "stats/statsstore.h"
 #include "support/xvfbsession.h"
 
@@ -54,23 +55,7 @@ void TstTyping::init()
 
 QString TstTyping::signIn(KeywellProcess& keywell, const QString& name)
 {
-    const QStringList dialog = session->WaitForWindows(u"青禾键苑 - 用户登录"_s, 60000);
-    if (dialog.isEmpty()) return {};
-    xdo({u"windowfocus"_s, u"--sync"_s, dialog.first()});
-    xdo({u"type"_s, u"--delay"_s, u"20"_s, name});
-    xdo({u"key"_s, u"Return"_s});
-    const QStringList window =
-        session->WaitForWindows(u"青禾键苑 - [ %1 ] - 如何使用.txt"_s.arg(name), 60000);
-    if (window.isEmpty()) {
-        keywell.Finish(0);
-        return {};
-    }
-    // X hands the program its focus and keys in order, so nothing needs to
-    // wait between them. The test opens on a random page; Home goes to the
-    // first before typing.
-    xdo({u"windowfocus"_s, u"--sync"_s, window.first()});
-    xdo({u"key"_s, u"Home"_s});
-    return window.first();
+    return SignInToGuide(*session, keywell, name);
 }
 
 int TstTyping::redPixels(const QImage& image)
